@@ -1,0 +1,59 @@
+// Character boundaries and conversions in both code pages.
+#include "platform/CodePage.h"
+
+#include <gtest/gtest.h>
+
+namespace pomira {
+namespace {
+
+TEST(CodePage, ChoosesFromCodesetName)
+{
+    for (const char* name : {"SJIS", "Shift_JIS", "shift-jis", "CP932", "Windows-31J", "MS932"})
+        EXPECT_EQ(CodePage::kindFromCodesetName(name), CodePage::Kind::Cp932) << name;
+    for (const char* name : {"UTF-8", "ANSI_X3.4-1968", "EUC-JP", ""})
+        EXPECT_EQ(CodePage::kindFromCodesetName(name), CodePage::Kind::Utf8) << name;
+}
+
+TEST(CodePage, Cp932TrailBackslashIsNoCharStart)
+{
+    const CodePage cp(CodePage::Kind::Cp932);
+    const std::string text = "a\x95\x5c\x83\x5c\\"; // a 表 ソ backslash
+    EXPECT_TRUE(cp.isCharStart(text, 1));
+    EXPECT_FALSE(cp.isCharStart(text, 2));
+    EXPECT_TRUE(cp.isCharStart(text, 3));
+    EXPECT_FALSE(cp.isCharStart(text, 4));
+    EXPECT_TRUE(cp.isCharStart(text, 5));
+    EXPECT_EQ(cp.prevCharStart(text, 5), 3u);
+    EXPECT_EQ(cp.nextCharStart(text, 1), 3u);
+    EXPECT_EQ(cp.toUnicode(text), QStringLiteral(u"a表ソ\\"));
+    EXPECT_EQ(cp.fromUnicode(u"a表ソ\\"), text);
+}
+
+TEST(CodePage, Utf8InvalidBytesAreOneMarkEach)
+{
+    const CodePage cp(CodePage::Kind::Utf8);
+    const std::string text = "\xe3\x81\x82\xff\xe3\x81"; // あ, a stray byte, a truncated sequence
+    std::vector<uint32_t> offsets;
+    EXPECT_EQ(cp.toUnicode(text, &offsets), QStringLiteral(u"あ\uFFFD\uFFFD\uFFFD"));
+    EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 3, 4, 5, 6}));
+    EXPECT_EQ(cp.prevCharStart(text, 3), 0u);
+    EXPECT_FALSE(cp.isCharStart(text, 1));
+    EXPECT_TRUE(cp.isCharStart(text, 5));
+}
+
+TEST(CodePage, Cp932UnmappableBecomesQuestionMark)
+{
+    const CodePage cp(CodePage::Kind::Cp932);
+    EXPECT_EQ(cp.fromUnicode(u"あ😀é"), std::string("\x82\xa0?") + "?");
+    EXPECT_EQ(cp.toUnicode("\xb1\x81"), QStringLiteral(u"ｱ\uFFFD")); // half-width katakana, lone lead byte
+}
+
+TEST(CodePage, Utf8RoundTripsSupplementary)
+{
+    const CodePage cp(CodePage::Kind::Utf8);
+    const QString s = QStringLiteral(u"𠮷野家");
+    EXPECT_EQ(cp.toUnicode(cp.fromUnicode(s)), s);
+}
+
+} // namespace
+} // namespace pomira
