@@ -1,0 +1,411 @@
+// The main window: the form description, handler wiring, shortcut dispatch, start-up and close.
+#include "app/Main.h"
+
+#include "platform/TApplication.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSessionManager>
+#include <QShortcut>
+#include <QUrl>
+
+namespace pomira {
+
+namespace {
+constexpr const char* groupIndexProperty = "GroupIndex";
+
+std::vector<std::string> localFiles(const QMimeData* data)
+{
+    std::vector<std::string> files;
+    if (data == nullptr || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    return files;
+}
+} // namespace
+
+TMainForm::TMainForm(MainFormServices services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
+{
+    MainForm = this;
+    CreateComponents();
+    Application().onTitleChanged = [this](const QString& title) { setWindowIconText(title); };
+    setWindowIconText(Application().Title());
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitData, Qt::DirectConnection);
+    Application().Guard([this] { FormCreate(this); });
+}
+
+TMainForm::~TMainForm()
+{
+    Application().onTitleChanged = nullptr;
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+int TMainForm::GroupIndex(const QAction* item) { return item->property(groupIndexProperty).toInt(); }
+
+// ---------------------------------------------------------------------------------------------
+// The form description.
+
+void TMainForm::CreateComponents()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+    // The window manager places the window; its size is a share of the screen like a new window's.
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        resize(area.width() * 3 / 5, area.height() * 2 / 3);
+    }
+
+    MainMenu = menuBar();
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+
+    File1 = MainMenu->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    File1->setObjectName(QStringLiteral("File1"));
+    New1 = AddItem(File1, "New1", QStringLiteral("新規作成(&N)"), &TMainForm::New1Click, QKeySequence(Qt::CTRL | Qt::Key_N));
+    Open1 = AddItem(File1, "Open1", QStringLiteral("開く(&O)"), &TMainForm::Open1Click, QKeySequence(Qt::CTRL | Qt::Key_O));
+    Save1 = AddItem(File1, "Save1", QStringLiteral("上書き保存(&S)"), &TMainForm::Save1Click, QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAs1 = AddItem(File1, "SaveAs1", QStringLiteral("名前を付けて保存(&A)..."), &TMainForm::SaveAs1Click);
+    N2 = AddSeparator(File1, "N2");
+    PrintSetup1 = AddItem(File1, "PrintSetup1", QStringLiteral("ﾍﾟｰｼﾞ設定(&T)..."), &TMainForm::PrintSetup1Click);
+    Print1 = AddItem(File1, "Print1", QStringLiteral("印刷(&P)"), &TMainForm::Print1Click, QKeySequence(Qt::CTRL | Qt::Key_P));
+    N1 = AddSeparator(File1, "N1");
+    Exit1 = AddItem(File1, "Exit1", QStringLiteral("ﾎﾟﾐﾗの終了(&X)"), &TMainForm::Exit1Click);
+
+    Edit1 = MainMenu->addMenu(QStringLiteral("編集(&E)"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    connect(Edit1, &QMenu::aboutToShow, this, [this] { RunMenuClick(Edit1); });
+    Undo1 = AddItem(Edit1, "Undo1", QStringLiteral("元に戻す(&U)"), &TMainForm::Undo1Click, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N5 = AddSeparator(Edit1, "N5");
+    Cut1 = AddItem(Edit1, "Cut1", QStringLiteral("切り取り(&T)"), &TMainForm::Cut1Click, QKeySequence(Qt::CTRL | Qt::Key_X));
+    Copy1 = AddItem(Edit1, "Copy1", QStringLiteral("ｺﾋﾟｰ(&C)"), &TMainForm::Copy1Click, QKeySequence(Qt::CTRL | Qt::Key_C));
+    Paste1 = AddItem(Edit1, "Paste1", QStringLiteral("貼り付け(&P)"), &TMainForm::Paste1Click, QKeySequence(Qt::CTRL | Qt::Key_V));
+    Delete1 = AddItem(Edit1, "Delete1", QStringLiteral("削除(&L)"), &TMainForm::Delete1Click);
+    N3 = AddSeparator(Edit1, "N3");
+    SelectAll1 = AddItem(Edit1, "SelectAll1", QStringLiteral("すべて選択(&A)"), &TMainForm::SelectAll1Click);
+    DateTime1 = AddItem(Edit1, "DateTime1", QStringLiteral("日付と時刻(&D)"), &TMainForm::DateTime1Click);
+    N4 = AddSeparator(Edit1, "N4");
+    WordWrap1 = AddItem(Edit1, "WordWrap1", QStringLiteral("下端で折り返す(&H)"), &TMainForm::WordWrap1Click, {}, 1);
+    WordWrap1->setCheckable(true);
+    WordWrap1->setChecked(true);
+    N8 = AddSeparator(Edit1, "N8", 1);
+    Font1 = AddItem(Edit1, "Font1", QStringLiteral("ﾌｫﾝﾄ(&F)..."), &TMainForm::Font1Click, {}, 1);
+
+    Find1 = MainMenu->addMenu(QStringLiteral("検索(&S)"));
+    Find1->setObjectName(QStringLiteral("Find1"));
+    FindText1 = AddItem(Find1, "FindText1", QStringLiteral("検索(&F)..."), &TMainForm::FindText1Click);
+    Next1 = AddItem(Find1, "Next1", QStringLiteral("次を検索(&N)"), &TMainForm::Next1Click, QKeySequence(Qt::Key_F3));
+    Replace1 = AddItem(Find1, "Replace1", QStringLiteral("置換(&R)..."), &TMainForm::Replace1Click);
+
+    Help1 = MainMenu->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    SearchforHelpOn1 = AddItem(Help1, "SearchforHelpOn1", QStringLiteral("ﾄﾋﾟｯｸの検索(&H)"), &TMainForm::SearchforHelpOn1Click);
+    N6 = AddSeparator(Help1, "N6");
+    About1 = AddItem(Help1, "About1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), &TMainForm::About1Click);
+
+    Edit = new TRichEdit(this);
+    Edit->setObjectName(QStringLiteral("Edit"));
+    EditorFont font;
+    font.name = QStringLiteral("FixedSys");
+    font.charset = SHIFTJIS_CHARSET;
+    font.height = -16;
+    font.color = clWindowText;
+    Edit->SetFont(font);
+    Edit->HideSelection = false;
+    Edit->HideScrollBars = false;
+    Edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Edit->MaxLength = 1073741824;
+    Edit->PlainText = true;
+    Edit->WantTabs = true;
+    Edit->setAcceptDrops(false);
+    setCentralWidget(Edit);
+    setFocusProxy(Edit);
+
+    // document room: create OpenDialog and SaveDialog here.
+    // output room: create PrintDialog and PrinterSetupDialog here.
+    // search room: create FindDialog here.
+    // editing room: create FontDialog here.
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    connect(PopupMenu, &QMenu::aboutToShow, this, [this] { Application().Guard([this] { PopupMenuPopup(PopupMenu); }); });
+    connect(Edit, &TRichEdit::contextMenuRequested, PopupMenu, [this](const QPoint& at) { PopupMenu->popup(at); });
+    Undo2 = AddItem(PopupMenu, "Undo2", QStringLiteral("元に戻す(&U)"), &TMainForm::Undo1Click);
+    N7 = AddSeparator(PopupMenu, "N7");
+    Cut2 = AddItem(PopupMenu, "Cut2", QStringLiteral("切り取り(&T)"), &TMainForm::Cut1Click);
+    Copy2 = AddItem(PopupMenu, "Copy2", QStringLiteral("ｺﾋﾟｰ(&C)"), &TMainForm::Copy1Click);
+    Paste2 = AddItem(PopupMenu, "Paste2", QStringLiteral("貼り付け(&P)"), &TMainForm::Paste1Click);
+    Delete2 = AddItem(PopupMenu, "Delete2", QStringLiteral("削除(&L)"), &TMainForm::Delete1Click);
+
+    // search room: create ReplaceDialog here.
+
+    ConnectShortcuts();
+}
+
+QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*handler)(QObject*),
+                            const QKeySequence& shortcut, int groupIndex)
+{
+    auto* item = new QAction(caption, this);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setProperty(groupIndexProperty, groupIndex);
+    if (!shortcut.isEmpty()) {
+        // Shown in the menu only; the window's own shortcut objects dispatch the key.
+        item->setShortcut(shortcut);
+        item->setShortcutContext(Qt::WidgetShortcut);
+    }
+    connect(item, &QAction::triggered, this, [this, item, handler] { Application().Guard([&] { (this->*handler)(item); }); });
+    menu->addAction(item);
+    return item;
+}
+
+QAction* TMainForm::AddSeparator(QMenu* menu, const char* name, int groupIndex)
+{
+    QAction* item = menu->addSeparator();
+    item->setObjectName(QString::fromLatin1(name));
+    item->setText(QStringLiteral("-"));
+    item->setProperty(groupIndexProperty, groupIndex);
+    return item;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shortcut dispatch: a menu key is always consumed; the parent menus' click handlers run first
+// (Edit1Click refreshes the Edit menu), then the item runs only when it and its menu are enabled.
+
+void TMainForm::ConnectShortcuts()
+{
+    for (QMenu* menu : {File1, Edit1, Find1, Help1}) {
+        for (QAction* item : menu->actions()) {
+            if (item->shortcut().isEmpty())
+                continue;
+            auto* key = new QShortcut(item->shortcut(), this);
+            key->setContext(Qt::WindowShortcut);
+            key->setAutoRepeat(true);
+            connect(key, &QShortcut::activated, this, [this, item, menu] { DispatchShortcut(item, menu); });
+            connect(key, &QShortcut::activatedAmbiguously, this, [this, item, menu] { DispatchShortcut(item, menu); });
+        }
+    }
+    Edit->SetReservedShortcuts(MenuShortcuts());
+}
+
+QList<QKeySequence> TMainForm::MenuShortcuts() const
+{
+    QList<QKeySequence> keys;
+    for (const QMenu* menu : {File1, Edit1, Find1, Help1}) {
+        for (const QAction* item : menu->actions()) {
+            if (!item->shortcut().isEmpty())
+                keys.append(item->shortcut());
+        }
+    }
+    return keys;
+}
+
+void TMainForm::DispatchShortcut(QAction* item, QMenu* menu)
+{
+    RunMenuClick(menu);
+    if (menu->menuAction()->isEnabled() && menu->isEnabled() && item->isEnabled())
+        item->trigger();
+}
+
+void TMainForm::RunMenuClick(QMenu* menu)
+{
+    if (menu == Edit1)
+        Application().Guard([this] { Edit1Click(Edit1); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and close.
+
+void TMainForm::Step(std::string_view name)
+{
+    if (services_.onStep)
+        services_.onStep(name);
+}
+
+void TMainForm::FormCreate(QObject*)
+{
+    Step("accept drops");
+    setAcceptDrops(true);
+    Step("vertical layout");
+    Edit->SetVerticalLayout();
+    Step("untitled");
+    MarkUntitled();
+    Step("command line");
+    OpenCommandLineFile();
+    Step("open settings");
+    OpenSettings();
+    Step("greeting");
+    ShowGreeting();
+    Step("apply settings");
+    ApplySettings();
+}
+
+void TMainForm::FormClose(QObject*, TCloseAction& Action)
+{
+    Step("close guard");
+    if (Edit->Modified() && !QuerySaveChanges()) {
+        Action = TCloseAction::caNone;
+        return;
+    }
+    Step("close action");
+    Action = TCloseAction::caFree;
+    Step("write settings");
+    WriteSettings();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    TCloseAction action = TCloseAction::caHide;
+    const bool completed = Application().Guard([&] { FormClose(this, action); });
+    if (!completed || action == TCloseAction::caNone) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Application().Terminate();
+}
+
+// Exit closes the window exactly as the close box does, so unsaved text is never lost silently.
+void TMainForm::Exit1Click(QObject*) { close(); }
+
+bool TMainForm::QueryEndSession(bool allowsInteraction)
+{
+    if (!allowsInteraction || !Edit->Modified())
+        return true;
+    bool mayEnd = false;
+    Application().Guard([&] { mayEnd = QuerySaveChanges(); });
+    return mayEnd;
+}
+
+void TMainForm::CommitData(QSessionManager& manager)
+{
+    const bool interaction = Edit->Modified() && manager.allowsInteraction();
+    if (!QueryEndSession(interaction))
+        manager.cancel();
+    if (interaction)
+        manager.release();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!localFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!localFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> files = localFiles(event->mimeData());
+    if (files.empty())
+        return;
+    event->acceptProposedAction();
+    Application().Guard([&] { WMDropFiles(files); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and close steps of other rooms.
+
+// document room: FileName := "無題", UpdateCaption, clear the modified flag.
+void TMainForm::MarkUntitled() { Edit->SetModified(false); }
+
+// document room: open the file that services_.arguments.front() names, if there is one.
+void TMainForm::OpenCommandLineFile() {}
+
+// settings room: open RegIni.
+void TMainForm::OpenSettings() {}
+
+// settings room: the first-run greeting.
+void TMainForm::ShowGreeting() {}
+
+// settings room: WordWrap1 and Edit from the stored settings.
+void TMainForm::ApplySettings() {}
+
+// settings room: if RegIni is open, write the settings and release it.
+void TMainForm::WriteSettings() {}
+
+// ---------------------------------------------------------------------------------------------
+// Document room.
+
+void TMainForm::Open1Click(QObject*) {}
+
+void TMainForm::New1Click(QObject*) {}
+
+void TMainForm::Save1Click(QObject*) {}
+
+void TMainForm::SaveAs1Click(QObject*) {}
+
+void TMainForm::WMDropFiles(const std::vector<std::string>&) {}
+
+bool TMainForm::QuerySaveChanges() { return true; }
+
+bool TMainForm::SaveDocument() { return false; }
+
+void TMainForm::UpdateCaption() {}
+
+// ---------------------------------------------------------------------------------------------
+// Editing room.
+
+void TMainForm::Undo1Click(QObject*) {}
+
+void TMainForm::Cut1Click(QObject*) {}
+
+void TMainForm::Copy1Click(QObject*) {}
+
+void TMainForm::Paste1Click(QObject*) {}
+
+void TMainForm::Delete1Click(QObject*) {}
+
+void TMainForm::SelectAll1Click(QObject*) {}
+
+void TMainForm::WordWrap1Click(QObject*) {}
+
+void TMainForm::DateTime1Click(QObject*) {}
+
+void TMainForm::Edit1Click(QObject*) {}
+
+void TMainForm::PopupMenuPopup(QObject*) {}
+
+void TMainForm::Font1Click(QObject*) {}
+
+// ---------------------------------------------------------------------------------------------
+// Search room.
+
+void TMainForm::FindText1Click(QObject*) {}
+
+void TMainForm::FindDialogFind(QObject*) {}
+
+void TMainForm::Next1Click(QObject*) {}
+
+void TMainForm::Replace1Click(QObject*) {}
+
+void TMainForm::ReplaceDialogReplace(QObject*) {}
+
+void TMainForm::ReplaceAll() {}
+
+// ---------------------------------------------------------------------------------------------
+// Output room.
+
+void TMainForm::Print1Click(QObject*) {}
+
+void TMainForm::PrintSetup1Click(QObject*) {}
+
+void TMainForm::SearchforHelpOn1Click(QObject*) {}
+
+void TMainForm::About1Click(QObject*) {}
+
+} // namespace pomira

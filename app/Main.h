@@ -1,0 +1,165 @@
+// The main window: its menus, its editor and dialogs, the start-up and close order, and Exit.
+#pragma once
+
+#include "app/MainFormServices.h"
+#include "editor/TRichEdit.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QMainWindow>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QSessionManager;
+
+namespace pomira {
+
+class TApplication;
+
+// What a close request does with the window once FormClose has run.
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds every component, then runs FormCreate (its failures go to the error report).
+    explicit TMainForm(MainFormServices services, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    TApplication& Application() const { return services_.application; }
+    const MainFormServices& Services() const { return services_; }
+
+    // The menu group of an item (kept from the form description; it has no visible effect).
+    static int GroupIndex(const QAction* item);
+
+    // The components, in the order of the form description.
+    QMenuBar* MainMenu = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* PrintSetup1 = nullptr;
+    QAction* Print1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* SaveAs1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* New1 = nullptr;
+    QMenu* Edit1 = nullptr;
+    QAction* Paste1 = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* Cut1 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Delete1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* SelectAll1 = nullptr;
+    QAction* DateTime1 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* WordWrap1 = nullptr;
+    QMenu* Find1 = nullptr;
+    QAction* FindText1 = nullptr;
+    QAction* Next1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* SearchforHelpOn1 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* About1 = nullptr;
+    TRichEdit* Edit = nullptr;
+    // document room: OpenDialog, SaveDialog
+    // output room: PrintDialog, PrinterSetupDialog
+    // search room: FindDialog
+    // editing room: FontDialog
+    QMenu* PopupMenu = nullptr;
+    QAction* Undo2 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* Cut2 = nullptr;
+    QAction* Copy2 = nullptr;
+    QAction* Paste2 = nullptr;
+    QAction* Delete2 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* Font1 = nullptr;
+    // search room: ReplaceDialog
+    QAction* Replace1 = nullptr;
+
+    // Event handlers.
+    void FormCreate(QObject* Sender);
+    void Open1Click(QObject* Sender);
+    void New1Click(QObject* Sender);
+    void Save1Click(QObject* Sender);
+    void SaveAs1Click(QObject* Sender);
+    void Undo1Click(QObject* Sender);
+    void Cut1Click(QObject* Sender);
+    void Copy1Click(QObject* Sender);
+    void Paste1Click(QObject* Sender);
+    void Delete1Click(QObject* Sender);
+    void SelectAll1Click(QObject* Sender);
+    void WordWrap1Click(QObject* Sender);
+    void About1Click(QObject* Sender);
+    void SearchforHelpOn1Click(QObject* Sender);
+    void PrintSetup1Click(QObject* Sender);
+    void Print1Click(QObject* Sender);
+    void FindText1Click(QObject* Sender);
+    void FindDialogFind(QObject* Sender);
+    void Next1Click(QObject* Sender);
+    void DateTime1Click(QObject* Sender);
+    void Edit1Click(QObject* Sender);
+    void Exit1Click(QObject* Sender);
+    void FormClose(QObject* Sender, TCloseAction& Action);
+    void PopupMenuPopup(QObject* Sender);
+    void Font1Click(QObject* Sender);
+    void Replace1Click(QObject* Sender);
+    void ReplaceDialogReplace(QObject* Sender);
+
+    // Local files dropped onto the window (only the first one is opened).
+    void WMDropFiles(const std::vector<std::string>& files);
+
+    // The session is ending: true when the program may end (asks to save modified text when the
+    // session manager allows interaction).
+    bool QueryEndSession(bool allowsInteraction);
+
+    // The keys that the menus own, in menu order.
+    QList<QKeySequence> MenuShortcuts() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Document methods (document room).
+    bool QuerySaveChanges();
+    bool SaveDocument();
+    void UpdateCaption();
+    // Search method (search room).
+    void ReplaceAll();
+
+    // Start-up and close steps filled by other rooms.
+    void MarkUntitled();       // document room
+    void OpenCommandLineFile(); // document room
+    void OpenSettings();       // settings room
+    void ShowGreeting();       // settings room
+    void ApplySettings();      // settings room
+    void WriteSettings();      // settings room
+
+    void CreateComponents();
+    QAction* AddItem(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*handler)(QObject*),
+                     const QKeySequence& shortcut = {}, int groupIndex = 0);
+    QAction* AddSeparator(QMenu* menu, const char* name, int groupIndex = 0);
+    void ConnectShortcuts();
+    void DispatchShortcut(QAction* item, QMenu* menu);
+    void RunMenuClick(QMenu* menu);
+    void Step(std::string_view name);
+    void CommitData(QSessionManager& manager);
+
+    MainFormServices services_;
+};
+
+// The program's main window, set before its construction runs and cleared when it is destroyed.
+inline TMainForm* MainForm = nullptr;
+
+} // namespace pomira

@@ -1,0 +1,143 @@
+// The start-up and close order, their failures, Exit and the end of the session.
+#include "MainFormFixture.h"
+
+#include <QAction>
+
+namespace pomira::test {
+namespace {
+
+const std::vector<std::string> createSteps = {"accept drops", "vertical layout", "untitled", "command line",
+                                              "open settings", "greeting", "apply settings"};
+const std::vector<std::string> closeSteps = {"close guard", "close action", "write settings"};
+
+using StartCloseTest = MainFormFixture;
+
+TEST_F(StartCloseTest, StartUpRunsEveryStepInOrderWithoutABox)
+{
+    TMainForm& f = create();
+    EXPECT_EQ(steps, createSteps);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(MainForm, &f);
+    EXPECT_TRUE(f.acceptDrops());
+    EXPECT_FALSE(f.Edit->Modified());
+    EXPECT_FALSE(f.isVisible());
+    form.reset();
+    EXPECT_EQ(MainForm, nullptr);
+}
+
+class FailingStartUpStep : public StartCloseTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
+{
+    const size_t failing = GetParam();
+    failingStep = createSteps[failing];
+    bool formVisibleDuringBox = true;
+    bool formSetDuringBox = false;
+    messages.onShow = [&](const MessageBoxRequest&) {
+        formSetDuringBox = MainForm != nullptr;
+        formVisibleDuringBox = MainForm != nullptr && MainForm->isVisible();
+    };
+    TMainForm& f = create();
+
+    EXPECT_EQ(steps, std::vector<std::string>(createSteps.begin(), createSteps.begin() + qsizetype(failing) + 1));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("失敗しました."));
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("ﾎﾟﾐﾗ"));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
+    EXPECT_TRUE(formSetDuringBox);
+    EXPECT_FALSE(formVisibleDuringBox);
+
+    // The window still opens and works.
+    f.show();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+    EXPECT_FALSE(application.Terminated());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, FailingStartUpStep, ::testing::Range<size_t>(0, 7));
+
+TEST_F(StartCloseTest, ErrorTextEndingInAPeriodGetsNoSecondOne)
+{
+    failingStep = "command line";
+    failure = QStringLiteral("cannot open.");
+    create();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("cannot open."));
+}
+
+TEST_F(StartCloseTest, CloseRunsTheCloseStepsAndEndsTheProgram)
+{
+    TMainForm& f = create();
+    f.show();
+    steps.clear();
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(steps, closeSteps);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(StartCloseTest, ExitClosesTheWindowAsTheCloseBoxDoes)
+{
+    TMainForm& f = create();
+    f.show();
+    steps.clear();
+    f.Exit1->trigger();
+    EXPECT_EQ(steps, closeSteps);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(application.Terminated());
+}
+
+TEST_F(StartCloseTest, FailedCloseKeepsTheWindowAndTheNextCloseStartsAgain)
+{
+    TMainForm& f = create();
+    f.show();
+    steps.clear();
+    failingStep = "write settings";
+    failure = QStringLiteral("書き込めません");
+
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(steps, closeSteps);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(application.Terminated());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("書き込めません."));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+
+    // Exit fails the same way.
+    f.Exit1->trigger();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(messages.shown.size(), 2u);
+
+    steps.clear();
+    failingStep.clear();
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(steps, closeSteps);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(application.Terminated());
+}
+
+TEST_F(StartCloseTest, SessionEndsWithoutAQuestionWhenNothingIsAtStake)
+{
+    TMainForm& f = create();
+    EXPECT_TRUE(f.QueryEndSession(true));
+    f.Edit->SetSelText("abc");
+    ASSERT_TRUE(f.Edit->Modified());
+    // Without interaction nothing may be asked and nothing is written.
+    steps.clear();
+    EXPECT_TRUE(f.QueryEndSession(false));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(StartCloseTest, TitleChangesShowAsTheIconText)
+{
+    TMainForm& f = create();
+    EXPECT_EQ(f.windowIconText(), QStringLiteral("ﾎﾟﾐﾗ"));
+    application.SetTitle(QStringLiteral("メモ.txt - ﾎﾟﾐﾗ"));
+    EXPECT_EQ(f.windowIconText(), QStringLiteral("メモ.txt - ﾎﾟﾐﾗ"));
+}
+
+} // namespace
+} // namespace pomira::test
