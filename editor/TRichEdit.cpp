@@ -1,6 +1,8 @@
 // The editor control (first version: text operations only; vertical drawing follows).
 #include "editor/TRichEdit.h"
 
+#include "editor/EditorPages.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -63,7 +65,7 @@ void TRichEdit::CopyToClipboard()
 
 void TRichEdit::Undo() { document_.undo(); viewport()->update(); }
 
-void TRichEdit::Print(const QString&, QPrinter&) {}
+void TRichEdit::Print(const QString& title, QPrinter& printer) { EditorPages::Print(document_, font_, title, printer); }
 
 void TRichEdit::BeginUpdate()
 {

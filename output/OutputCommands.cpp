@@ -1,0 +1,70 @@
+// Print, printer set-up, help and About.
+#include "output/OutputCommands.h"
+
+#include "editor/TRichEdit.h"
+#include "output/HelpFile.h"
+#include "platform/AboutBox.h"
+#include "platform/CodePage.h"
+#include "platform/HelpViewer.h"
+#include "platform/TApplication.h"
+#include "platform/TPrintDialog.h"
+#include "platform/TPrinter.h"
+#include "platform/TPrinterSetupDialog.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace pomira {
+
+namespace {
+
+// Marks the current printer busy for the length of one job, also when the job fails.
+class PrintingScope {
+public:
+    explicit PrintingScope(TPrinter& printer) : printer_(printer) { printer_.BeginDoc(); }
+    ~PrintingScope() { printer_.EndDoc(); }
+    PrintingScope(const PrintingScope&) = delete;
+    PrintingScope& operator=(const PrintingScope&) = delete;
+
+private:
+    TPrinter& printer_;
+};
+
+} // namespace
+
+void OutputCommands::Print1Click()
+{
+    if (!p_.printDialog.Execute())
+        return;
+    const QString title = fromCodePage(p_.fileName());
+    PrintingScope job(p_.printer);
+    p_.edit.Print(title, p_.printer.Printer());
+}
+
+void OutputCommands::PrintSetup1Click()
+{
+    p_.printerSetupDialog.Execute();
+}
+
+void OutputCommands::SearchforHelpOn1Click()
+{
+    p_.helpViewer.open(QUrl::fromLocalFile(HelpFile::Locate()));
+}
+
+void OutputCommands::About1Click()
+{
+    try {
+        QWidget* window = p_.application.MainWindow();
+        AboutRequest request{ProgramName, VersionText, window ? window->windowIcon() : QApplication::windowIcon()};
+        p_.aboutBox.show(request, window);
+    } catch (...) {
+        p_.application.ShowMessage(QStringLiteral("何故？"));
+    }
+}
+
+bool OutputCommands::Printing() const
+{
+    return p_.printer.Printing();
+}
+
+} // namespace pomira

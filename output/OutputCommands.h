@@ -1,0 +1,55 @@
+// The File menu's print and printer set-up commands and the Help menu's help and About commands.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+namespace pomira {
+
+class AboutBox;
+class HelpViewer;
+class TApplication;
+class TPrintDialog;
+class TPrinter;
+class TPrinterSetupDialog;
+class TRichEdit;
+
+class OutputCommands {
+public:
+    struct Parts {
+        TApplication& application;
+        TRichEdit& edit;
+        TPrinter& printer;
+        TPrintDialog& printDialog;
+        TPrinterSetupDialog& printerSetupDialog;
+        HelpViewer& helpViewer;
+        AboutBox& aboutBox;
+        // The document's name in the code page ("無題" when untitled), read at each print.
+        std::function<std::string()> fileName;
+    };
+
+    static inline const QString ProgramName = QStringLiteral("ﾎﾟﾐﾗ");
+    static inline const QString VersionText = QStringLiteral("Ver2.00 縦書きテキストエディタ");
+
+    explicit OutputCommands(Parts parts) : p_(std::move(parts)) {}
+
+    // The print dialog; on OK the whole text is printed as a job named after the document.
+    // Returns once the job is handed to the spooler. Errors are raised for the error report.
+    void Print1Click();
+    // The printer set-up dialog; its result is only the new current printer.
+    void PrintSetup1Click();
+    // The program's help document in the desktop's viewer.
+    void SearchforHelpOn1Click();
+    // The About box; any failure shows "何故？" instead.
+    void About1Click();
+
+    // A job is being produced: commands that change the text or end the program must wait.
+    bool Printing() const;
+
+private:
+    Parts p_;
+};
+
+} // namespace pomira

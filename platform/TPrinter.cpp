@@ -1,0 +1,62 @@
+// The current printer, set up from the default printer and replaced by confirmed dialogs.
+#include "platform/TPrinter.h"
+
+#include "platform/Exception.h"
+#include "platform/PrinterService.h"
+
+#include <QPrinter>
+
+namespace pomira {
+
+TPrinter::TPrinter(PrinterService& service) : service_(service) {}
+
+TPrinter::~TPrinter() = default;
+
+QPrinter& TPrinter::Printer()
+{
+    if (!printer_) {
+        const QString name = service_.defaultPrinterName();
+        if (name.isEmpty())
+            throw Exception(QStringLiteral("ﾃﾞﾌｫﾙﾄ ﾌﾟﾘﾝﾀが存在しません"));
+        printer_ = service_.createPrinter(name);
+    }
+    return *printer_;
+}
+
+std::unique_ptr<QPrinter> TPrinter::CopyOfCurrent()
+{
+    QPrinter& current = Printer();
+    auto copy = service_.createPrinter(current.printerName());
+    CopySettings(current, *copy);
+    return copy;
+}
+
+void TPrinter::Accept(std::unique_ptr<QPrinter> chosen)
+{
+    if (printing_)
+        throw Exception(QStringLiteral("印刷中"));
+    if (!chosen || !chosen->isValid())
+        throw Exception(QStringLiteral("選択されたﾌﾟﾘﾝﾀではｻﾎﾟｰﾄされていない機能です"));
+    printer_ = std::move(chosen);
+}
+
+void TPrinter::CopySettings(const QPrinter& from, QPrinter& to)
+{
+    to.setOutputFormat(from.outputFormat());
+    if (from.outputFormat() == QPrinter::NativeFormat)
+        to.setPrinterName(from.printerName());
+    else
+        to.setOutputFileName(from.outputFileName());
+    // The page layout after the printer: choosing a printer resets the paper to its default.
+    to.setPageLayout(from.pageLayout());
+    to.setPaperSource(from.paperSource());
+    to.setCopyCount(from.copyCount());
+    to.setCollateCopies(from.collateCopies());
+    to.setDuplex(from.duplex());
+    to.setColorMode(from.colorMode());
+    to.setPageOrder(from.pageOrder());
+    to.setFullPage(from.fullPage());
+    to.setPrintRange(QPrinter::AllPages);
+}
+
+} // namespace pomira

@@ -1,0 +1,49 @@
+// The current printer: one printer selection for the whole run, never stored.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QPrinter;
+
+namespace pomira {
+
+class PrinterService;
+
+class TPrinter {
+public:
+    explicit TPrinter(PrinterService& service);
+    ~TPrinter();
+    TPrinter(const TPrinter&) = delete;
+    TPrinter& operator=(const TPrinter&) = delete;
+
+    // The current printer, set up from the system's default printer at its first use.
+    // Raises Exception("ﾃﾞﾌｫﾙﾄ ﾌﾟﾘﾝﾀが存在しません") when there is none.
+    QPrinter& Printer();
+    bool Established() const { return printer_ != nullptr; }
+
+    // A new printer object with the current printer and its settings, for a dialog to change.
+    std::unique_ptr<QPrinter> CopyOfCurrent();
+    // Makes `chosen`, with the printer and settings a dialog put into it, the current printer. Refused with "印刷中" while a job is
+    // being produced, and with "選択されたﾌﾟﾘﾝﾀではｻﾎﾟｰﾄされていない機能です" for a printer
+    // that cannot be used.
+    void Accept(std::unique_ptr<QPrinter> chosen);
+
+    // True from BeginDoc until EndDoc: a job is being produced on the current printer.
+    bool Printing() const { return printing_; }
+    void BeginDoc() { printing_ = true; }
+    void EndDoc() { printing_ = false; }
+
+    PrinterService& Service() { return service_; }
+
+    // Printer, paper, orientation, source, copies and the other settings a dialog starts from.
+    static void CopySettings(const QPrinter& from, QPrinter& to);
+
+private:
+    PrinterService& service_;
+    std::unique_ptr<QPrinter> printer_;
+    bool printing_ = false;
+};
+
+} // namespace pomira

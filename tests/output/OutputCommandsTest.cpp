@@ -1,0 +1,278 @@
+// The print, printer set-up, help and About commands driven through the platform fakes.
+#include "editor/TRichEdit.h"
+#include "output/HelpFile.h"
+#include "output/OutputCommands.h"
+#include "platform/CodePage.h"
+#include "platform/TApplication.h"
+#include "platform/TPrintDialog.h"
+#include "platform/TPrinter.h"
+#include "platform/TPrinterSetupDialog.h"
+#include "platform/fakes/FakeAboutBox.h"
+#include "platform/fakes/FakeHelpViewer.h"
+#include "platform/fakes/FakeMessageService.h"
+#include "platform/fakes/FakePrinterService.h"
+#include "tests/output/PdfFile.h"
+#include "tests/support/TempDir.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace pomira {
+namespace {
+
+using Command = void (OutputCommands::*)();
+
+class OutputCommandsTest : public ::testing::Test {
+protected:
+    OutputCommandsTest()
+    {
+        printers.outputFile = QString::fromStdString(dir.file("job.pdf"));
+        app.SetMainWindow(&window);
+        app.SetTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+    }
+
+    // As the main window runs a handler: an exception goes to the error report.
+    bool run(Command command)
+    {
+        return app.Guard([&] { (commands.*command)(); });
+    }
+    bool printed() const { return QFileInfo::exists(printers.outputFile); }
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const MessageBoxRequest& box : messages.shown)
+            texts << box.text;
+        return texts;
+    }
+
+    test::TempDir dir;
+    FakeMessageService messages;
+    TApplication app{messages};
+    QWidget window;
+    TRichEdit edit{&window};
+    FakePrinterService printers;
+    TPrinter printer{printers};
+    TPrintDialog printDialog{printer, &window};
+    TPrinterSetupDialog printerSetupDialog{printer, &window};
+    FakeHelpViewer help;
+    FakeAboutBox about;
+    std::string fileName = toCodePage(QStringLiteral("無題"));
+    OutputCommands commands{{app, edit, printer, printDialog, printerSetupDialog, help, about, [this] { return fileName; }}};
+};
+
+TEST_F(OutputCommandsTest, WithoutADefaultPrinterBothCommandsStopBeforeTheirDialog)
+{
+    printers.defaultPrinter.clear();
+    for (Command command : {&OutputCommands::Print1Click, &OutputCommands::PrintSetup1Click}) {
+        messages.shown.clear();
+        EXPECT_FALSE(run(command));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("ﾃﾞﾌｫﾙﾄ ﾌﾟﾘﾝﾀが存在しません."));
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+        EXPECT_EQ(messages.shown[0].caption, QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+    }
+    EXPECT_EQ(printers.printDialogs + printers.pageSetupDialogs, 0);
+    EXPECT_FALSE(printed());
+
+    // The program stays usable: once a printer exists, printing works.
+    printers.defaultPrinter = QStringLiteral("Later");
+    EXPECT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_TRUE(printed());
+}
+
+TEST_F(OutputCommandsTest, CurrentPrinterIsSetUpOnceFromTheDefaultPrinter)
+{
+    printers.onPrintDialog = [](QPrinter&) { return false; };
+    run(&OutputCommands::Print1Click);
+    run(&OutputCommands::PrintSetup1Click);
+    run(&OutputCommands::Print1Click);
+    EXPECT_EQ(printers.printDialogs, 2);
+    EXPECT_EQ(printers.pageSetupDialogs, 1);
+    EXPECT_TRUE(printer.Established());
+    // The default printer is asked for once; later dialogs start from the current printer.
+    printers.defaultPrinter.clear();
+    EXPECT_TRUE(run(&OutputCommands::PrintSetup1Click));
+}
+
+TEST_F(OutputCommandsTest, CancelledDialogsPrintNothingAndChangeNothing)
+{
+    printers.onPrintDialog = [](QPrinter& p) {
+        p.setPageOrientation(QPageLayout::Landscape);
+        p.setCopyCount(4);
+        return false;
+    };
+    printers.onPageSetupDialog = [](QPrinter& p) {
+        p.setPageSize(QPageSize(QPageSize::B5));
+        return false;
+    };
+    EXPECT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_TRUE(run(&OutputCommands::PrintSetup1Click));
+    EXPECT_FALSE(printed());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(printer.Printer().pageLayout().pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(printer.Printer().copyCount(), 1);
+}
+
+TEST_F(OutputCommandsTest, SetUpChoicesArePreselectedInTheNextPrintDialogOfTheRunOnly)
+{
+    printers.onPageSetupDialog = [](QPrinter& p) {
+        p.setPageOrientation(QPageLayout::Landscape);
+        p.setPageSize(QPageSize(QPageSize::A5));
+        return true;
+    };
+    ASSERT_TRUE(run(&OutputCommands::PrintSetup1Click));
+    EXPECT_FALSE(printed());
+
+    QPageLayout seen;
+    printers.onPrintDialog = [&](QPrinter& p) {
+        seen = p.pageLayout();
+        return false;
+    };
+    run(&OutputCommands::Print1Click);
+    EXPECT_EQ(seen.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(seen.pageSize().id(), QPageSize::A5);
+
+    // A new run starts again from the default printer and its own settings.
+    TPrinter nextRun(printers);
+    EXPECT_EQ(nextRun.Printer().pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(nextRun.Printer().pageLayout().pageSize().id(), QPageSize::A4);
+}
+
+TEST_F(OutputCommandsTest, CopiesChosenInThePrintDialogBecomeThePrintersCopyCount)
+{
+    printers.onPrintDialog = [](QPrinter& p) {
+        p.setCopyCount(3);
+        return true;
+    };
+    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_EQ(printer.Printer().copyCount(), 3);
+    EXPECT_TRUE(printed());
+}
+
+TEST_F(OutputCommandsTest, ConfirmingADialogWhileAJobIsProducedIsRefused)
+{
+    printers.onPageSetupDialog = [](QPrinter& p) {
+        p.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    };
+    printers.onPrintDialog = printers.onPageSetupDialog;
+    QPrinter* const current = &printer.Printer();
+    printer.BeginDoc();
+    for (Command command : {&OutputCommands::PrintSetup1Click, &OutputCommands::Print1Click}) {
+        messages.shown.clear();
+        EXPECT_FALSE(run(command));
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("印刷中.")});
+    }
+    printer.EndDoc();
+    EXPECT_EQ(&printer.Printer(), current);
+    EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_FALSE(printed());
+}
+
+TEST_F(OutputCommandsTest, AnUntitledDocumentPrintsAsMuDai)
+{
+    edit.Document().setText("縦書きの文書");
+    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_EQ(printer.Printer().docName(), QStringLiteral("無題"));
+    EXPECT_EQ(test::pdfInfo(printers.outputFile).value(QStringLiteral("Title")), QStringLiteral("無題"));
+    EXPECT_FALSE(printer.Printing());
+}
+
+TEST_F(OutputCommandsTest, TheJobIsNamedAfterTheDocumentReadAtEachPrint)
+{
+    fileName = toCodePage(QStringLiteral("/tmp/メモ.txt"));
+    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_EQ(printer.Printer().docName(), QStringLiteral("/tmp/メモ.txt"));
+    fileName = toCodePage(QStringLiteral("/tmp/b.txt"));
+    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_EQ(printer.Printer().docName(), QStringLiteral("/tmp/b.txt"));
+}
+
+TEST_F(OutputCommandsTest, WhileAJobRunsThePrinterIsBusyAndTheWindowKeepsRepainting)
+{
+    std::string text;
+    for (int i = 0; i < 120; ++i)
+        text += "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で泣いていた事だけは記憶している。\r\n";
+    edit.Document().setText(text);
+    bool busySeen = false;
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] {
+        timerRan = true;
+        busySeen = commands.Printing();
+    });
+    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_TRUE(timerRan) << "no events were processed between pages";
+    EXPECT_TRUE(busySeen);
+    EXPECT_FALSE(commands.Printing());
+    EXPECT_GT(test::pdfInfo(printers.outputFile).value(QStringLiteral("Pages")).toInt(), 1);
+}
+
+TEST_F(OutputCommandsTest, AboutShowsIconNameAndVersionModalToTheWindow)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::red);
+    window.setWindowIcon(QIcon(pixmap));
+    commands.About1Click();
+    ASSERT_EQ(about.shown.size(), 1u);
+    EXPECT_EQ(about.shown[0].name, QStringLiteral("ﾎﾟﾐﾗ"));
+    EXPECT_TRUE(about.shown[0].version.startsWith(QStringLiteral("Ver2.00")));
+    EXPECT_FALSE(about.shown[0].icon.isNull());
+    EXPECT_EQ(about.owners[0], &window);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(OutputCommandsTest, AnErrorWhileShowingAboutShowsNaze)
+{
+    about.failWith = QStringLiteral("壊れた");
+    EXPECT_TRUE(run(&OutputCommands::About1Click));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("何故？"));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+}
+
+TEST_F(OutputCommandsTest, HelpOpensTheHelpDocumentInTheViewer)
+{
+    EXPECT_TRUE(run(&OutputCommands::SearchforHelpOn1Click));
+    ASSERT_EQ(help.opened.size(), 1u);
+    const QUrl url = help.opened[0];
+    EXPECT_TRUE(url.isLocalFile());
+    EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << url.toString().toStdString();
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(HelpFile, TheInstalledCopyComesBeforeTheSourceTreesAndAMissingOneIsStillNamed)
+{
+    test::TempDir dir;
+    const QString installed = QString::fromStdString(dir.file("installed.html"));
+    const QString source = QString::fromStdString(dir.write("source.html", "<html></html>"));
+    EXPECT_EQ(HelpFile::Locate({installed, source}), source);
+    dir.write("installed.html", "<html></html>");
+    EXPECT_EQ(HelpFile::Locate({installed, source}), installed);
+    const QString missing = QString::fromStdString(dir.file("none.html"));
+    EXPECT_EQ(HelpFile::Locate({missing}), missing);
+}
+
+TEST(HelpFile, TheHelpDocumentDescribesEveryCommand)
+{
+    QFile file(HelpFile::Locate());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("lang=\"ja\"")));
+    for (const char* caption : {"新規作成", "開く", "上書き保存", "名前を付けて保存", "ﾍﾟｰｼﾞ設定", "印刷",
+                                "ﾎﾟﾐﾗの終了", "元に戻す", "切り取り", "ｺﾋﾟｰ", "貼り付け", "削除", "すべて選択",
+                                "日付と時刻", "下端で折り返す", "ﾌｫﾝﾄ", "検索", "次を検索", "置換",
+                                "ﾄﾋﾟｯｸの検索", "ﾊﾞｰｼﾞｮﾝ情報"})
+        EXPECT_TRUE(html.contains(QStringLiteral("<h3>") + QString::fromUtf8(caption))) << caption;
+}
+
+} // namespace
+} // namespace pomira
