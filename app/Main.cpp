@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -16,6 +17,9 @@
 #include <QSessionManager>
 #include <QShortcut>
 #include <QUrl>
+
+// Resources of a static library must be registered by hand, outside any namespace.
+static void registerResources() { Q_INIT_RESOURCE(pomira); }
 
 namespace pomira {
 
@@ -32,6 +36,16 @@ std::vector<std::string> localFiles(const QMimeData* data)
             files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     }
     return files;
+}
+
+// MAINICON (32 × 32, 16 colours) with larger renderings of the same picture for other sizes.
+QIcon mainIcon()
+{
+    registerResources();
+    QIcon icon(QStringLiteral(":/icons/MAINICON.xpm"));
+    for (int size : {16, 24, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 } // namespace
 
@@ -61,6 +75,7 @@ void TMainForm::CreateComponents()
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+    setWindowIcon(mainIcon());
     // The window manager places the window; its size is a share of the screen like a new window's.
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();

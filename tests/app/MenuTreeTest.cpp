@@ -2,6 +2,9 @@
 #include "MainFormFixture.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QSet>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -134,6 +137,26 @@ TEST_F(MenuTreeTest, EditorFillsTheWindowWithTheFormSettings)
     QCoreApplication::processEvents();
     const int menuHeight = f.menuBar()->height();
     EXPECT_EQ(f.Edit->geometry(), QRect(0, menuHeight, f.width(), f.height() - menuHeight));
+}
+
+TEST_F(MenuTreeTest, WindowShowsTheProgramIconInSixteenColours)
+{
+    TMainForm& f = create();
+    const QIcon icon = f.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage mainIcon(QStringLiteral(":/icons/MAINICON.xpm"));
+    ASSERT_EQ(mainIcon.size(), QSize(32, 32));
+    QSet<QRgb> colours;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (qAlpha(mainIcon.pixel(x, y)) != 0)
+                colours.insert(mainIcon.pixel(x, y));
+    EXPECT_LE(colours.size(), 16);
+    EXPECT_EQ(icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32),
+              mainIcon.convertToFormat(QImage::Format_ARGB32));
+    // Larger sizes come from larger pictures, not from blowing up the small one.
+    EXPECT_EQ(icon.pixmap(QSize(256, 256)).size(), QSize(256, 256));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+# Regenerates the icon files into a scratch folder and fails when the committed ones differ.
+execute_process(COMMAND ${TOOL} ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "pomira-icons failed")
+endif()
+file(GLOB_RECURSE made RELATIVE ${OUT} ${OUT}/*)
+foreach(f ${made})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${f} ${SRC}/${f} RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    message(FATAL_ERROR "data/icons/${f} is not what pomira-icons makes: run pomira-icons data/icons")
+  endif()
+endforeach()
