@@ -1,0 +1,53 @@
+// Find, Find Next, Replace and Replace All: the search commands of the main window.
+#pragma once
+
+#include "editor/TextDocument.h"
+#include "platform/TFindOptions.h"
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+
+namespace pomira {
+
+class TApplication;
+class TFindDialog;
+class TReplaceDialog;
+class TRichEdit;
+
+// Every search runs from the end of the selection to the end of the text and never wraps.
+// The commands read the dialogs' state at the moment of each event and keep none of it.
+class SearchCommands {
+public:
+    // `window` is the main window: it takes the focus after a hit and its drawing is suspended
+    // during Replace All.
+    SearchCommands(TApplication& application, QWidget& window, TRichEdit& edit, TFindDialog& findDialog,
+                   TReplaceDialog& replaceDialog);
+
+    void FindText1Click();
+    // F3: one search with the find dialog's text and boxes, whether it is open or not.
+    void Next1Click();
+    void Replace1Click();
+    // One search for the dialog that raised the event.
+    void FindDialogFind(const TFindDialog& sender);
+    // Replace or Replace All, as the replace dialog's last event asks.
+    void ReplaceDialogReplace();
+    // Replaces every occurrence of `findText` after the selection with `replacement`, as one undo
+    // step, and reports the count. Returns the count.
+    std::int64_t ReplaceAll(const std::string& findText, const std::string& replacement);
+
+    static SearchOptions SearchOptionsOf(const TFindOptions& options);
+
+private:
+    // SetFocus on the main window: it becomes active and hands the keyboard focus to the editor.
+    void focusEditor();
+
+    TApplication& application_;
+    QWidget& window_;
+    TRichEdit& edit_;
+    TFindDialog& findDialog_;
+    TReplaceDialog& replaceDialog_;
+};
+
+} // namespace pomira

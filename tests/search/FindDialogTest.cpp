@@ -1,0 +1,283 @@
+// The find and replace dialogs driven as a user would: typing, boxes, buttons, Enter and Esc, opening and closing.
+#include "SearchFixture.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace pomira {
+namespace {
+
+using test::CodePageScope;
+
+QStringList texts(const QWidget& dialog)
+{
+    QStringList list;
+    for (const QLabel* l : dialog.findChildren<QLabel*>())
+        list << l->text();
+    for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+        list << b->text();
+    return list;
+}
+
+TEST(FindDialog, ShowsTheLabelsJapaneseUsersKnow)
+{
+    QWidget owner;
+    TFindDialog find(&owner);
+    TReplaceDialog replace(&owner);
+    EXPECT_EQ(find.windowTitle(), QStringLiteral("検索"));
+    EXPECT_EQ(replace.windowTitle(), QStringLiteral("置換"));
+    const QStringList common = {QStringLiteral("検索する文字列(&N):"), QStringLiteral("次を検索(&F)"),
+                                QStringLiteral("キャンセル"), QStringLiteral("単語単位で探す(&W)"),
+                                QStringLiteral("大文字と小文字を区別する(&C)")};
+    for (const QString& t : common) {
+        EXPECT_TRUE(texts(find).contains(t)) << t.toStdString();
+        EXPECT_TRUE(texts(replace).contains(t)) << t.toStdString();
+    }
+    for (const QString& t : {QStringLiteral("置換後の文字列(&P):"), QStringLiteral("置換して次に(&R)"),
+                             QStringLiteral("すべて置換(&A)"), QStringLiteral("上へ(&U)"), QStringLiteral("下へ(&D)")}) {
+        EXPECT_FALSE(texts(find).contains(t)) << t.toStdString();
+        EXPECT_TRUE(texts(replace).contains(t)) << t.toStdString();
+    }
+    EXPECT_EQ(find.directionGroup(), nullptr);
+    ASSERT_NE(replace.directionGroup(), nullptr);
+    EXPECT_EQ(replace.directionGroup()->title(), QStringLiteral("方向"));
+    EXPECT_FALSE(replace.directionGroup()->isEnabled());
+    const auto radios = replace.directionGroup()->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 2);
+    EXPECT_TRUE(radios[1]->isChecked());
+    EXPECT_FALSE(find.isModal());
+    EXPECT_FALSE(replace.isModal());
+}
+
+TEST(FindDialog, ButtonsNeedAFindText)
+{
+    QWidget owner;
+    TReplaceDialog dialog(&owner);
+    int events = 0;
+    dialog.OnFind = [&](TFindDialog*) { ++events; };
+    dialog.OnReplace = [&](TReplaceDialog*) { ++events; };
+    dialog.Execute();
+    const std::vector<QPushButton*> buttons = {dialog.findNextButton(), dialog.replaceButton(), dialog.replaceAllButton()};
+    auto enabled = [&] {
+        int n = 0;
+        for (QPushButton* b : buttons)
+            n += b->isEnabled() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(enabled(), 0);
+    dialog.replaceEdit()->setText("x"); // the replacement alone is not enough
+    EXPECT_EQ(enabled(), 0);
+    for (QPushButton* b : buttons)
+        b->click();
+    QTest::keyClick(dialog.findEdit(), Qt::Key_Return);
+    EXPECT_EQ(events, 0);
+
+    QTest::keyClicks(dialog.findEdit(), "a");
+    EXPECT_EQ(enabled(), 3);
+    QTest::keyClick(dialog.findEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(enabled(), 0);
+    EXPECT_TRUE(dialog.cancelButton()->isEnabled());
+}
+
+TEST(FindDialog, OptionsAreRebuiltForEveryEvent)
+{
+    using enum TFindOption;
+    QWidget owner;
+    TFindDialog find(&owner);
+    TReplaceDialog replace(&owner);
+    EXPECT_EQ(find.Options(), (TFindOptions{frDown, frHideUpDown}));
+    EXPECT_EQ(replace.Options(), (TFindOptions{frDown, frDisableUpDown}));
+
+    std::vector<TFindOptions> seen;
+    find.OnFind = [&](TFindDialog* d) { seen.push_back(d->Options()); };
+    replace.OnFind = [&](TFindDialog* d) { seen.push_back(d->Options()); };
+    replace.OnReplace = [&](TReplaceDialog* d) { seen.push_back(d->Options()); };
+    find.Execute();
+    replace.Execute();
+    find.findEdit()->setText("a");
+    replace.findEdit()->setText("a");
+
+    struct Step {
+        TFindDialog* dialog;
+        QPushButton* button;
+        bool matchCase, wholeWord;
+        TFindOptions expected;
+    };
+    const std::vector<Step> steps = {
+        {&find, find.findNextButton(), true, true, {frFindNext, frMatchCase, frWholeWord, frDown, frHideUpDown}},
+        {&find, find.findNextButton(), false, false, {frFindNext, frDown, frHideUpDown}},
+        {&replace, replace.replaceButton(), true, false, {frReplace, frMatchCase, frDown, frDisableUpDown}},
+        {&replace, replace.findNextButton(), false, true, {frFindNext, frWholeWord, frDown, frDisableUpDown}},
+        {&replace, replace.replaceAllButton(), false, false, {frReplaceAll, frDown, frDisableUpDown}},
+        {&replace, replace.replaceButton(), false, false, {frReplace, frDown, frDisableUpDown}},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        steps[i].dialog->matchCaseBox()->setChecked(steps[i].matchCase);
+        steps[i].dialog->wholeWordBox()->setChecked(steps[i].wholeWord);
+        steps[i].button->click();
+        ASSERT_EQ(seen.size(), i + 1);
+        EXPECT_EQ(seen[i], steps[i].expected);
+        EXPECT_EQ(steps[i].dialog->Options(), steps[i].expected);
+    }
+    // Each dialog keeps its own boxes.
+    EXPECT_TRUE(replace.Options().contains(frReplace));
+    EXPECT_FALSE(find.Options().contains(frReplace));
+}
+
+TEST(FindDialog, TextsAreThoseOfTheLastReport)
+{
+    QWidget owner;
+    TReplaceDialog dialog(&owner);
+    dialog.Execute();
+    dialog.findEdit()->setText("first");
+    dialog.replaceEdit()->setText("one");
+    EXPECT_EQ(dialog.FindText(), "");
+    EXPECT_EQ(dialog.ReplaceText(), "");
+    dialog.findNextButton()->click();
+    EXPECT_EQ(dialog.FindText(), "first");
+    EXPECT_EQ(dialog.ReplaceText(), "one");
+    dialog.findEdit()->setText("second");
+    EXPECT_EQ(dialog.FindText(), "first");
+    dialog.CloseDialog(); // closing keeps what the user typed
+    EXPECT_EQ(dialog.FindText(), "second");
+    EXPECT_FALSE(dialog.Options().contains(TFindOption::frFindNext));
+}
+
+TEST(FindDialog, EnterPressesFindNextAndEscapeClosesWithoutAnEvent)
+{
+    QWidget owner;
+    owner.show();
+    TReplaceDialog dialog(&owner);
+    std::vector<TFindOptions> seen;
+    int replaces = 0;
+    dialog.OnFind = [&](TFindDialog* d) { seen.push_back(d->Options()); };
+    dialog.OnReplace = [&](TReplaceDialog*) { ++replaces; };
+    dialog.Execute();
+    dialog.findEdit()->setText("a");
+    QTest::keyClick(dialog.findEdit(), Qt::Key_Return);
+    QTest::keyClick(dialog.replaceEdit(), Qt::Key_Enter);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].contains(TFindOption::frFindNext));
+    EXPECT_EQ(replaces, 0);
+
+    dialog.move(140, 90);
+    const QPoint at = dialog.pos();
+    QTest::keyClick(dialog.findEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(replaces, 0);
+    EXPECT_EQ(dialog.LastClosedPosition(), at);
+}
+
+TEST(FindDialog, ExecuteReopensWhereClosedAndKeepsAnOpenDialogAsItIs)
+{
+    QWidget owner;
+    owner.show();
+    TFindDialog dialog(&owner);
+    EXPECT_EQ(dialog.LastClosedPosition(), std::nullopt);
+    dialog.Execute();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.move(210, 130);
+    const QPoint first = dialog.pos();
+    QTest::keyClicks(dialog.findEdit(), "kept");
+    dialog.matchCaseBox()->setChecked(true);
+
+    dialog.Execute(); // already open
+    EXPECT_EQ(dialog.pos(), first);
+    EXPECT_EQ(dialog.findEdit()->text(), QStringLiteral("kept"));
+    EXPECT_TRUE(dialog.matchCaseBox()->isChecked());
+
+    dialog.close(); // the close box
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.LastClosedPosition(), first);
+    dialog.Execute();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.pos(), first);
+    EXPECT_EQ(dialog.findEdit()->text(), QStringLiteral("kept"));
+    EXPECT_TRUE(dialog.matchCaseBox()->isChecked());
+    EXPECT_EQ(dialog.FindText(), "kept");
+    EXPECT_TRUE(dialog.Options().contains(TFindOption::frMatchCase));
+
+    dialog.move(40, 50);
+    const QPoint second = dialog.pos();
+    dialog.cancelButton()->click();
+    dialog.Execute();
+    EXPECT_EQ(dialog.pos(), second);
+}
+
+// The find and replacement boxes hold at most 255 bytes in the code page and never half a character.
+struct LimitCase {
+    const char* name;
+    CodePage::Kind codePage;
+    QString before;      // already in the box, cursor at `cursor`
+    int cursor;
+    QString inserted;    // typed or pasted at the cursor
+    QString expected;    // what the box then holds
+    size_t bytes;        // its length in the code page
+};
+
+QString times(const QString& s, int n) { return s.repeated(n); }
+
+TEST(FindDialog, BoxesHoldAtMost255BytesOfWholeCharacters)
+{
+    const QString a = QStringLiteral("a"), ka = QStringLiteral("か"), yoshi = QStringLiteral("𠮷");
+    const auto Utf8 = CodePage::Kind::Utf8;
+    const auto Cp932 = CodePage::Kind::Cp932;
+    const std::vector<LimitCase> cases = {
+        {"ascii up to the limit", Utf8, "", 0, times(a, 300), times(a, 255), 255},
+        {"utf-8 kana stop before the 256th byte", Utf8, "", 0, times(ka, 100), times(ka, 85), 255},
+        {"utf-8 kana after one letter", Utf8, a, 1, times(ka, 100), a + times(ka, 84), 253},
+        {"utf-8 four-byte character never halved", Utf8, times(ka, 84), 84, yoshi + a, times(ka, 84), 252},
+        {"utf-8 four-byte character that fits", Utf8, times(ka, 83), 83, yoshi + a + a, times(ka, 83) + yoshi + a + a, 255},
+        {"utf-8 full box refuses a kana", Utf8, times(a, 253), 253, ka, times(a, 253), 253},
+        {"cp932 kana are two bytes", Cp932, "", 0, times(ka, 200), times(ka, 127), 254},
+        {"cp932 one letter then kana fill exactly", Cp932, a, 1, times(ka, 200), a + times(ka, 127), 255},
+        {"cp932 half-width katakana are one byte", Cp932, "", 0, times(QStringLiteral("ｶ"), 256), times(QStringLiteral("ｶ"), 255), 255},
+        {"paste in the middle keeps what follows", Cp932, times(a, 250), 3, times(ka, 5), times(a, 3) + times(ka, 2) + times(a, 247), 254},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodePageScope scope(c.codePage);
+        QWidget owner;
+        TReplaceDialog dialog(&owner);
+        dialog.Execute();
+        for (QLineEdit* box : {dialog.findEdit(), dialog.replaceEdit()}) {
+            box->setText(c.before);
+            box->setCursorPosition(c.cursor);
+            box->insert(c.inserted);
+            EXPECT_EQ(box->text(), c.expected);
+            EXPECT_EQ(CodePage::current().fromUnicode(box->text()).size(), c.bytes);
+        }
+        dialog.replaceButton()->click();
+        EXPECT_EQ(dialog.FindText(), CodePage::current().fromUnicode(c.expected));
+        EXPECT_EQ(dialog.ReplaceText(), CodePage::current().fromUnicode(c.expected));
+    }
+}
+
+TEST(FindDialog, TypingStopsAtTheLimit)
+{
+    CodePageScope scope(CodePage::Kind::Cp932);
+    QWidget owner;
+    TFindDialog dialog(&owner);
+    dialog.Execute();
+    dialog.findEdit()->setText(QStringLiteral("あ").repeated(127));
+    dialog.findEdit()->end(false);
+    for (const QString& key : {QStringLiteral("表"), QStringLiteral("x")}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
+        QApplication::sendEvent(dialog.findEdit(), &press);
+    }
+    EXPECT_EQ(dialog.findEdit()->text(), QStringLiteral("あ").repeated(127) + "x");
+    dialog.findNextButton()->click();
+    EXPECT_EQ(dialog.FindText().size(), 255u);
+    EXPECT_EQ(dialog.FindText().substr(0, 2), "\x82\xa0");
+}
+
+} // namespace
+} // namespace pomira

@@ -1,0 +1,99 @@
+// A main window stand-in with the editor, both search dialogs and the search commands bound as the form binds them.
+#pragma once
+
+#include "editor/TRichEdit.h"
+#include "platform/CodePage.h"
+#include "platform/TApplication.h"
+#include "platform/TFindDialog.h"
+#include "platform/TReplaceDialog.h"
+#include "platform/fakes/FakeMessageService.h"
+#include "search/SearchCommands.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Readable failures for texts of the dialogs and boxes.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace pomira::test {
+
+// Sets the program's code page for the life of the object; declared first so that it outlives
+// every document that refers to the code page.
+class CodePageScope {
+public:
+    explicit CodePageScope(CodePage::Kind kind) : previous_(CodePage::current().kind()) { CodePage::setCurrent(kind); }
+    ~CodePageScope() { CodePage::setCurrent(previous_); }
+    CodePageScope(const CodePageScope&) = delete;
+    CodePageScope& operator=(const CodePageScope&) = delete;
+
+private:
+    CodePage::Kind previous_;
+};
+
+class SearchWindow {
+public:
+    explicit SearchWindow(CodePage::Kind kind = CodePage::Kind::Utf8)
+        : codePage(kind), app(messages), window(std::make_unique<QWidget>())
+    {
+        app.SetTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+        app.SetMainWindow(window.get());
+        edit = new TRichEdit(window.get());
+        edit->resize(400, 300);
+        window->setFocusProxy(edit);
+        findDialog = new TFindDialog(window.get());
+        replaceDialog = new TReplaceDialog(window.get());
+        commands = std::make_unique<SearchCommands>(app, *window, *edit, *findDialog, *replaceDialog);
+        findDialog->OnFind = [this](TFindDialog* sender) { commands->FindDialogFind(*sender); };
+        replaceDialog->OnFind = [this](TFindDialog* sender) { commands->FindDialogFind(*sender); };
+        replaceDialog->OnReplace = [this](TReplaceDialog*) { commands->ReplaceDialogReplace(); };
+    }
+
+    // The document's bytes with the selection [start, start + length).
+    void setText(const std::string& bytes, TextPos start = 0, TextPos length = 0)
+    {
+        edit->Document().setText(bytes);
+        edit->SetSelStart(start);
+        edit->SetSelLength(length);
+    }
+    std::string text() const { return edit->Document().text(); }
+
+    // Opens `dialog` and types into it as a user would.
+    static void fill(TFindDialog& dialog, const QString& findText, bool matchCase = false, bool wholeWord = false)
+    {
+        dialog.Execute();
+        dialog.findEdit()->setText(findText);
+        dialog.matchCaseBox()->setChecked(matchCase);
+        dialog.wholeWordBox()->setChecked(wholeWord);
+    }
+    void fillReplace(const QString& findText, const QString& replacement, bool matchCase = false)
+    {
+        fill(*replaceDialog, findText, matchCase);
+        replaceDialog->replaceEdit()->setText(replacement);
+    }
+
+    std::vector<QString> shownTexts() const
+    {
+        std::vector<QString> texts;
+        for (const MessageBoxRequest& box : messages.shown)
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    CodePageScope codePage;
+    FakeMessageService messages;
+    TApplication app;
+    std::unique_ptr<QWidget> window;
+    TRichEdit* edit = nullptr;
+    TFindDialog* findDialog = nullptr;
+    TReplaceDialog* replaceDialog = nullptr;
+    std::unique_ptr<SearchCommands> commands;
+};
+
+} // namespace pomira::test
