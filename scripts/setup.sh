@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the editor or the test suite.
 #   scripts/setup.sh run [FILE]   build and start the editor (FILE is opened)
-#   scripts/setup.sh test         build and run the whole test suite headless
+#   scripts/setup.sh test         build and run the whole test suite headless, then again
+#                                 under AddressSanitizer and UndefinedBehaviorSanitizer
 #   scripts/setup.sh build        only install and build
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -45,6 +46,11 @@ case "$what" in
     cmake --preset ci
     cmake --build --preset ci -j "$jobs"
     ctest --preset ci -j "$jobs"
+    # Qt and fontconfig keep caches until exit on purpose: leaks are not reported.
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+    cmake --preset asan
+    cmake --build --preset asan -j "$jobs"
+    ctest --preset asan -j "$jobs"
     ;;
   *)
     echo "usage: scripts/setup.sh run [FILE] | test | build" >&2
