@@ -1,0 +1,73 @@
+// The Edit menu's and the context menu's commands, and the enabling of their items.
+#pragma once
+
+#include "editor/EditorFont.h"
+#include "platform/FontDialogService.h"
+#include "platform/LocaleFormats.h"
+
+#include <QDateTime>
+
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace pomira {
+
+class ClipboardService;
+class TFontDialog;
+class TRichEdit;
+
+// The five items of one menu whose state follows the editor and the clipboard.
+struct EditingMenuItems {
+    QAction* Undo = nullptr;
+    QAction* Cut = nullptr;
+    QAction* Copy = nullptr;
+    QAction* Paste = nullptr;
+    QAction* Delete = nullptr;
+};
+
+class EditingCommands {
+public:
+    using Clock = std::function<QDateTime()>;
+    // Locks drawing of the window given, or releases the lock for nullptr.
+    using WindowLock = std::function<void(QWidget*)>;
+
+    // `formats` are the locale's, read once when the program starts.
+    EditingCommands(TRichEdit& edit, QAction& wordWrapItem, QWidget& window, ClipboardService& clipboard,
+                    TFontDialog& fontDialog, LocaleFormats formats, Clock clock, WindowLock lock);
+
+    void Undo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Delete1Click();
+    void SelectAll1Click();
+    void DateTime1Click();
+    void WordWrap1Click();
+    void Font1Click();
+
+    // Edit1Click and PopupMenuPopup: Undo by the editor's undo state, Cut, Copy and Delete by
+    // the selection, Paste by the clipboard test, in that order.
+    void UpdateItems(const EditingMenuItems& items);
+
+    // True when the clipboard's first bytes hold at least one before a NUL.
+    bool ClipboardHasText();
+    // The text that DateTime1Click inserts at `when`.
+    std::string DateTimeFor(const QDateTime& when) const;
+
+    static DialogFont ToDialogFont(const EditorFont& font);
+    static EditorFont ToEditorFont(const DialogFont& font);
+
+private:
+    TRichEdit& edit_;
+    QAction& wordWrapItem_;
+    QWidget& window_;
+    ClipboardService& clipboard_;
+    TFontDialog& fontDialog_;
+    LocaleFormats formats_;
+    Clock clock_;
+    WindowLock lock_;
+};
+
+} // namespace pomira

@@ -1,0 +1,68 @@
+// The font dialog window: family, style, size, effects and colour with a sample, in Japanese.
+#pragma once
+
+#include "platform/FontDialogService.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QFontComboBox;
+class QGroupBox;
+class QLabel;
+
+namespace pomira {
+
+class FontPickerDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct NamedColor {
+        std::int32_t color;
+        QString name;
+    };
+    // The window-text colour, then the sixteen standard colours.
+    static const std::vector<NamedColor>& Colors();
+    // A colour value as the screen shows it (the window-text colour from `palette`).
+    static QColor ToQColor(std::int32_t color, const QPalette& palette);
+
+    FontPickerDialog(const DialogFont& font, const FontDialogOptions& options, QWidget* parent = nullptr);
+
+    // The font as the dialog's fields now give it. A field the user left alone keeps the value
+    // the dialog opened with (a face that is not installed, a height between two point sizes).
+    DialogFont Choice() const;
+    // True when OK may close the dialog: a valid size and, when asked for, an installed face.
+    bool Acceptable() const;
+
+    QFontComboBox* FamilyBox() const { return family_; }
+    QComboBox* StyleBox() const { return style_; }
+    QComboBox* SizeBox() const { return size_; }
+    QCheckBox* StrikeOutBox() const { return strikeOut_; }
+    QCheckBox* UnderlineBox() const { return underline_; }
+    QComboBox* ColorBox() const { return color_; }
+    QGroupBox* EffectsBox() const { return effects_; }
+    QLabel* Sample() const { return sample_; }
+    QDialogButtonBox* Buttons() const { return buttons_; }
+
+private:
+    void updateSample();
+    int pointSize(bool* ok) const;
+
+    DialogFont initial_;
+    FontDialogOptions options_;
+    QString shownFamily_;
+    QString shownSize_;
+    QFontComboBox* family_;
+    QComboBox* style_;
+    QComboBox* size_;
+    QGroupBox* effects_;
+    QCheckBox* strikeOut_;
+    QCheckBox* underline_;
+    QComboBox* color_;
+    QLabel* sample_;
+    QDialogButtonBox* buttons_;
+};
+
+} // namespace pomira

@@ -1,0 +1,16 @@
+// A clipboard in memory for tests.
+#include "platform/fakes/FakeClipboardService.h"
+
+namespace pomira {
+
+std::optional<std::string> FakeClipboardService::Text(std::size_t maxBytes)
+{
+    ++reads;
+    if (!readable || !contents)
+        return std::nullopt;
+    return contents->substr(0, maxBytes);
+}
+
+void FakeClipboardService::SetText(const std::string& text) { contents = text; }
+
+} // namespace pomira

@@ -1,0 +1,20 @@
+// ClipboardService for tests: the clipboard is a byte string, no text, or unreadable.
+#pragma once
+
+#include "platform/ClipboardService.h"
+
+namespace pomira {
+
+class FakeClipboardService : public ClipboardService {
+public:
+    std::optional<std::string> Text(std::size_t maxBytes = AllBytes) override;
+    void SetText(const std::string& text) override;
+
+    // The text in the code page; nothing stands for a picture, a file list or other data.
+    std::optional<std::string> contents;
+    // False: another program holds the clipboard open, so it reads as holding no text.
+    bool readable = true;
+    int reads = 0;
+};
+
+} // namespace pomira

@@ -1,0 +1,195 @@
+// The inserted date and time for real locales, and the conversion of the locales' patterns.
+#include "editing/DateTimeText.h"
+
+#include "platform/CodePage.h"
+#include "platform/LocaleService.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace pomira {
+namespace {
+
+QDateTime at(int h, int m, int s, int ms = 0) { return QDateTime(QDate(2003, 3, 5), QTime(h, m, s, ms)); }
+
+TEST(DateTimeText, RealLocales)
+{
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const CodePage cp932(CodePage::Kind::Cp932);
+    struct Case {
+        const char* locale;
+        QDateTime when;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ja_JP.UTF-8", at(9, 5, 7), "2003/03/05 9:05:07"},
+        {"ja_JP.SJIS", at(0, 0, 0), "2003/03/05"},
+        {"ja_JP", at(0, 0, 0, 999), "2003/03/05"},
+        {"ja_JP.UTF-8", at(0, 0, 1), "2003/03/05 0:00:01"},
+        {"ja_JP.UTF-8", at(23, 59, 59), "2003/03/05 23:59:59"},
+        {"en_US.UTF-8", at(0, 0, 0), "3/5/03"},
+        {"en_US.UTF-8", at(0, 0, 1), "3/5/03 12:00:01 AM"},
+        {"en_US.UTF-8", at(12, 0, 0), "3/5/03 12:00:00 PM"},
+        {"en_US.UTF-8", at(13, 5, 7), "3/5/03 1:05:07 PM"},
+        {"de_DE.UTF-8", at(9, 5, 7), "05.03.03 09:05:07"},
+        {"C", at(9, 5, 7), "3/5/03 9:05:07 AM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const LocaleFormats formats = LocaleService::FormatsFor(c.locale);
+        EXPECT_EQ(DateTimeText::DateTimeToStr(c.when, formats, utf8), c.text);
+        EXPECT_EQ(DateTimeText::DateTimeToStr(c.when, formats, cp932), c.text);
+    }
+}
+
+TEST(DateTimeText, LongTimeFormatFromTheFlags)
+{
+    struct Case {
+        bool leadingZero, twentyFour, markerFirst;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {false, true, false, "H:mm:ss"},   {true, true, true, "HH:mm:ss"},
+        {false, false, false, "h:mm:ss tt"}, {true, false, true, "tt hh:mm:ss"},
+    };
+    for (const Case& c : cases) {
+        LocaleFormats f;
+        f.hourLeadingZero = c.leadingZero;
+        f.twentyFourHour = c.twentyFour;
+        f.markerBeforeTime = c.markerFirst;
+        EXPECT_EQ(DateTimeText::LongTimeFormat(f), QString::fromLatin1(c.picture));
+    }
+}
+
+TEST(DateTimeText, SeparatorsAndMarkersInBothCodePages)
+{
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const CodePage cp932(CodePage::Kind::Cp932);
+    LocaleFormats f;
+    f.shortDateFormat = QStringLiteral("yyyy/MM/dd");
+    f.markerBeforeTime = true;
+    f.amMarker = QStringLiteral("午前");
+    f.dateSeparator = QStringLiteral("-");
+    f.timeSeparator = QStringLiteral(".");
+    EXPECT_EQ(DateTimeText::DateTimeToStr(at(9, 5, 7), f, cp932), "2003-03-05 \x8c\xdf\x91\x4f 9.05.07");
+    EXPECT_EQ(DateTimeText::DateTimeToStr(at(9, 5, 7), f, utf8), "2003-03-05 午前 9.05.07");
+    // A separator of more than one byte gives way to "/" and ":".
+    f.dateSeparator = QStringLiteral("／");
+    f.timeSeparator = QStringLiteral("：");
+    EXPECT_EQ(DateTimeText::DateTimeToStr(at(9, 5, 7), f, cp932), "2003/03/05 \x8c\xdf\x91\x4f 9:05:07");
+    EXPECT_EQ(DateTimeText::DateTimeToStr(at(9, 5, 7), f, utf8), "2003/03/05 午前 9:05:07");
+}
+
+TEST(DateTimeText, PictureLetters)
+{
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const LocaleFormats en = LocaleService::FormatsFor("en_US");
+    struct Case {
+        const char* picture;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"d dd ddd dddd", "5 05 Wed Wednesday"},
+        {"M MM MMM MMMM", "3 03 Mar March"},
+        {"y yy yyyy", "3 03 2003"},
+        {"gg yyyy", "AD 2003"},
+        {"'d/M' '''quoted''' d", "d/M 'quoted' 5"},
+        {"h hh H HH m mm s ss t tt", "9 09 9 09 5 05 7 07 A AM"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DateTimeText::Format(QString::fromLatin1(c.picture), at(9, 5, 7), en, utf8), c.text) << c.picture;
+}
+
+TEST(LocaleService, DatePatternsBecomePictures)
+{
+    struct Case {
+        const char* pattern;
+        const char16_t* picture;
+        const char16_t* separator;
+    };
+    const Case cases[] = {
+        {"y/MM/dd", u"yyyy/MM/dd", u"/"},
+        {"M/d/yy", u"M/d/yy", u"/"},
+        {"dd.MM.yy", u"dd/MM/yy", u"."},
+        {"y-MM-dd", u"yyyy/MM/dd", u"-"},
+        {"yy. M. d.", u"yy'. 'M'. 'd'.'", u". "},
+        {"d MMM y", u"d/MMM/yyyy", u" "},
+        {"EEEE, d MMMM y G", u"dddd', 'd' 'MMMM' 'yyyy' 'gg", u", "},
+        {"y'年'M'月'd'日'", u"yyyy'年'M'月'd'日'", u"年"},
+        {"dd/MM/y 'o''clock'", u"dd/MM/yyyy' o''clock'", u"/"},
+    };
+    for (const Case& c : cases) {
+        LocaleFormats f;
+        LocaleService::ApplyDatePattern(QString::fromUtf8(c.pattern), f);
+        EXPECT_EQ(f.shortDateFormat, QString::fromUtf16(c.picture)) << c.pattern;
+        EXPECT_EQ(f.dateSeparator, QString::fromUtf16(c.separator)) << c.pattern;
+    }
+}
+
+TEST(LocaleService, TimeFlagsFromTheLocalesPattern)
+{
+    struct Case {
+        const char* pattern;
+        bool leadingZero, twentyFour, markerFirst;
+        const char* separator;
+    };
+    const Case cases[] = {
+        {"H:mm:ss", false, true, false, ":"},
+        {"HH:mm:ss", true, true, false, ":"},
+        {"h:mm:ss a", false, false, false, ":"},
+        {"a h:mm:ss", false, false, true, ":"},
+        {"ah:mm:ss", false, false, true, ":"},
+        {"HH.mm.ss", true, true, false, "."},
+        {"hh 'h' mm", true, false, false, " h "},
+        {"mm:ss", false, false, false, ":"},
+    };
+    for (const Case& c : cases) {
+        LocaleFormats f;
+        f.hourLeadingZero = f.twentyFourHour = f.markerBeforeTime = true;
+        LocaleService::ApplyTimePattern(QString::fromLatin1(c.pattern), f);
+        EXPECT_EQ(f.hourLeadingZero, c.leadingZero) << c.pattern;
+        EXPECT_EQ(f.twentyFourHour, c.twentyFour) << c.pattern;
+        EXPECT_EQ(f.markerBeforeTime, c.markerFirst) << c.pattern;
+        EXPECT_EQ(f.timeSeparator, QString::fromLatin1(c.separator)) << c.pattern;
+    }
+}
+
+TEST(LocaleService, LocaleNameFromTheEnvironment)
+{
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        unsetenv(name);
+    }
+    EXPECT_EQ(LocaleService::UserTimeLocale(), "C");
+    setenv("LANG", "en_US.UTF-8", 1);
+    EXPECT_EQ(LocaleService::UserTimeLocale(), "en_US.UTF-8");
+    setenv("LC_TIME", "ja_JP.UTF-8", 1);
+    EXPECT_EQ(LocaleService::UserTimeLocale(), "ja_JP.UTF-8");
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(LocaleService::UserTimeLocale(), "de_DE.UTF-8");
+    setenv("LC_ALL", "", 1);
+    EXPECT_EQ(LocaleService::UserTimeLocale(), "ja_JP.UTF-8");
+    for (const Saved& s : saved) {
+        if (s.value)
+            setenv(s.name, s.value->c_str(), 1);
+        else
+            unsetenv(s.name);
+    }
+
+    EXPECT_EQ(LocaleService::IcuLocaleName("ja_JP.UTF-8"), "ja_JP");
+    EXPECT_EQ(LocaleService::IcuLocaleName("de_DE@euro"), "de_DE");
+    EXPECT_EQ(LocaleService::IcuLocaleName("C.UTF-8"), "en_US_POSIX");
+    EXPECT_EQ(LocaleService::IcuLocaleName("POSIX"), "en_US_POSIX");
+    EXPECT_EQ(LocaleService::IcuLocaleName(""), "en_US_POSIX");
+}
+
+} // namespace
+} // namespace pomira

@@ -1,0 +1,294 @@
+// The editing commands and the enabling of both menus, driven through the fake clipboard and font dialog.
+#include "editing/EditingCommands.h"
+
+#include "editor/TRichEdit.h"
+#include "platform/LocaleService.h"
+#include "platform/TFontDialog.h"
+#include "platform/fakes/FakeClipboardService.h"
+#include "platform/fakes/FakeFontDialogService.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace pomira {
+namespace {
+
+struct Menu {
+    explicit Menu(QObject* owner)
+        : undo(new QAction(owner)), cut(new QAction(owner)), copy(new QAction(owner)), paste(new QAction(owner)),
+          erase(new QAction(owner))
+    {
+    }
+    EditingMenuItems items() const { return {undo, cut, copy, paste, erase}; }
+    QAction* undo;
+    QAction* cut;
+    QAction* copy;
+    QAction* paste;
+    QAction* erase;
+};
+
+class EditingCommandsTest : public ::testing::Test {
+protected:
+    EditingCommandsTest()
+    {
+        wordWrap->setCheckable(true);
+        wordWrap->setChecked(true);
+    }
+
+    void setText(const std::string& text, TextPos selStart = 0, TextPos selLength = 0)
+    {
+        edit->Document().setText(text);
+        edit->SetSelStart(selStart);
+        edit->SetSelLength(selLength);
+    }
+
+    QWidget window;
+    TRichEdit* edit = new TRichEdit(&window);
+    QAction* wordWrap = new QAction(&window);
+    FakeClipboardService clipboard;
+    FakeFontDialogService fontService;
+    TFontDialog fontDialog{fontService};
+    QDateTime now{QDate(2003, 3, 5), QTime(9, 5, 7)};
+    std::vector<QWidget*> locks;
+    EditingCommands commands{*edit,
+                             *wordWrap,
+                             window,
+                             clipboard,
+                             fontDialog,
+                             LocaleService::FormatsFor("ja_JP.UTF-8"),
+                             [this] { return now; },
+                             [this](QWidget* w) { locks.push_back(w); }};
+    Menu editMenu{&window};
+    Menu popupMenu{&window};
+};
+
+TEST_F(EditingCommandsTest, EnablingFollowsUndoSelectionAndClipboard)
+{
+    struct Case {
+        const char* what;
+        bool undoable;
+        TextPos selLength;
+        std::optional<std::string> clipboard;
+        bool readable;
+        bool paste;
+    };
+    const Case cases[] = {
+        {"text, nothing selected, nothing to undo", false, 0, "abc", true, true},
+        {"selection and undo", true, 2, "abc", true, true},
+        {"one byte of text", false, 1, "x", true, true},
+        {"empty text", true, 0, "", true, false},
+        {"text starting with NUL", false, 3, std::string("\0abc", 4), true, false},
+        {"NUL after the first byte", false, 0, std::string("a\0", 2), true, true},
+        {"only a picture or a file list", true, 0, std::nullopt, true, false},
+        {"clipboard held open elsewhere", false, 1, "abc", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setText("xyz");
+        if (c.undoable) {
+            edit->Document().replace(0, 0, "a");
+            edit->Document().setSelStart(0);
+        }
+        edit->SetSelLength(c.selLength);
+        clipboard.contents = c.clipboard;
+        clipboard.readable = c.readable;
+        // Both menus start from the opposite state so that every item must be set.
+        for (const Menu* menu : {&editMenu, &popupMenu})
+            for (QAction* a : {menu->undo, menu->cut, menu->copy, menu->paste, menu->erase})
+                a->setEnabled(true);
+        commands.UpdateItems(editMenu.items());
+        commands.UpdateItems(popupMenu.items());
+        for (const Menu* menu : {&editMenu, &popupMenu}) {
+            EXPECT_EQ(menu->undo->isEnabled(), c.undoable);
+            EXPECT_EQ(menu->cut->isEnabled(), c.selLength > 0);
+            EXPECT_EQ(menu->copy->isEnabled(), c.selLength > 0);
+            EXPECT_EQ(menu->erase->isEnabled(), c.selLength > 0);
+            EXPECT_EQ(menu->paste->isEnabled(), c.paste);
+        }
+    }
+}
+
+TEST_F(EditingCommandsTest, ClipboardTestReadsOnlyTheFirstBytes)
+{
+    struct Probe : FakeClipboardService {
+        std::optional<std::string> Text(std::size_t maxBytes) override
+        {
+            asked = maxBytes;
+            return FakeClipboardService::Text(maxBytes);
+        }
+        std::size_t asked = 0;
+    } probe;
+    probe.contents = std::string(100000, 'a');
+    EditingCommands c(*edit, *wordWrap, window, probe, fontDialog, {}, {}, {});
+    EXPECT_TRUE(c.ClipboardHasText());
+    EXPECT_EQ(probe.asked, 9u);
+}
+
+TEST_F(EditingCommandsTest, StatesChangeOnlyWhenAMenuIsRefreshed)
+{
+    setText("abc", 0, 3);
+    commands.UpdateItems(editMenu.items());
+    ASSERT_TRUE(editMenu.cut->isEnabled());
+    commands.Delete1Click();
+    EXPECT_TRUE(editMenu.cut->isEnabled());
+    commands.UpdateItems(editMenu.items());
+    EXPECT_FALSE(editMenu.cut->isEnabled());
+    EXPECT_TRUE(popupMenu.cut->isEnabled());
+}
+
+TEST_F(EditingCommandsTest, PasteReplacesTheSelection)
+{
+    setText("12xyz34", 2, 3);
+    clipboard.contents = "abc";
+    commands.Paste1Click();
+    EXPECT_EQ(edit->Document().text(), "12abc34");
+    EXPECT_EQ(edit->SelStart(), 5);
+    EXPECT_EQ(edit->SelLength(), 0);
+    EXPECT_TRUE(edit->Modified());
+}
+
+TEST_F(EditingCommandsTest, PasteStopsAtTheFirstNulAndKeepsLineBreaks)
+{
+    setText("[]", 1);
+    clipboard.contents = std::string("a\r\nb\0cd", 7);
+    commands.Paste1Click();
+    EXPECT_EQ(edit->Document().text(), "[a\r\nb]");
+    EXPECT_EQ(edit->SelStart(), 5);
+}
+
+TEST_F(EditingCommandsTest, PasteWithoutTextDeletesTheSelection)
+{
+    for (bool readable : {true, false}) {
+        setText("12xyz34", 2, 3);
+        clipboard.contents = readable ? std::nullopt : std::optional<std::string>("abc");
+        clipboard.readable = readable;
+        commands.Paste1Click();
+        EXPECT_EQ(edit->Document().text(), "1234");
+        EXPECT_TRUE(edit->Modified());
+    }
+}
+
+TEST_F(EditingCommandsTest, DeleteSelectAllAndUndo)
+{
+    setText("abcdef", 1, 2);
+    commands.Delete1Click();
+    EXPECT_EQ(edit->Document().text(), "adef");
+    commands.SelectAll1Click();
+    EXPECT_EQ(edit->SelStart(), 0);
+    EXPECT_EQ(edit->SelLength(), 4);
+    commands.UpdateItems(editMenu.items());
+    EXPECT_TRUE(editMenu.undo->isEnabled());
+    commands.Undo1Click();
+    EXPECT_EQ(edit->Document().text(), "abcdef");
+}
+
+TEST_F(EditingCommandsTest, SelectAllOnAnEmptyDocumentSelectsNothing)
+{
+    setText("");
+    commands.SelectAll1Click();
+    commands.UpdateItems(editMenu.items());
+    EXPECT_FALSE(editMenu.cut->isEnabled());
+    EXPECT_FALSE(editMenu.copy->isEnabled());
+    EXPECT_FALSE(editMenu.erase->isEnabled());
+}
+
+TEST_F(EditingCommandsTest, DateAndTimeReplaceTheSelection)
+{
+    setText("<sel>", 1, 3);
+    commands.DateTime1Click();
+    EXPECT_EQ(edit->Document().text(), "<2003/03/05 9:05:07>");
+    EXPECT_EQ(edit->SelStart(), 19);
+    EXPECT_TRUE(edit->Modified());
+    now = QDateTime(QDate(2003, 3, 5), QTime(0, 0, 0, 999));
+    commands.DateTime1Click();
+    EXPECT_EQ(edit->Document().text(), "<2003/03/05 9:05:072003/03/05>");
+}
+
+TEST_F(EditingCommandsTest, WrapToggledTwiceRestoresTheStateAndKeepsTheModifiedFlag)
+{
+    for (bool modified : {false, true}) {
+        setText("abc\r\ndef");
+        edit->SetModified(modified);
+        commands.WordWrap1Click();
+        EXPECT_FALSE(wordWrap->isChecked());
+        EXPECT_FALSE(edit->WordWrap());
+        commands.WordWrap1Click();
+        EXPECT_TRUE(wordWrap->isChecked());
+        EXPECT_TRUE(edit->WordWrap());
+        EXPECT_EQ(edit->Modified(), modified);
+        EXPECT_EQ(edit->Document().text(), "abc\r\ndef");
+        EXPECT_TRUE(edit->viewport()->updatesEnabled());
+    }
+}
+
+TEST_F(EditingCommandsTest, WrapToggleEmptiesTheUndoHistory)
+{
+    setText("abc");
+    edit->Document().replace(0, 0, "x");
+    ASSERT_TRUE(edit->CanUndo());
+    commands.WordWrap1Click();
+    EXPECT_FALSE(edit->CanUndo());
+}
+
+EditorFont someFont()
+{
+    EditorFont font;
+    font.name = QStringLiteral("IPAGothic");
+    font.height = -21;
+    font.color = 0x0000FF;
+    font.bold = true;
+    font.underline = true;
+    return font;
+}
+
+TEST_F(EditingCommandsTest, FontDialogOpensOnTheEditorsFontAndOkAppliesTheChoice)
+{
+    EXPECT_EQ(fontDialog.Font, (DialogFont{QStringLiteral("System"), 128, -12, DialogFont::WindowTextColor}));
+    edit->SetFont(someFont());
+    DialogFont picked = EditingCommands::ToDialogFont(someFont());
+    picked.name = QStringLiteral("IPAMincho");
+    picked.italic = true;
+    picked.strikeOut = true;
+    picked.charset = 1;
+    fontService.answers.push_back({picked, true});
+    commands.Font1Click();
+    ASSERT_EQ(fontService.opened.size(), 1u);
+    EXPECT_EQ(fontService.opened[0], EditingCommands::ToDialogFont(someFont()));
+    EXPECT_EQ(edit->Font(), EditingCommands::ToEditorFont(picked));
+    EXPECT_EQ(locks, (std::vector<QWidget*>{&window, nullptr}));
+}
+
+TEST_F(EditingCommandsTest, FontDialogCancelChangesNothing)
+{
+    edit->SetFont(someFont());
+    DialogFont picked = EditingCommands::ToDialogFont(someFont());
+    picked.name = QStringLiteral("IPAMincho");
+    fontService.answers.push_back({picked, false});
+    commands.Font1Click();
+    EXPECT_EQ(edit->Font(), someFont());
+    EXPECT_TRUE(locks.empty());
+    // The next opening shows the editor's font again, not what was picked before Cancel.
+    fontService.answers.push_back({std::nullopt, false});
+    commands.Font1Click();
+    ASSERT_EQ(fontService.opened.size(), 2u);
+    EXPECT_EQ(fontService.opened[1].name, QStringLiteral("IPAGothic"));
+}
+
+TEST_F(EditingCommandsTest, FontConversionKeepsEveryAttribute)
+{
+    EditorFont font = someFont();
+    font.charset = 0;
+    font.italic = true;
+    font.strikeOut = true;
+    font.color = static_cast<TColor>(0x80000005u);
+    EXPECT_EQ(EditingCommands::ToEditorFont(EditingCommands::ToDialogFont(font)), font);
+    EXPECT_EQ(DialogFont::WindowTextColor, clWindowText);
+}
+
+} // namespace
+} // namespace pomira

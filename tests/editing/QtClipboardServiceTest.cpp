@@ -1,0 +1,138 @@
+// The clipboard's text as the Qt clipboard service reads it: formats, code pages, line breaks, limits.
+#include "platform/QtClipboardService.h"
+
+#include "platform/CodePage.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace pomira {
+namespace {
+
+std::unique_ptr<QMimeData> text(const QString& t)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setText(t);
+    return data;
+}
+
+TEST(QtClipboardService, WhatCountsAsText)
+{
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const QtClipboardService service(utf8);
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<QMimeData>()> make;
+        std::optional<std::string> bytes;
+    };
+    const Case cases[] = {
+        {"plain text", [] { return text(QStringLiteral("abc")); }, "abc"},
+        {"empty text", [] { return text(QString()); }, ""},
+        {"embedded NUL", [] { return text(QString::fromUtf16(u"a\0b", 3)); }, std::string("a\0b", 3)},
+        {"picture only",
+         [] {
+             auto d = std::make_unique<QMimeData>();
+             QImage image(4, 4, QImage::Format_RGB32);
+             image.fill(Qt::red);
+             d->setImageData(image);
+             return d;
+         },
+         std::nullopt},
+        {"file list only",
+         [] {
+             auto d = std::make_unique<QMimeData>();
+             d->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/メモ.txt"))});
+             return d;
+         },
+         std::nullopt},
+        {"file list with text",
+         [] {
+             auto d = std::make_unique<QMimeData>();
+             d->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+             d->setText(QStringLiteral("/tmp/a.txt"));
+             return d;
+         },
+         "/tmp/a.txt"},
+        {"rich text arrives plain",
+         [] {
+             auto d = std::make_unique<QMimeData>();
+             d->setHtml(QStringLiteral("<b>bold</b>"));
+             d->setText(QStringLiteral("bold"));
+             return d;
+         },
+         "bold"},
+        {"rich text only",
+         [] {
+             auto d = std::make_unique<QMimeData>();
+             d->setHtml(QStringLiteral("<b>bold</b>"));
+             return d;
+         },
+         std::nullopt},
+        {"other data", [] {
+             auto d = std::make_unique<QMimeData>();
+             d->setData(QStringLiteral("application/octet-stream"), "xyz");
+             return d;
+         }, std::nullopt},
+        {"no data", [] { return std::unique_ptr<QMimeData>(); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto data = c.make();
+        EXPECT_EQ(service.TextOf(data.get()), c.bytes) << c.what;
+    }
+}
+
+TEST(QtClipboardService, TextInTheCodePageWithCrLfLineBreaks)
+{
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const CodePage cp932(CodePage::Kind::Cp932);
+    const auto data = text(QStringLiteral("あ\nい\r\nう\rえ한"));
+    EXPECT_EQ(QtClipboardService(utf8).TextOf(data.get()), "あ\r\nい\r\nう\r\nえ한");
+    EXPECT_EQ(QtClipboardService(cp932).TextOf(data.get()), "\x82\xa0\r\n\x82\xa2\r\n\x82\xa4\r\n\x82\xa6?");
+}
+
+TEST(QtClipboardService, LimitGivesAPrefixOfTheWholeText)
+{
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const CodePage cp932(CodePage::Kind::Cp932);
+    const QString samples[] = {
+        QStringLiteral("12345678\r\n9"), QStringLiteral("123456789\r\n"), QStringLiteral("1234567\n\n\n"),
+        QStringLiteral("あいうえおかきくけこ"), QStringLiteral("12345678𠀋x"), QStringLiteral("abc"), QString(),
+    };
+    for (const CodePage* cp : {&utf8, &cp932}) {
+        const QtClipboardService service(*cp);
+        for (const QString& s : samples) {
+            const auto data = text(s);
+            const std::string whole = *service.TextOf(data.get());
+            for (std::size_t limit : {0u, 1u, 8u, 9u, 10u, 30u})
+                EXPECT_EQ(*service.TextOf(data.get(), limit), whole.substr(0, limit)) << s.toStdString() << limit;
+        }
+    }
+}
+
+TEST(QtClipboardService, ReadsAndWritesTheSystemClipboard)
+{
+    const CodePage cp932(CodePage::Kind::Cp932);
+    QtClipboardService service(cp932);
+    service.SetText("\x95\x5c\r\nx"); // 表
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("表\r\nx"));
+    EXPECT_EQ(service.Text(), "\x95\x5c\r\nx");
+    EXPECT_EQ(service.Text(2), "\x95\x5c");
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(image);
+    EXPECT_EQ(service.Text(), std::nullopt);
+    QGuiApplication::clipboard()->clear();
+    EXPECT_EQ(service.Text(), std::nullopt);
+}
+
+} // namespace
+} // namespace pomira
