@@ -2,6 +2,9 @@
 #include "app/Main.h"
 
 #include "platform/TApplication.h"
+#include "platform/TFindDialog.h"
+#include "platform/TReplaceDialog.h"
+#include "search/SearchCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -149,7 +152,9 @@ void TMainForm::CreateComponents()
 
     // document room: create OpenDialog and SaveDialog here.
     // output room: create PrintDialog and PrinterSetupDialog here.
-    // search room: create FindDialog here.
+    FindDialog = new TFindDialog(this);
+    FindDialog->setObjectName(QStringLiteral("FindDialog"));
+    FindDialog->OnFind = [this](TFindDialog* sender) { Application().Guard([&] { FindDialogFind(sender); }); };
     // editing room: create FontDialog here.
 
     PopupMenu = new QMenu(this);
@@ -163,7 +168,13 @@ void TMainForm::CreateComponents()
     Paste2 = AddItem(PopupMenu, "Paste2", QStringLiteral("貼り付け(&P)"), &TMainForm::Paste1Click);
     Delete2 = AddItem(PopupMenu, "Delete2", QStringLiteral("削除(&L)"), &TMainForm::Delete1Click);
 
-    // search room: create ReplaceDialog here.
+    ReplaceDialog = new TReplaceDialog(this);
+    ReplaceDialog->setObjectName(QStringLiteral("ReplaceDialog"));
+    ReplaceDialog->OnFind = [this](TFindDialog* sender) { Application().Guard([&] { FindDialogFind(sender); }); };
+    ReplaceDialog->OnReplace = [this](TReplaceDialog* sender) {
+        Application().Guard([&] { ReplaceDialogReplace(sender); });
+    };
+    search_ = std::make_unique<SearchCommands>(Application(), *this, *Edit, *FindDialog, *ReplaceDialog);
 
     ConnectShortcuts();
 }
@@ -400,17 +411,21 @@ void TMainForm::Font1Click(QObject*) {}
 // ---------------------------------------------------------------------------------------------
 // Search room.
 
-void TMainForm::FindText1Click(QObject*) {}
+void TMainForm::FindText1Click(QObject*) { search_->FindText1Click(); }
 
-void TMainForm::FindDialogFind(QObject*) {}
+void TMainForm::FindDialogFind(QObject* Sender)
+{
+    if (const auto* dialog = qobject_cast<const TFindDialog*>(Sender))
+        search_->FindDialogFind(*dialog);
+}
 
-void TMainForm::Next1Click(QObject*) {}
+void TMainForm::Next1Click(QObject*) { FindDialogFind(FindDialog); }
 
-void TMainForm::Replace1Click(QObject*) {}
+void TMainForm::Replace1Click(QObject*) { search_->Replace1Click(); }
 
-void TMainForm::ReplaceDialogReplace(QObject*) {}
+void TMainForm::ReplaceDialogReplace(QObject*) { search_->ReplaceDialogReplace(); }
 
-void TMainForm::ReplaceAll() {}
+void TMainForm::ReplaceAll(const std::string& F, const std::string& R) { search_->ReplaceAll(F, R); }
 
 // ---------------------------------------------------------------------------------------------
 // Output room.

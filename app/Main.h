@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,10 @@ class QSessionManager;
 
 namespace pomira {
 
+class SearchCommands;
 class TApplication;
+class TFindDialog;
+class TReplaceDialog;
 
 // What a close request does with the window once FormClose has run.
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -71,7 +75,7 @@ public:
     TRichEdit* Edit = nullptr;
     // document room: OpenDialog, SaveDialog
     // output room: PrintDialog, PrinterSetupDialog
-    // search room: FindDialog
+    TFindDialog* FindDialog = nullptr;
     // editing room: FontDialog
     QMenu* PopupMenu = nullptr;
     QAction* Undo2 = nullptr;
@@ -82,7 +86,7 @@ public:
     QAction* Delete2 = nullptr;
     QAction* N8 = nullptr;
     QAction* Font1 = nullptr;
-    // search room: ReplaceDialog
+    TReplaceDialog* ReplaceDialog = nullptr;
     QAction* Replace1 = nullptr;
 
     // Event handlers.
@@ -135,8 +139,8 @@ private:
     bool QuerySaveChanges();
     bool SaveDocument();
     void UpdateCaption();
-    // Search method (search room).
-    void ReplaceAll();
+    // Search method (search room): replaces every occurrence of F after the selection with R.
+    void ReplaceAll(const std::string& F, const std::string& R);
 
     // Start-up and close steps filled by other rooms.
     void MarkUntitled();       // document room
@@ -157,6 +161,7 @@ private:
     void CommitData(QSessionManager& manager);
 
     MainFormServices services_;
+    std::unique_ptr<SearchCommands> search_;
 };
 
 // The program's main window, set before its construction runs and cleared when it is destroyed.
