@@ -1,128 +1,152 @@
-// Text model (simple first version: one contiguous string; to be replaced by a gap buffer).
+// The text model: bytes in a gap buffer, a lazily stepped line index, flat undo records.
 #include "editor/TextDocument.h"
 
+#include "editor/TextFile.h"
+#include "editor/TextSearch.h"
 #include "platform/Exception.h"
-#include "platform/Format.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 
 namespace pomira {
 
 namespace {
-TextPos countBreaks(std::string_view s)
+// The longest prefix of text, at most `room` bytes, that ends at a character boundary.
+std::string_view cutToFit(const CodePage& codePage, std::string_view text, TextPos room)
 {
-    TextPos n = 0;
-    for (size_t i = 0; i + 1 < s.size(); ++i)
-        if (s[i] == '\r' && s[i + 1] == '\n')
-            ++n;
-    return n;
-}
-
-std::string normaliseBreaks(std::string_view in)
-{
-    std::string out;
-    out.reserve(in.size() + in.size() / 32);
-    for (size_t i = 0; i < in.size(); ++i) {
-        const char c = in[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < in.size() && in[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
+    size_t end = 0;
+    while (end < text.size()) {
+        size_t next = end + 1;
+        if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+            next = end + 2;
+        else
+            next = end + static_cast<size_t>(std::max(1, codePage.charLength(text.data() + end, text.size() - end)));
+        if (static_cast<TextPos>(next) > room)
+            break;
+        end = next;
     }
-    return out;
+    return text.substr(0, end);
 }
-
-QString openError(const std::string& path) { return Format(u"ﾌｧｲﾙ %s は開けません", {fromCodePage(path)}); }
-QString createError(const std::string& path) { return Format(u"ﾌｧｲﾙ %s を作成できません", {fromCodePage(path)}); }
 } // namespace
 
-TextDocument::TextDocument(const CodePage& codePage) : codePage_(codePage) {}
-TextDocument::~TextDocument() = default;
+TextDocument::TextDocument(const CodePage& codePage)
+    : codePage_(codePage), search_(std::make_unique<TextSearch>(codePage))
+{
+}
 
-TextPos TextDocument::length() const { return static_cast<TextPos>(bytes_.size()); }
-char TextDocument::byteAt(TextPos pos) const { return bytes_[static_cast<size_t>(pos)]; }
+TextDocument::~TextDocument() = default;
 
 std::string TextDocument::text(TextPos start, TextPos len) const
 {
     start = std::clamp<TextPos>(start, 0, length());
     len = std::clamp<TextPos>(len, 0, length() - start);
-    return bytes_.substr(static_cast<size_t>(start), static_cast<size_t>(len));
+    std::string out(static_cast<size_t>(len), '\0');
+    bytes_.copy(start, len, out.data());
+    return out;
 }
 
-std::string TextDocument::text() const { return bytes_; }
+std::string TextDocument::text() const { return text(0, length()); }
+
+std::pair<std::string_view, std::string_view> TextDocument::textPieces(TextPos start, TextPos len) const
+{
+    start = std::clamp<TextPos>(start, 0, length());
+    len = std::clamp<TextPos>(len, 0, length() - start);
+    return bytes_.pieces(start, len);
+}
 
 void TextDocument::setText(std::string_view text)
 {
-    bytes_.assign(text);
+    text = cutToFit(codePage_, text, MaxLength);
+    GapBuffer fresh;
+    const TextPos size = static_cast<TextPos>(text.size());
+    fresh.allocate(size + std::clamp<TextPos>(size / 64, 64 << 10, 16 << 20));
+    if (size > 0)
+        std::memcpy(fresh.data(), text.data(), text.size());
+    fresh.setLength(size);
+    LineIndex lines(TextFile::lineStartsOf(text));
+    bytes_.swap(fresh);
+    lines_ = std::move(lines);
     anchor_ = caret_ = 0;
     modified_ = false;
     clearUndo();
     notifyReset();
 }
 
-TextPos TextDocument::lineCount() const { return countBreaks(bytes_) + 1; }
+std::int64_t TextDocument::memoryBytes() const
+{
+    return bytes_.memoryBytes() + static_cast<std::int64_t>(lines_.memoryBytes() + history_.memoryBytes());
+}
+
+TextPos TextDocument::lineCount() const { return lines_.lineCount(); }
 
 TextPos TextDocument::LinesCount() const
 {
     const TextPos n = lineCount();
-    return lineStart(n - 1) == length() ? n - 1 : n;
+    return lines_.lineStart(n - 1) == length() ? n - 1 : n;
 }
 
 TextPos TextDocument::lineStart(TextPos line) const
 {
-    if (line < 0)
+    if (line < 0 || line >= lineCount())
         return -1;
-    TextPos pos = 0;
-    for (TextPos l = 0; l < line; ++l) {
-        const size_t f = bytes_.find("\r\n", static_cast<size_t>(pos));
-        if (f == std::string::npos)
-            return -1;
-        pos = static_cast<TextPos>(f) + 2;
-    }
-    return pos;
+    return lines_.lineStart(line);
 }
 
 TextPos TextDocument::lineEnd(TextPos line) const
 {
-    const TextPos s = lineStart(line);
-    if (s < 0)
+    if (line < 0 || line >= lineCount())
         return -1;
-    const size_t f = bytes_.find("\r\n", static_cast<size_t>(s));
-    return f == std::string::npos ? length() : static_cast<TextPos>(f);
+    return line + 1 < lineCount() ? lines_.lineStart(line + 1) - 2 : length();
 }
 
 TextPos TextDocument::lineOfPosition(TextPos pos) const
 {
-    pos = std::clamp<TextPos>(pos, 0, length());
-    return countBreaks(std::string_view(bytes_).substr(0, static_cast<size_t>(std::min(pos + 1, length()))));
+    return lines_.lineOfPosition(std::clamp<TextPos>(pos, 0, length()));
 }
 
 bool TextDocument::isCharStart(TextPos pos) const
 {
     if (pos <= 0 || pos >= length())
         return pos == 0 || pos == length();
-    if (bytes_[pos] == '\n' && bytes_[pos - 1] == '\r')
+    const auto at = [this](TextPos p) { return static_cast<unsigned char>(bytes_.at(p)); };
+    if (at(pos) == '\n' && at(pos - 1) == '\r')
         return false;
-    const TextPos ls = lineStart(lineOfPosition(pos));
-    return codePage_.isCharStart(std::string_view(bytes_).substr(ls), static_cast<size_t>(pos - ls));
+    if (!codePage_.isCp932()) {
+        if ((at(pos) & 0xC0) != 0x80)
+            return true;
+        // A continuation byte starts a character only when no valid sequence covers it.
+        for (TextPos k = 1; k <= 3 && k <= pos; ++k) {
+            char bytes[4];
+            const TextPos avail = std::min<TextPos>(4, length() - (pos - k));
+            bytes_.copy(pos - k, avail, bytes);
+            if (codePage_.charLength(bytes, static_cast<size_t>(avail)) > k)
+                return false;
+        }
+        return true;
+    }
+    // A byte that cannot lead a pair ends whatever character holds it; from there the bytes that
+    // can lead pair off. CR and LF cannot, so this never looks back past the line's start.
+    TextPos q = pos;
+    while (q > 0 && codePage_.isLeadByte(at(q - 1)))
+        --q;
+    if ((pos - q) % 2 == 0)
+        return true;
+    const char pair[2] = {bytes_.at(pos - 1), bytes_.at(pos)};
+    return codePage_.charLength(pair, 2) != 2;
 }
 
 TextPos TextDocument::nextCharStart(TextPos pos) const
 {
     if (pos >= length())
         return length();
-    if (bytes_[pos] == '\r' && pos + 1 < length() && bytes_[pos + 1] == '\n')
+    if (pos < 0)
+        return 0;
+    if (bytes_.at(pos) == '\r' && pos + 1 < length() && bytes_.at(pos + 1) == '\n')
         return pos + 2;
-    return pos + codePage_.charLength(bytes_.data() + pos, bytes_.size() - pos);
+    char bytes[4];
+    const TextPos avail = std::min<TextPos>(4, length() - pos);
+    bytes_.copy(pos, avail, bytes);
+    return pos + std::max(1, codePage_.charLength(bytes, static_cast<size_t>(avail)));
 }
 
 TextPos TextDocument::prevCharStart(TextPos pos) const
@@ -130,36 +154,43 @@ TextPos TextDocument::prevCharStart(TextPos pos) const
     if (pos <= 0)
         return 0;
     pos = std::min(pos, length());
-    if (pos >= 2 && bytes_[pos - 1] == '\n' && bytes_[pos - 2] == '\r')
-        return pos - 2;
-    const TextPos ls = lineStart(lineOfPosition(pos - 1));
-    return ls + static_cast<TextPos>(codePage_.prevCharStart(std::string_view(bytes_).substr(ls), pos - ls));
+    for (TextPos k = 1; k < 4 && pos - k > 0; ++k)
+        if (isCharStart(pos - k))
+            return pos - k;
+    return std::max<TextPos>(0, pos - 4);
+}
+
+TextPos TextDocument::snap(TextPos pos) const
+{
+    pos = std::clamp<TextPos>(pos, 0, length());
+    return isCharStart(pos) ? pos : prevCharStart(pos);
 }
 
 TextPos TextDocument::selStart() const { return std::min(anchor_, caret_); }
 TextPos TextDocument::selLength() const { return std::abs(caret_ - anchor_); }
 
+void TextDocument::setCaretAndAnchor(TextPos anchor, TextPos caret)
+{
+    if (anchor != anchor_ || caret != caret_)
+        history_.seal();
+    anchor_ = anchor;
+    caret_ = caret;
+    notifySelection();
+}
+
 void TextDocument::setSelStart(TextPos pos)
 {
-    pos = std::clamp<TextPos>(pos, 0, length());
-    anchor_ = caret_ = pos;
-    notifySelection();
+    pos = snap(pos);
+    setCaretAndAnchor(pos, pos);
 }
 
 void TextDocument::setSelLength(TextPos len)
 {
     const TextPos s = selStart();
-    anchor_ = s;
-    caret_ = std::clamp<TextPos>(s + len, 0, length());
-    notifySelection();
+    setCaretAndAnchor(s, snap(s + std::max<TextPos>(0, len)));
 }
 
-void TextDocument::setSelection(TextPos anchor, TextPos caret)
-{
-    anchor_ = std::clamp<TextPos>(anchor, 0, length());
-    caret_ = std::clamp<TextPos>(caret, 0, length());
-    notifySelection();
-}
+void TextDocument::setSelection(TextPos anchor, TextPos caret) { setCaretAndAnchor(snap(anchor), snap(caret)); }
 
 std::string TextDocument::selText() const { return text(selStart(), selLength()); }
 
@@ -171,20 +202,15 @@ void TextDocument::replace(TextPos start, TextPos len, std::string_view text, Ed
 {
     start = std::clamp<TextPos>(start, 0, length());
     len = std::clamp<TextPos>(len, 0, length() - start);
+    const TextPos room = MaxLength - (length() - len);
+    if (static_cast<TextPos>(text.size()) > room)
+        text = cutToFit(codePage_, text, room);
     if (len == 0 && text.empty()) {
         setSelStart(start);
         return;
     }
-    UndoRecord rec{start, bytes_.substr(start, len), std::string(text), anchor_, caret_, openGroup_,
-                   kind == EditKind::Typing};
-    redo_.clear();
-    const bool coalesce = rec.typing && !undo_.empty() && undo_.back().typing && len == 0 &&
-                          undo_.back().position + static_cast<TextPos>(undo_.back().inserted.size()) == start &&
-                          undo_.back().group == openGroup_;
-    if (coalesce)
-        undo_.back().inserted += text;
-    else
-        undo_.push_back(std::move(rec));
+    const auto [removed1, removed2] = bytes_.pieces(start, len);
+    history_.record(start, removed1, removed2, text, anchor_, caret_, openGroup_, kind == EditKind::Typing);
     applyReplace(start, len, text);
     anchor_ = caret_ = start + static_cast<TextPos>(text.size());
     modified_ = true;
@@ -193,34 +219,71 @@ void TextDocument::replace(TextPos start, TextPos len, std::string_view text, Ed
 
 void TextDocument::applyReplace(TextPos start, TextPos len, std::string_view text)
 {
+    const TextPos ins = static_cast<TextPos>(text.size());
+    const TextPos firstLine = lines_.lineOfPosition(start);
+    // A line start p depends on the bytes at p-2 and p-1, so the starts in (start, start+len+1]
+    // are found again from the new bytes.
+    const TextPos windowEnd = std::min(start + len + 1, length());
+    const TextPos removedLines = windowEnd > start ? lines_.lineOfPosition(windowEnd) - firstLine : 0;
+    const char before = start > 0 ? bytes_.at(start - 1) : '\0';
+    const char after = start + len < length() ? bytes_.at(start + len) : '\0';
+
+    bytes_.replace(start, len, text);
+
+    newLineStarts_.clear();
+    if (ins == 0) {
+        if (before == '\r' && after == '\n')
+            newLineStarts_.push_back(start + 1);
+    } else {
+        if (before == '\r' && text[0] == '\n')
+            newLineStarts_.push_back(start + 1);
+        const char* base = text.data();
+        const char* p = base + 1;
+        const char* end = base + text.size();
+        while (p < end) {
+            const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            if (!lf)
+                break;
+            const char* q = static_cast<const char*>(lf);
+            if (q[-1] == '\r')
+                newLineStarts_.push_back(start + (q - base) + 1);
+            p = q + 1;
+        }
+        if (text.back() == '\r' && after == '\n')
+            newLineStarts_.push_back(start + ins + 1);
+    }
+    const TextPos insertedLines = static_cast<TextPos>(newLineStarts_.size());
+    lines_.edit(firstLine, removedLines, newLineStarts_.data(), insertedLines, ins - len);
+
     TextChange change;
     change.position = start;
     change.removedLength = len;
-    change.insertedLength = static_cast<TextPos>(text.size());
-    change.firstLine = lineOfPosition(start);
-    change.linesRemoved = countBreaks(std::string_view(bytes_).substr(start, len));
-    change.linesInserted = countBreaks(text);
-    bytes_.replace(static_cast<size_t>(start), static_cast<size_t>(len), text);
-    for (Listener* l : listeners_)
-        l->textChanged(change);
+    change.insertedLength = ins;
+    change.firstLine = firstLine;
+    change.linesRemoved = removedLines;
+    change.linesInserted = insertedLines;
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->textChanged(change);
 }
 
-bool TextDocument::canUndo() const { return !undo_.empty(); }
-bool TextDocument::canRedo() const { return !redo_.empty(); }
+bool TextDocument::canUndo() const { return history_.canUndo(); }
+bool TextDocument::canRedo() const { return history_.canRedo(); }
 
 bool TextDocument::undo()
 {
-    if (undo_.empty())
+    const UndoHistory::Action* a = history_.undoOne();
+    if (!a)
         return false;
-    const int group = undo_.back().group;
+    const std::uint32_t group = a->group;
+    TextPos anchor = 0, caret = 0;
     do {
-        UndoRecord rec = std::move(undo_.back());
-        undo_.pop_back();
-        applyReplace(rec.position, static_cast<TextPos>(rec.inserted.size()), rec.removed);
-        anchor_ = rec.anchorBefore;
-        caret_ = rec.caretBefore;
-        redo_.push_back(std::move(rec));
-    } while (group != 0 && !undo_.empty() && undo_.back().group == group);
+        applyReplace(a->position, a->insertedLength, history_.removed(*a));
+        anchor = a->anchorBefore;
+        caret = a->caretBefore;
+    } while ((a = history_.undoMore(group)));
+    anchor_ = std::clamp<TextPos>(anchor, 0, length());
+    caret_ = std::clamp<TextPos>(caret, 0, length());
+    startNewGroupStep();
     modified_ = true;
     notifySelection();
     return true;
@@ -228,31 +291,36 @@ bool TextDocument::undo()
 
 bool TextDocument::redo()
 {
-    if (redo_.empty())
+    const UndoHistory::Action* a = history_.redoOne();
+    if (!a)
         return false;
-    const int group = redo_.back().group;
+    const std::uint32_t group = a->group;
     do {
-        UndoRecord rec = std::move(redo_.back());
-        redo_.pop_back();
-        applyReplace(rec.position, static_cast<TextPos>(rec.removed.size()), rec.inserted);
-        anchor_ = caret_ = rec.position + static_cast<TextPos>(rec.inserted.size());
-        undo_.push_back(std::move(rec));
-    } while (group != 0 && !redo_.empty() && redo_.back().group == group);
+        applyReplace(a->position, a->removedLength, history_.inserted(*a));
+        anchor_ = caret_ = a->position + a->insertedLength;
+    } while ((a = history_.redoMore(group)));
+    startNewGroupStep();
     modified_ = true;
     notifySelection();
     return true;
 }
 
-void TextDocument::clearUndo()
-{
-    undo_.clear();
-    redo_.clear();
-}
+void TextDocument::clearUndo() { history_.clear(); }
 
 void TextDocument::beginUndoGroup()
 {
     if (groupDepth_++ == 0)
-        openGroup_ = nextGroup_++;
+        startNewGroupStep();
+}
+
+void TextDocument::startNewGroupStep()
+{
+    // An undo or redo inside an open group ends that group's step: what follows is a step of its own.
+    if (groupDepth_ == 0)
+        return;
+    openGroup_ = nextGroup_++;
+    if (nextGroup_ == 0)
+        nextGroup_ = 1;
 }
 
 void TextDocument::endUndoGroup()
@@ -263,55 +331,26 @@ void TextDocument::endUndoGroup()
 
 void TextDocument::loadFromFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw Exception(openError(path));
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxLength) {
-        ::close(fd);
-        throw Exception(openError(path));
-    }
-    std::string raw(static_cast<size_t>(st.st_size), '\0');
-    size_t done = 0;
-    while (done < raw.size()) {
-        const ssize_t n = ::read(fd, raw.data() + done, raw.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    raw.resize(done);
-    bytes_ = normaliseBreaks(raw);
+    TextFile::Loaded loaded = TextFile::load(path, MaxLength);
+    LineIndex lines(std::move(loaded.lineStarts));
+    bytes_.swap(loaded.bytes);
+    lines_ = std::move(lines);
     anchor_ = caret_ = 0;
+    modified_ = false;
     clearUndo();
     notifyReset();
 }
 
 void TextDocument::saveToFile(const std::string& path) const
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw Exception(createError(path));
-    size_t done = 0;
-    while (done < bytes_.size()) {
-        const ssize_t n = ::write(fd, bytes_.data() + done, bytes_.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            throw Exception(QStringLiteral("ｽﾄﾘｰﾑへの書き込みに失敗しました"));
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0)
-        throw Exception(QStringLiteral("ｽﾄﾘｰﾑへの書き込みに失敗しました"));
+    const auto [first, second] = bytes_.pieces(0, length());
+    TextFile::save(path, first, second);
 }
 
 void TextDocument::clear()
 {
     bytes_.clear();
+    lines_.reset();
     anchor_ = caret_ = 0;
     modified_ = false;
     clearUndo();
@@ -320,21 +359,9 @@ void TextDocument::clear()
 
 TextPos TextDocument::findText(std::string_view text, TextPos start, TextPos len, SearchOptions options) const
 {
-    if (text.empty())
-        return -1;
     start = std::clamp<TextPos>(start, 0, length());
-    const TextPos end = std::clamp<TextPos>(start + len, start, length());
-    auto fold = [&](char c) {
-        return options.matchCase ? c : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    };
-    for (TextPos p = start; p + static_cast<TextPos>(text.size()) <= end; ++p) {
-        bool same = true;
-        for (size_t i = 0; i < text.size() && same; ++i)
-            same = fold(bytes_[p + i]) == fold(text[i]);
-        if (same && isCharStart(p) && isCharStart(p + static_cast<TextPos>(text.size())))
-            return p;
-    }
-    return -1;
+    const TextPos end = len < 0 ? length() : std::clamp<TextPos>(start + std::min(len, length()), start, length());
+    return search_->find(*this, text, start, end, options);
 }
 
 void TextDocument::addListener(Listener* listener) { listeners_.push_back(listener); }
@@ -346,14 +373,14 @@ void TextDocument::removeListener(Listener* listener)
 
 void TextDocument::notifySelection()
 {
-    for (Listener* l : listeners_)
-        l->selectionChanged();
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->selectionChanged();
 }
 
 void TextDocument::notifyReset()
 {
-    for (Listener* l : listeners_)
-        l->documentReset();
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->documentReset();
 }
 
 } // namespace pomira

@@ -1,14 +1,21 @@
 // The editor's text model: the document's bytes, its lines, the selection, undo and the modified flag.
 #pragma once
 
+#include "editor/GapBuffer.h"
+#include "editor/LineIndex.h"
+#include "editor/UndoHistory.h"
 #include "platform/CodePage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pomira {
+
+class TextSearch;
 
 using TextPos = std::int64_t;
 
@@ -32,6 +39,10 @@ enum class EditKind { Typing, Other };
 
 // The text is a byte string in the code page with lines separated by CR LF; positions and
 // lengths count bytes. Every change sets the modified flag and can be undone.
+//
+// The text never grows beyond MaxLength bytes: an insertion that would pass it is cut at the
+// last character boundary that fits (a CR LF is never split), as an edit control with a text
+// limit does, and a file whose text would pass it is not opened at all.
 class TextDocument {
 public:
     static constexpr TextPos MaxLength = TextPos(1) << 30;
@@ -53,10 +64,14 @@ public:
     const CodePage& codePage() const { return codePage_; }
 
     // Content
-    TextPos length() const;
-    char byteAt(TextPos pos) const;
+    TextPos length() const { return bytes_.length(); }
+    // 0 <= pos < length().
+    char byteAt(TextPos pos) const { return bytes_.at(pos); }
     std::string text(TextPos start, TextPos length) const;
     std::string text() const;
+    // The bytes of [start, start + length) without copying: the part before the buffer's gap and
+    // the part after it (either may be empty). Valid until the next change.
+    std::pair<std::string_view, std::string_view> textPieces(TextPos start, TextPos length) const;
     // Replaces the whole text without undo (tests, generators); the flag is cleared.
     void setText(std::string_view text);
 
@@ -75,7 +90,8 @@ public:
     TextPos nextCharStart(TextPos pos) const;
     TextPos prevCharStart(TextPos pos) const;
 
-    // Selection: the anchor stays, the caret moves; both at character starts.
+    // Selection: the anchor stays, the caret moves; both at character starts (a position inside
+    // a character or between CR and LF moves back to the character's start).
     TextPos anchor() const { return anchor_; }
     TextPos caret() const { return caret_; }
     TextPos selStart() const;
@@ -110,13 +126,19 @@ public:
         TextDocument& doc_;
     };
 
+    // Bytes held for the text, its line index and the undo history.
+    std::int64_t memoryBytes() const;
+
     bool modified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
 
-    // Loads the whole file; CR LF, LF and CR each become CR LF. On failure raises Exception
+    // Loads the whole file; CR LF, LF and CR each become CR LF; NUL bytes and a byte-order mark
+    // are text. The flag is cleared and the undo history emptied. On failure (no such file, not a
+    // regular file, unreadable, text longer than MaxLength) raises Exception
     // ("ﾌｧｲﾙ %s は開けません") and leaves the text untouched.
     void loadFromFile(const std::string& path);
-    // Writes the whole text unchanged to a new file beside `path` and renames it over `path`.
+    // Writes the whole text unchanged to a new file beside `path`, flushes it and renames it over
+    // `path`, so that the old file stays whole until the new one is (see TextFile::save).
     // Raises "ﾌｧｲﾙ %s を作成できません" or "ｽﾄﾘｰﾑへの書き込みに失敗しました".
     void saveToFile(const std::string& path) const;
     // Empty text, flag cleared, undo history emptied.
@@ -130,28 +152,25 @@ public:
     void removeListener(Listener* listener);
 
 private:
-    struct UndoRecord {
-        TextPos position;
-        std::string removed;
-        std::string inserted;
-        TextPos anchorBefore, caretBefore;
-        int group;
-        bool typing;
-    };
+    TextPos snap(TextPos pos) const;
     void applyReplace(TextPos start, TextPos length, std::string_view text);
+    void setCaretAndAnchor(TextPos anchor, TextPos caret);
+    void startNewGroupStep();
     void notifySelection();
     void notifyReset();
 
     const CodePage& codePage_;
-    std::string bytes_;
+    GapBuffer bytes_;
+    LineIndex lines_;
+    UndoHistory history_;
+    std::unique_ptr<TextSearch> search_;
+    std::vector<TextPos> newLineStarts_;
     TextPos anchor_ = 0;
     TextPos caret_ = 0;
     bool modified_ = false;
-    std::vector<UndoRecord> undo_;
-    std::vector<UndoRecord> redo_;
     int groupDepth_ = 0;
-    int nextGroup_ = 1;
-    int openGroup_ = 0;
+    std::uint32_t nextGroup_ = 1;
+    std::uint32_t openGroup_ = 0;
     std::vector<Listener*> listeners_;
 };
 

@@ -1,0 +1,47 @@
+// Reading and writing a document file: line breaks become CR LF on load, and a save replaces the
+// file only once the new one is whole on disk.
+#pragma once
+
+#include "editor/GapBuffer.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pomira {
+
+class TextFile {
+public:
+    using Pos = std::int64_t;
+    using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
+
+    struct Loaded {
+        GapBuffer bytes;
+        std::vector<std::uint32_t> lineStarts;
+    };
+
+    // The whole regular file at `path` with CR LF, LF and CR each made CR LF, and its line
+    // starts. Raises "ﾌｧｲﾙ %s は開けません" for a missing, unreadable or non-regular file and
+    // for one whose text would be longer than maxLength.
+    static Loaded load(const std::string& path, Pos maxLength);
+
+    // Writes first + second to a new file beside `path`, flushes it and renames it over `path`
+    // (through any symbolic links, which stay links), keeping the old file's permission bits.
+    // Raises "ﾌｧｲﾙ %s を作成できません" or "ｽﾄﾘｰﾑへの書き込みに失敗しました"; after a failure the
+    // old file is unchanged and no new file is left behind.
+    static void save(const std::string& path, std::string_view first, std::string_view second);
+
+    // Tests replace the system's write() to make a save fail midway; null puts it back.
+    static void setWriteFunction(WriteFunction write);
+
+    // Line starts of a text that already uses CR LF: 0, then the byte after each CR LF.
+    static std::vector<std::uint32_t> lineStartsOf(std::string_view text);
+
+    // The name pattern of the file a save writes before renaming it: "." + name + ".XXXXXX.tmp".
+    static bool isSaveTemporary(std::string_view fileName, std::string_view targetName);
+};
+
+} // namespace pomira

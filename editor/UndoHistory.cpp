@@ -1,0 +1,75 @@
+// The undo history: typing coalesces, groups undo as one step, redo replays what was undone.
+#include "editor/UndoHistory.h"
+
+namespace pomira {
+
+void UndoHistory::record(Pos position, std::string_view removed1, std::string_view removed2, std::string_view inserted,
+                         Pos anchorBefore, Pos caretBefore, std::uint32_t group, bool typing)
+{
+    if (current_ < actions_.size()) {
+        sealed_ = true;
+        actions_.resize(current_);
+        store_.resize(actions_.empty() ? 0
+                                       : static_cast<size_t>(actions_.back().storeOffset + actions_.back().removedLength +
+                                                             actions_.back().insertedLength));
+    }
+    const Pos removedLength = static_cast<Pos>(removed1.size() + removed2.size());
+    const bool sealed = sealed_;
+    sealed_ = false;
+    if (typing && removedLength == 0 && !actions_.empty() && !sealed) {
+        Action& last = actions_.back();
+        if (last.typing && last.group == group && last.position + last.insertedLength == position) {
+            store_.append(inserted);
+            last.insertedLength += static_cast<Pos>(inserted.size());
+            return;
+        }
+    }
+    const Pos offset = static_cast<Pos>(store_.size());
+    store_.append(removed1);
+    store_.append(removed2);
+    store_.append(inserted);
+    actions_.push_back({position, removedLength, static_cast<Pos>(inserted.size()), offset, anchorBefore, caretBefore,
+                        group, typing});
+    current_ = actions_.size();
+}
+
+const UndoHistory::Action* UndoHistory::undoOne()
+{
+    if (current_ == 0)
+        return nullptr;
+    sealed_ = true;
+    return &actions_[--current_];
+}
+
+const UndoHistory::Action* UndoHistory::undoMore(std::uint32_t group)
+{
+    if (group == 0 || current_ == 0 || actions_[current_ - 1].group != group)
+        return nullptr;
+    return &actions_[--current_];
+}
+
+const UndoHistory::Action* UndoHistory::redoOne()
+{
+    if (current_ >= actions_.size())
+        return nullptr;
+    sealed_ = true;
+    return &actions_[current_++];
+}
+
+const UndoHistory::Action* UndoHistory::redoMore(std::uint32_t group)
+{
+    if (group == 0 || current_ >= actions_.size() || actions_[current_].group != group)
+        return nullptr;
+    return &actions_[current_++];
+}
+
+void UndoHistory::clear()
+{
+    actions_.clear();
+    actions_.shrink_to_fit();
+    store_.clear();
+    store_.shrink_to_fit();
+    current_ = 0;
+}
+
+} // namespace pomira

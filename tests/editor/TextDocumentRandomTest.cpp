@@ -1,0 +1,140 @@
+// Seeded random edits, undos, redos and undo groups, checked against a plain byte string after every step.
+#include "editor/TextDocument.h"
+#include "tests/editor/TextModel.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace pomira {
+namespace {
+
+// Counts lines from the change notifications alone, as a view would.
+class LineCounter : public TextDocument::Listener {
+public:
+    explicit LineCounter(const TextDocument& doc) : doc_(doc), lines_(doc.lineCount()) {}
+    void textChanged(const TextChange& c) override
+    {
+        lines_ += c.linesInserted - c.linesRemoved;
+        EXPECT_EQ(lines_, doc_.lineCount());
+        EXPECT_EQ(c.firstLine, doc_.lineOfPosition(c.position));
+    }
+    void documentReset() override { lines_ = doc_.lineCount(); }
+
+private:
+    const TextDocument& doc_;
+    TextPos lines_;
+};
+
+std::string randomText(std::mt19937_64& rng, const std::vector<std::string>& pieces, int maxPieces)
+{
+    std::string s;
+    const int n = std::uniform_int_distribution<int>(0, maxPieces)(rng);
+    for (int i = 0; i < n; ++i)
+        s += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)];
+    return s;
+}
+
+void checkAgainst(const TextDocument& doc, const test::TextModel& model, std::mt19937_64& rng, int step)
+{
+    ASSERT_EQ(doc.text(), model.text) << "step " << step;
+    const auto starts = model.lineStarts();
+    ASSERT_EQ(doc.lineCount(), static_cast<TextPos>(starts.size())) << "step " << step;
+    for (size_t i = 0; i < starts.size(); ++i)
+        ASSERT_EQ(doc.lineStart(static_cast<TextPos>(i)), starts[i]) << "step " << step << " line " << i;
+    for (int k = 0; k < 8; ++k) {
+        const TextPos pos = std::uniform_int_distribution<TextPos>(0, doc.length())(rng);
+        const auto line = std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin() - 1;
+        ASSERT_EQ(doc.lineOfPosition(pos), line) << "step " << step << " pos " << pos;
+    }
+    ASSERT_EQ(doc.canUndo(), !model.past.empty()) << "step " << step;
+    ASSERT_EQ(doc.canRedo(), !model.future.empty()) << "step " << step;
+}
+
+void runRandomEdits(std::uint64_t seed, const CodePage& codePage, const std::vector<std::string>& pieces)
+{
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937_64 rng(seed);
+    TextDocument doc(codePage);
+    test::TextModel model;
+    model.text = randomText(rng, pieces, 40);
+    doc.setText(model.text);
+    LineCounter counter(doc);
+    doc.addListener(&counter);
+    std::unique_ptr<TextDocument::UndoGroup> group;
+    for (int step = 0; step < 1500; ++step) {
+        const int what = std::uniform_int_distribution<int>(0, 99)(rng);
+        if (what < 60) {
+            // Edits cluster near the previous one, as typing does, with jumps now and then.
+            const TextPos len = static_cast<TextPos>(model.text.size());
+            TextPos start = std::uniform_int_distribution<TextPos>(0, len)(rng);
+            if (what < 40 && !model.text.empty())
+                start = std::clamp<TextPos>(doc.caret() + std::uniform_int_distribution<int>(-3, 3)(rng), 0, len);
+            const TextPos removed = std::min<TextPos>(len - start, std::uniform_int_distribution<int>(0, what < 20 ? 0 : 6)(rng));
+            std::string with = randomText(rng, pieces, 4);
+            if (removed == 0 && with.empty())
+                with = "x";
+            const bool typing = what < 30;
+            model.replace(static_cast<size_t>(start), static_cast<size_t>(removed), with, typing);
+            doc.replace(start, removed, with, typing ? EditKind::Typing : EditKind::Other);
+            ASSERT_EQ(doc.caret(), start + static_cast<TextPos>(with.size()));
+        } else if (what < 75) {
+            ASSERT_EQ(doc.undo(), model.undo()) << "step " << step;
+        } else if (what < 85) {
+            ASSERT_EQ(doc.redo(), model.redo()) << "step " << step;
+        } else if (what < 90) {
+            if (group) {
+                group.reset();
+                model.inGroup = false;
+            } else {
+                group = std::make_unique<TextDocument::UndoGroup>(doc);
+                model.inGroup = true;
+                model.groupHasStep = false;
+            }
+            model.typingEnd = -1;
+        } else if (what < 91 && !group) {
+            // A large paste far away moves the gap and the line step a long way.
+            std::string big;
+            for (int i = 0; i < 200; ++i)
+                big += pieces[static_cast<size_t>(i) % pieces.size()];
+            const TextPos at = std::uniform_int_distribution<TextPos>(0, doc.length())(rng);
+            model.replace(static_cast<size_t>(at), 0, big, false);
+            doc.replace(at, 0, big);
+        } else {
+            // Reading the selection and moving the caret must not change the text; a moved caret
+            // ends the typing that later typing would join.
+            const TextPos anchorBefore = doc.anchor(), caretBefore = doc.caret();
+            doc.setSelection(std::uniform_int_distribution<TextPos>(0, doc.length())(rng),
+                             std::uniform_int_distribution<TextPos>(0, doc.length())(rng));
+            ASSERT_TRUE(doc.isCharStart(doc.anchor()));
+            ASSERT_TRUE(doc.isCharStart(doc.caret()));
+            ASSERT_EQ(doc.selText(), model.text.substr(static_cast<size_t>(doc.selStart()), static_cast<size_t>(doc.selLength())));
+            if (doc.anchor() != anchorBefore || doc.caret() != caretBefore)
+                model.typingEnd = -1;
+        }
+        checkAgainst(doc, model, rng, step);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+    group.reset();
+    doc.removeListener(&counter);
+}
+
+TEST(TextDocumentRandom, EditsUndoAndRedoMatchAPlainString)
+{
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const std::vector<std::string> pieces = {"a", "b", "\r\n", "\r", "\n", "あ", "表", " ", "\r\n\r\n", "xyz"};
+    for (std::uint64_t seed = 1; seed <= 12; ++seed)
+        runRandomEdits(seed, utf8, pieces);
+}
+
+TEST(TextDocumentRandom, EditsInCp932MatchAPlainString)
+{
+    const CodePage cp932(CodePage::Kind::Cp932);
+    const std::vector<std::string> pieces = {"a", "\r\n", "\r", "\n", "\x95\x5c", "\x83\x5c", "\x82\xa0", "\\", "\x81\x81"};
+    for (std::uint64_t seed = 100; seed <= 106; ++seed)
+        runRandomEdits(seed, cp932, pieces);
+}
+
+} // namespace
+} // namespace pomira

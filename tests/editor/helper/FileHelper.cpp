@@ -1,0 +1,48 @@
+// Test helper: loads and saves documents in a process of its own, so that a test can kill it in
+// the middle of a save, or run it with another user's rights.
+//   FileHelper save <target> <source>        load source, save it to target; print any error
+//   FileHelper load <path>                   load path; print any error
+//   FileHelper save-loop <target> <a> <b>    load a and b, print "ready", then save a, b, a, ... forever
+#include "editor/TextDocument.h"
+#include "platform/Exception.h"
+
+#include <cstdio>
+#include <cstring>
+
+using pomira::CodePage;
+using pomira::TextDocument;
+
+int main(int argc, char* argv[])
+{
+    if (argc < 3)
+        return 2;
+    const CodePage codePage(CodePage::Kind::Utf8);
+    try {
+        if (std::strcmp(argv[1], "save") == 0 && argc == 4) {
+            TextDocument doc(codePage);
+            doc.loadFromFile(argv[3]);
+            doc.saveToFile(argv[2]);
+            return 0;
+        }
+        if (std::strcmp(argv[1], "load") == 0) {
+            TextDocument doc(codePage);
+            doc.loadFromFile(argv[2]);
+            return 0;
+        }
+        if (std::strcmp(argv[1], "save-loop") == 0 && argc == 5) {
+            TextDocument a(codePage), b(codePage);
+            a.loadFromFile(argv[3]);
+            b.loadFromFile(argv[4]);
+            std::puts("ready");
+            std::fflush(stdout);
+            for (;;) {
+                a.saveToFile(argv[2]);
+                b.saveToFile(argv[2]);
+            }
+        }
+    } catch (const pomira::Exception& e) {
+        std::fputs(e.what(), stdout);
+        return 1;
+    }
+    return 2;
+}
