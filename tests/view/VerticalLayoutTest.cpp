@@ -1,0 +1,255 @@
+// Geometry of laid-out lines: cells, orientation, tab stops, marks and kinsoku wrapping.
+#include "editor/FontSet.h"
+#include "editor/VerticalLayout.h"
+#include "platform/CodePage.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace pomira {
+namespace {
+
+constexpr double kEm = 32;
+
+std::shared_ptr<FontSet> fontsFor(const char* name)
+{
+    EditorFont font;
+    font.name = QString::fromUtf8(name);
+    return std::make_shared<FontSet>(font, kEm);
+}
+
+const CodePage& utf8()
+{
+    static CodePage cp(CodePage::Kind::Utf8);
+    return cp;
+}
+
+std::shared_ptr<LineLayout> lay(std::string_view text, double heightInEm = 0, const char* face = "FixedSys")
+{
+    LayoutOptions options;
+    options.columnHeight = heightInEm * kEm;
+    return VerticalLayout::layout(text, utf8(), fontsFor(face), options);
+}
+
+// The columns of a layout as UTF-8 pieces joined by "|".
+std::string columnsOf(std::string_view text, const LineLayout& layout)
+{
+    std::string out;
+    for (int k = 0; k < layout.columnCount(); ++k) {
+        if (k)
+            out += '|';
+        out += text.substr(layout.columnStart(k), layout.columnEnd(k) - layout.columnStart(k));
+    }
+    return out;
+}
+
+// The bounding box of the ink of column 0 painted at its centre line x = 2 em, top = 1 em.
+QRect inkOf(const LineLayout& layout)
+{
+    QImage image(static_cast<int>(4 * kEm), static_cast<int>(4 * kEm + layout.columnLength(0)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        layout.paintColumn(painter, 0, QPointF(2 * kEm, kEm), Qt::black);
+    }
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(VerticalLayout, FullWidthCellsAreOneEmInEveryJapaneseFace)
+{
+    const std::string text = "あ漢ＡＢ０「」、。ー〜ぁ";
+    for (const char* face : {"FixedSys", "Noto Serif CJK JP", "IPAexMincho", "ＭＳ Ｐゴシック"}) {
+        const auto layout = lay(text, 0, face);
+        ASSERT_EQ(layout->cellCount(), 12) << face;
+        for (int i = 0; i < layout->cellCount(); ++i)
+            EXPECT_NEAR(layout->cellAdvance(i), kEm, 0.01) << face << " cell " << i;
+        EXPECT_NEAR(layout->columnLength(0), 12 * kEm, 0.1) << face;
+    }
+}
+
+TEST(VerticalLayout, CommaAndFullStopSitInTheTopRightQuarterOfTheirCell)
+{
+    for (const char* mark : {"、", "。"}) {
+        const QRect ink = inkOf(*lay(mark));
+        ASSERT_FALSE(ink.isNull()) << mark;
+        // The cell spans x 1.5..2.5 em and y 1..2 em.
+        EXPECT_GE(ink.left(), 2 * kEm - 1) << mark;
+        EXPECT_LE(ink.bottom(), 1.5 * kEm + 1) << mark;
+    }
+}
+
+struct InkCase {
+    const char* text;
+    bool wider; // ink wider than tall
+};
+
+TEST(VerticalLayout, LatinAndDigitsLieOnTheirSideFullWidthFormsStandUpright)
+{
+    const InkCase cases[] = {
+        {"1", true}, {"l", true}, {"I", true}, {"１", false}, {"Ｉ", false}, {"ー", false}, {"-", false}, {"|", true},
+    };
+    for (const auto& c : cases) {
+        const QRect ink = inkOf(*lay(c.text));
+        ASSERT_FALSE(ink.isNull()) << c.text;
+        EXPECT_EQ(ink.width() > ink.height(), c.wider) << c.text << " ink " << ink.width() << "x" << ink.height();
+    }
+}
+
+TEST(VerticalLayout, RotatedLatinRunReadsDownwardsWithProportionalCells)
+{
+    const auto layout = lay("Hill", 0, "Noto Serif CJK JP");
+    ASSERT_EQ(layout->cellCount(), 4);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_GT(layout->cellAlong(i), layout->cellAlong(i - 1));
+    EXPECT_LT(layout->cellAdvance(3), layout->cellAdvance(0)); // l narrower than H
+    // "H" first: the top of the ink is the H, wider than the tail of the "ll".
+    const QRect ink = inkOf(*layout);
+    EXPECT_LT(ink.height(), 4 * kEm);
+}
+
+TEST(VerticalLayout, TabAdvancesToTheNextStopFromTheColumnTop)
+{
+    const std::string text = "a\tb\tあいうえお\tc";
+    const auto layout = lay(text);
+    const double stop = VerticalLayout::kTabCells * kEm;
+    EXPECT_NEAR(layout->alongOf(2, 0), stop, 0.01);            // b
+    EXPECT_NEAR(layout->alongOf(4, 0), 2 * stop, 0.01);        // あ after the second tab
+    EXPECT_NEAR(layout->alongOf(20, 0), 4 * stop, 0.01);       // お ends at 2 stops + 5 em; the tab goes to 4 stops
+}
+
+TEST(VerticalLayout, ControlCharactersAndInvalidBytesShowAVisibleMark)
+{
+    const std::string cases[] = {std::string(1, '\0'), "\x01", "\x1b", "\x7f", "\x81", "\xff"};
+    for (const auto& text : cases) {
+        const auto layout = lay(text);
+        ASSERT_EQ(layout->cellCount(), 1);
+        EXPECT_GT(layout->cellAdvance(0), kEm / 2) << int(static_cast<unsigned char>(text[0]));
+        EXPECT_FALSE(inkOf(*layout).isNull()) << int(static_cast<unsigned char>(text[0]));
+    }
+    EXPECT_EQ(VerticalLayout::markLabel(0, std::string_view("\0", 1)), QStringLiteral("NUL"));
+    EXPECT_EQ(VerticalLayout::markLabel(0xFFFD, "\x81"), QStringLiteral("81"));
+    EXPECT_TRUE(VerticalLayout::markLabel(0xFFFD, "\xef\xbf\xbd").isEmpty());
+}
+
+TEST(VerticalLayout, Cp932InvalidBytesKeepTheirOwnCells)
+{
+    CodePage cp932(CodePage::Kind::Cp932);
+    const auto layout = VerticalLayout::layout(std::string_view("\x82\xa0\xff\x82\xa2", 5), cp932, fontsFor("FixedSys"));
+    ASSERT_EQ(layout->cellCount(), 3);
+    EXPECT_EQ(layout->cellStart(1), 2u);
+    EXPECT_EQ(layout->cellStart(2), 3u);
+}
+
+struct WrapCase {
+    const char* text;
+    double heightInEm;
+    const char* columns;
+};
+
+TEST(VerticalLayout, WrapsWithStrictJapaneseLineBreaking)
+{
+    const WrapCase cases[] = {
+        {"あいうえおかきく", 5, "あいうえお|かきく"},
+        {"あいうえ「おか", 5, "あいうえ|「おか"},           // no opening bracket at the bottom
+        {"あいうえおーか", 5, "あいうえ|おーか"},           // no ー at the top
+        {"あいうえおっと", 5, "あいうえ|おっと"},           // no small kana at the top
+        {"あいうえお」か", 5, "あいうえ|お」か"},           // no closing bracket at the top
+        {"あいうえお。か", 5, "あいうえお。|か"},           // 。 hangs below the last cell
+        {"あいうえお、か", 5, "あいうえお、|か"},           // 、 too
+        {"あいうえ――か", 5, "あいうえ|――か"},             // ―― never splits
+        {"あいうえ……か", 5, "あいう|え……か"},             // nor ……, which never starts a column
+        {"あいうえお", 5, "あいうえお"},
+        {"", 5, ""},
+    };
+    for (const auto& c : cases) {
+        const auto layout = lay(c.text, c.heightInEm);
+        EXPECT_EQ(columnsOf(c.text, *layout), c.columns) << c.text;
+    }
+}
+
+TEST(VerticalLayout, ForcedBreakWhenNothingFitsKeepsEveryColumnInsideTheHeight)
+{
+    const std::string text = "ああああああああああああ"; // 12 cells, break opportunities everywhere
+    const std::string word = "Pneumonoultramicroscopicsilicovolcanoconiosis";
+    for (const auto& t : {text, word}) {
+        const auto layout = lay(t, 3);
+        EXPECT_GT(layout->columnCount(), 1) << t;
+        for (int k = 0; k < layout->columnCount(); ++k) {
+            EXPECT_LE(layout->columnLength(k), 3 * kEm + 0.01) << t << " column " << k;
+            EXPECT_LT(layout->columnStart(k), layout->columnEnd(k)) << t << " column " << k;
+        }
+        EXPECT_EQ(layout->columnEnd(layout->columnCount() - 1), t.size());
+    }
+}
+
+TEST(VerticalLayout, WrapPointHasTwoPlacesChosenByAffinity)
+{
+    const auto layout = lay("あいうえおかきく", 5);
+    ASSERT_EQ(layout->columnCount(), 2);
+    const uint32_t wrap = layout->columnEnd(0); // before か
+    EXPECT_EQ(layout->columnOf(wrap, false), 1);
+    EXPECT_EQ(layout->columnOf(wrap, true), 0);
+    EXPECT_NEAR(layout->alongOf(wrap, 0), 5 * kEm, 0.01);
+    EXPECT_NEAR(layout->alongOf(wrap, 1), 0, 0.01);
+    bool atEnd = false;
+    EXPECT_EQ(layout->hitTest(0, 4.9 * kEm, &atEnd), wrap);
+    EXPECT_TRUE(atEnd);
+    EXPECT_EQ(layout->hitTest(1, 0.2 * kEm, &atEnd), wrap);
+    EXPECT_FALSE(atEnd);
+    EXPECT_EQ(layout->hitTest(1, 0.6 * kEm, &atEnd), wrap + 3);
+}
+
+TEST(VerticalLayout, GraphemeClustersAreSingleCells)
+{
+    const std::string text = "𠮷か\xe3\x82\x9a葛\xf3\xa0\x84\x80🇯🇵ｶﾞ";
+    const auto layout = lay(text);
+    EXPECT_EQ(layout->cellCount(), 5);
+    uint32_t at = 0;
+    int steps = 0;
+    while (at < layout->byteLength()) {
+        const uint32_t next = layout->nextBoundary(at);
+        EXPECT_EQ(layout->prevBoundary(next), at);
+        at = next;
+        ++steps;
+    }
+    EXPECT_EQ(steps, 5);
+}
+
+TEST(VerticalLayout, RandomLinesCoverEveryByteAndHitTestingRoundTrips)
+{
+    const char* pieces[] = {"あ", "漢", "、", "。", "「", "」", "ー", "ょ", "a", "Word", " ", "\t", "1", "１", "―", "…", "𠮷", "\x01"};
+    std::mt19937 random(20261220);
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        const int n = static_cast<int>(random() % 40);
+        for (int i = 0; i < n; ++i)
+            text += pieces[random() % std::size(pieces)];
+        const double height = 2 + static_cast<double>(random() % 8);
+        const auto layout = lay(text, height);
+        SCOPED_TRACE(text + " at " + std::to_string(height));
+        uint32_t expected = 0;
+        for (int k = 0; k < layout->columnCount(); ++k) {
+            EXPECT_EQ(layout->columnStart(k), expected);
+            expected = layout->columnEnd(k);
+            if (layout->columnEnd(k) - layout->columnStart(k) > 0 && k + 1 < layout->columnCount()) {
+                EXPECT_LE(layout->columnLength(k), height * kEm + 2 * kEm);
+            }
+            for (uint32_t b = layout->columnStart(k); b < layout->columnEnd(k); b = layout->nextBoundary(b)) {
+                EXPECT_EQ(layout->hitTest(k, layout->alongOf(b, k) + 0.01), b);
+            }
+        }
+        EXPECT_EQ(expected, text.size());
+    }
+}
+
+} // namespace
+} // namespace pomira
