@@ -1,0 +1,93 @@
+# Installs the build into a scratch root, checks the installed files and the validators' verdicts,
+# then builds the Debian package and checks its files and dependencies.
+# Inputs: BIN (the build folder), SCRATCH (an empty folder to work in).
+file(REMOVE_RECURSE ${SCRATCH})
+set(root ${SCRATCH}/root)
+
+function(run)
+  execute_process(COMMAND ${ARGV} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed: ${ARGV}\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+set(ENV{DESTDIR} ${root})
+run(${CMAKE_COMMAND} --install ${BIN} --prefix /usr)
+unset(ENV{DESTDIR})
+
+set(share ${root}/usr/share)
+set(expected
+    ${root}/usr/bin/pomira
+    ${share}/applications/org.tarvix.Pomira.desktop
+    ${share}/metainfo/org.tarvix.Pomira.metainfo.xml
+    ${share}/icons/hicolor/scalable/apps/pomira.svg)
+foreach(size 16 22 24 32 48 64 128 256)
+  list(APPEND expected ${share}/icons/hicolor/${size}x${size}/apps/pomira.png)
+endforeach()
+foreach(f ${expected})
+  if(NOT EXISTS ${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+file(GLOB help ${share}/doc/pomira/*.html ${share}/pomira/help/*.html)
+if(NOT help)
+  message(FATAL_ERROR "no help document installed")
+endif()
+
+# Every PNG is as large as the folder it lies in says (width and height from the IHDR chunk).
+foreach(size 16 22 24 32 48 64 128 256)
+  file(READ ${share}/icons/hicolor/${size}x${size}/apps/pomira.png header LIMIT 8 OFFSET 16 HEX)
+  math(EXPR want "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REPLACE "0x" "" want ${want})
+  string(LENGTH ${want} len)
+  while(len LESS 8)
+    string(PREPEND want 0)
+    string(LENGTH ${want} len)
+  endwhile()
+  if(NOT header STREQUAL "${want}${want}")
+    message(FATAL_ERROR "${size}x${size}/apps/pomira.png has the size ${header}")
+  endif()
+endforeach()
+
+file(READ ${share}/applications/org.tarvix.Pomira.desktop desktop)
+foreach(line "Name=ﾎﾟﾐﾗ" "Exec=pomira %f" "Icon=pomira" "MimeType=text/plain;" "Categories=Utility;TextEditor;" "Comment[ja]=")
+  string(FIND "${desktop}" "${line}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the launcher lacks ${line}")
+  endif()
+endforeach()
+run(desktop-file-validate ${share}/applications/org.tarvix.Pomira.desktop)
+if(out)
+  message(FATAL_ERROR "desktop-file-validate: ${out}")
+endif()
+run(appstreamcli validate --no-net ${share}/metainfo/org.tarvix.Pomira.metainfo.xml)
+
+# The Debian package.
+run(cpack -G DEB --config ${BIN}/CPackConfig.cmake -B ${SCRATCH}/deb)
+file(GLOB deb ${SCRATCH}/deb/pomira_*.deb)
+if(NOT deb)
+  message(FATAL_ERROR "no package made")
+endif()
+run(dpkg-deb -f ${deb} Depends)
+foreach(dep libqt6widgets6 libqt6printsupport6 libqt6gui6 libicu72 libharfbuzz0b libfontconfig1 qt6-qpa-plugins
+            qt6-translations-l10n fonts-ipafont-gothic)
+  string(FIND "${out}" "${dep}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the package does not depend on ${dep}: ${out}")
+  endif()
+endforeach()
+run(dpkg-deb -c ${deb})
+foreach(path ./usr/bin/pomira ./usr/share/applications/org.tarvix.Pomira.desktop
+             ./usr/share/metainfo/org.tarvix.Pomira.metainfo.xml ./usr/share/icons/hicolor/256x256/apps/pomira.png)
+  string(FIND "${out}" "${path}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the package lacks ${path}")
+  endif()
+endforeach()
+foreach(stray tests_ libpomira .a\n)
+  string(FIND "${out}" "${stray}" at)
+  if(NOT at LESS 0)
+    message(FATAL_ERROR "the package holds build files (${stray})")
+  endif()
+endforeach()
