@@ -1,0 +1,261 @@
+// Printed pages: the job name, page cutting and what lands on paper.
+#include "editor/EditorPages.h"
+#include "editor/TextDocument.h"
+#include "platform/CodePage.h"
+#include "tests/output/PdfFile.h"
+#include "tests/support/TempDir.h"
+
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace pomira {
+namespace {
+
+struct JobNameCase {
+    CodePage::Kind kind;
+    const char* title;
+    const char* expected;
+};
+
+TEST(JobName, IsCutToAtMost31BytesOnAWholeCharacter)
+{
+    const JobNameCase cases[] = {
+        {CodePage::Kind::Utf8, "無題", "無題"},
+        {CodePage::Kind::Cp932, "無題", "無題"},
+        {CodePage::Kind::Utf8, "/home/user/documents/notes/a.txt", "/home/user/documents/notes/a.tx"},
+        // 41 bytes in UTF-8: after "/tmp/" eight 3-byte characters fit.
+        {CodePage::Kind::Utf8, "/tmp/縦書きの長い名前の文書.txt", "/tmp/縦書きの長い名前"},
+        // The same path in CP932 is 29 bytes and stays whole.
+        {CodePage::Kind::Cp932, "/tmp/縦書きの長い名前の文書.txt", "/tmp/縦書きの長い名前の文書.txt"},
+        // CP932: 30 bytes of path, then a double-byte character that would end at byte 32.
+        {CodePage::Kind::Cp932, "/home/user/a/b/c/d/e/f/g/h/ij/漢字.txt", "/home/user/a/b/c/d/e/f/g/h/ij/"},
+        {CodePage::Kind::Cp932, "/home/user/a/b/c/d/e/f/g/h/i/漢字.txt", "/home/user/a/b/c/d/e/f/g/h/i/漢"},
+        // Half-width katakana are single bytes in CP932.
+        {CodePage::Kind::Cp932, "ﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐﾗ", "ﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐﾗﾎﾟﾐ"},
+        {CodePage::Kind::Utf8, "", ""},
+    };
+    for (const JobNameCase& c : cases) {
+        CodePage codePage(c.kind);
+        const QString name = EditorPages::JobName(QString::fromUtf8(c.title), codePage);
+        EXPECT_EQ(name, QString::fromUtf8(c.expected)) << c.title;
+        EXPECT_LE(codePage.fromUnicode(name).size(), 31u) << c.title;
+    }
+}
+
+TEST(JobName, NeverEndsInsideACharacterForAnyLength)
+{
+    std::mt19937 random(20261220);
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("漢"), QStringLiteral("ｶ"), QStringLiteral("𠮷"),
+                              QStringLiteral("ソ"), QStringLiteral("/")};
+    for (CodePage::Kind kind : {CodePage::Kind::Utf8, CodePage::Kind::Cp932}) {
+        CodePage codePage(kind);
+        for (int round = 0; round < 300; ++round) {
+            QString title;
+            const int length = int(random() % 30);
+            for (int i = 0; i < length; ++i)
+                title += pieces[random() % std::size(pieces)];
+            const QString name = EditorPages::JobName(title, codePage);
+            const std::string bytes = codePage.fromUnicode(name);
+            const std::string all = codePage.fromUnicode(title);
+            ASSERT_LE(bytes.size(), 31u);
+            ASSERT_EQ(all.compare(0, bytes.size(), bytes), 0) << "not a prefix";
+            ASSERT_TRUE(codePage.isCharStart(all, bytes.size()));
+            // As long as the next character would not fit.
+            if (bytes.size() < all.size()) {
+                ASSERT_GT(codePage.nextCharStart(all, bytes.size()), 31u);
+            }
+        }
+    }
+}
+
+// Page cutting on a page of a fixed size, without a device.
+class PageCutting : public ::testing::Test {
+protected:
+    struct Result {
+        int pages = 0;
+        std::vector<EditorPages::Column> columns;
+    };
+    Result cut(const std::string& text, QSizeF page = QSizeF(600, 400))
+    {
+        document.setText(text);
+        EditorPages pages(document, font, 96, page);
+        Result result;
+        int announced = 0;
+        result.pages = pages.Run(
+            nullptr, [&](const EditorPages::Column& c) { result.columns.push_back(c); },
+            [&](int next) { EXPECT_EQ(next, ++announced); });
+        EXPECT_EQ(announced + 1, result.pages);
+        return result;
+    }
+
+    TextDocument document{CodePage::current()};
+    EditorFont font;
+};
+
+TEST_F(PageCutting, AnEmptyDocumentIsOneBlankPage)
+{
+    const Result r = cut("");
+    EXPECT_EQ(r.pages, 1);
+    ASSERT_EQ(r.columns.size(), 1u);
+    EXPECT_EQ(r.columns[0].length, 0);
+}
+
+TEST_F(PageCutting, ColumnsRunRightToLeftFromTheTopRightOfEveryPage)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i)
+        text += "行" + std::to_string(i) + "：縦書きの文章がここに続いて、下端で折り返されて次の列へ進みます。\r\n";
+    const QSizeF page(600, 400);
+    const Result r = cut(text, page);
+    ASSERT_GT(r.pages, 2);
+    int page0 = -1;
+    double lastLeft = 0;
+    for (const EditorPages::Column& c : r.columns) {
+        EXPECT_GE(c.rect.left(), 0);
+        EXPECT_EQ(c.rect.top(), 0);
+        EXPECT_LE(c.rect.bottom(), page.height());
+        if (c.page != page0) {
+            EXPECT_EQ(c.page, page0 + 1);
+            EXPECT_DOUBLE_EQ(c.rect.right(), page.width()) << "page " << c.page << " starts elsewhere";
+            page0 = c.page;
+        } else {
+            EXPECT_DOUBLE_EQ(c.rect.right(), lastLeft);
+        }
+        lastLeft = c.rect.left();
+    }
+    EXPECT_EQ(page0 + 1, r.pages);
+    // Every page but the last is full: the next column would not have fitted.
+    for (size_t i = 1; i < r.columns.size(); ++i) {
+        if (r.columns[i].page != r.columns[i - 1].page) {
+            EXPECT_LT(r.columns[i - 1].rect.left(), r.columns[i - 1].rect.width());
+        }
+    }
+}
+
+TEST_F(PageCutting, TheColumnsHoldTheWholeTextInOrderWrappedAtTheBottom)
+{
+    std::mt19937 random(7);
+    const char* words[] = {"あ", "漢字", "ｶﾀｶﾅ", "ABC", "、", "。", "𠮷", "ー"};
+    std::string text;
+    for (int line = 0; line < 40; ++line) {
+        const int n = int(random() % 60);
+        for (int i = 0; i < n; ++i)
+            text += words[random() % std::size(words)];
+        if (line < 39)
+            text += "\r\n";
+    }
+    const Result r = cut(text, QSizeF(300, 200));
+    std::string joined;
+    TextPos expected = 0;
+    for (const EditorPages::Column& c : r.columns) {
+        if (c.start != expected) {
+            ASSERT_EQ(text.compare(size_t(expected), 2, "\r\n"), 0) << "gap at " << expected;
+            joined += "\r\n";
+            expected += 2;
+        }
+        ASSERT_EQ(c.start, expected);
+        joined += text.substr(size_t(c.start), size_t(c.length));
+        expected = c.start + c.length;
+    }
+    EXPECT_EQ(joined, text);
+}
+
+TEST_F(PageCutting, AFinalLineBreakStartsNoExtraPage)
+{
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += "字\r\n";
+    const Result r = cut(many);
+    const auto perPage = std::count_if(r.columns.begin(), r.columns.end(), [](const auto& c) { return c.page == 0; });
+    ASSERT_GT(perPage, 1);
+    // Exactly one page of one-character lines, each with its line break.
+    std::string text;
+    for (int i = 0; i < perPage; ++i)
+        text += "字\r\n";
+    EXPECT_EQ(cut(text).pages, 1);
+    EXPECT_EQ(cut(text + "字").pages, 2);
+}
+
+TEST_F(PageCutting, APageNarrowerThanAColumnStillTakesOneColumnPerPage)
+{
+    const Result r = cut("一\r\n二\r\n三", QSizeF(3, 400));
+    EXPECT_EQ(r.pages, 3);
+}
+
+// Printing to a PDF through QPrinter, looked at with poppler.
+class PdfPrinting : public ::testing::Test {
+protected:
+    PdfPrinting()
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(300);
+        printer.setPageSize(QPageSize(QPageSize::A6));
+        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    }
+    test::TempDir dir;
+    QString pdf = QString::fromStdString(dir.file("out.pdf"));
+    QPrinter printer{QPrinter::HighResolution};
+    TextDocument document{CodePage::current()};
+    EditorFont font;
+};
+
+TEST_F(PdfPrinting, AnEmptyDocumentPrintsOneBlankPage)
+{
+    EditorPages::Print(document, font, QStringLiteral("無題"), printer);
+    const auto info = test::pdfInfo(pdf);
+    EXPECT_EQ(info.value(QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(info.value(QStringLiteral("Title")), QStringLiteral("無題"));
+    EXPECT_TRUE(test::inkBounds(test::pdfPage(pdf, 1, 50)).isNull());
+}
+
+TEST_F(PdfPrinting, ALongDocumentPrintsAsManyPagesAsTheLayoutNeedsEachFromTheTopRight)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\r\n";
+    document.setText(text);
+    EditorPages layout(document, font, printer.resolution(), QSizeF(printer.width(), printer.height()));
+    const int expected = layout.Run(nullptr, nullptr, nullptr);
+    ASSERT_GT(expected, 1);
+
+    EditorPages::Print(document, font, QStringLiteral("猫"), printer);
+    ASSERT_EQ(test::pdfInfo(pdf).value(QStringLiteral("Pages")).toInt(), expected);
+
+    // 100 dpi: the A6 page is 413 x 583 pixels, its printable area starts 39 pixels in.
+    const int margin = qRound(10 / 25.4 * 100);
+    for (int page : {1, expected}) {
+        const QImage image = test::pdfPage(pdf, page, 100);
+        const QRect ink = test::inkBounds(image);
+        ASSERT_FALSE(ink.isNull()) << "page " << page;
+        EXPECT_GE(ink.left(), margin - 2);
+        EXPECT_GE(ink.top(), margin - 2);
+        EXPECT_LE(ink.top(), margin + 12) << "page " << page << " does not start at the top";
+        EXPECT_GE(ink.right(), image.width() - margin - 30) << "page " << page << " does not start at the right";
+        EXPECT_LE(ink.right(), image.width() - margin + 2);
+    }
+}
+
+TEST_F(PdfPrinting, AShortLineStandsAsOneTallNarrowColumnAtTheRight)
+{
+    document.setText("縦書き一行");
+    EditorPages::Print(document, font, QStringLiteral("一行"), printer);
+    const QImage image = test::pdfPage(pdf, 1, 100);
+    const QRect ink = test::inkBounds(image);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_GT(ink.height(), 3 * ink.width());
+    EXPECT_GT(ink.left(), image.width() / 2);
+}
+
+TEST_F(PdfPrinting, APrinterThatCannotStartReportsAnError)
+{
+    printer.setOutputFileName(QString::fromStdString(dir.file("missing/folder/out.pdf")));
+    EXPECT_THROW(EditorPages::Print(document, font, QStringLiteral("x"), printer), std::exception);
+}
+
+} // namespace
+} // namespace pomira
