@@ -1,9 +1,16 @@
 // The main window: the form description, handler wiring, shortcut dispatch, start-up and close.
 #include "app/Main.h"
 
+#include "editing/EditingCommands.h"
+#include "platform/CodePage.h"
+#include "platform/LocaleService.h"
+#include "platform/QtClipboardService.h"
+#include "platform/QtFontDialogService.h"
 #include "platform/TApplication.h"
 #include "platform/TFindDialog.h"
+#include "platform/TFontDialog.h"
 #include "platform/TReplaceDialog.h"
+#include "platform/WindowFunctions.h"
 #include "search/SearchCommands.h"
 
 #include <QAction>
@@ -155,7 +162,25 @@ void TMainForm::CreateComponents()
     FindDialog = new TFindDialog(this);
     FindDialog->setObjectName(QStringLiteral("FindDialog"));
     FindDialog->OnFind = [this](TFindDialog* sender) { Application().Guard([&] { FindDialogFind(sender); }); };
-    // editing room: create FontDialog here.
+    if (services_.clipboard == nullptr) {
+        ownClipboard_ = std::make_unique<QtClipboardService>(Edit->Document().codePage());
+        services_.clipboard = ownClipboard_.get();
+    }
+    if (services_.fontDialog == nullptr) {
+        ownFontDialog_ = std::make_unique<QtFontDialogService>();
+        services_.fontDialog = ownFontDialog_.get();
+    }
+    FontDialog = std::make_unique<TFontDialog>(*services_.fontDialog);
+    FontDialog->Options.ansiOnly = true;
+    FontDialog->Options.effects = true;
+    FontDialog->Options.forceFontExist = true;
+    FontDialog->Options.minFontSize = 0;
+    FontDialog->Options.maxFontSize = 0;
+    editing_ = std::make_unique<EditingCommands>(
+        *Edit, *WordWrap1, *this, *services_.clipboard, *FontDialog,
+        LocaleService::FormatsFor(services_.timeLocale.empty() ? LocaleService::UserTimeLocale() : services_.timeLocale),
+        services_.clock ? services_.clock : [] { return QDateTime::currentDateTime(); },
+        [](QWidget* window) { LockWindowUpdate(window); });
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -190,7 +215,12 @@ QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& captio
         item->setShortcut(shortcut);
         item->setShortcutContext(Qt::WidgetShortcut);
     }
-    connect(item, &QAction::triggered, this, [this, item, handler] { Application().Guard([&] { (this->*handler)(item); }); });
+    connect(item, &QAction::triggered, this, [this, item, handler] {
+        // Qt has already turned the check mark over; the form's items leave that to their handler.
+        if (item->isCheckable())
+            item->setChecked(!item->isChecked());
+        Application().Guard([&] { (this->*handler)(item); });
+    });
     menu->addAction(item);
     return item;
 }
@@ -386,27 +416,27 @@ void TMainForm::UpdateCaption() {}
 // ---------------------------------------------------------------------------------------------
 // Editing room.
 
-void TMainForm::Undo1Click(QObject*) {}
+void TMainForm::Undo1Click(QObject*) { editing_->Undo1Click(); }
 
-void TMainForm::Cut1Click(QObject*) {}
+void TMainForm::Cut1Click(QObject*) { editing_->Cut1Click(); }
 
-void TMainForm::Copy1Click(QObject*) {}
+void TMainForm::Copy1Click(QObject*) { editing_->Copy1Click(); }
 
-void TMainForm::Paste1Click(QObject*) {}
+void TMainForm::Paste1Click(QObject*) { editing_->Paste1Click(); }
 
-void TMainForm::Delete1Click(QObject*) {}
+void TMainForm::Delete1Click(QObject*) { editing_->Delete1Click(); }
 
-void TMainForm::SelectAll1Click(QObject*) {}
+void TMainForm::SelectAll1Click(QObject*) { editing_->SelectAll1Click(); }
 
-void TMainForm::WordWrap1Click(QObject*) {}
+void TMainForm::WordWrap1Click(QObject*) { editing_->WordWrap1Click(); }
 
-void TMainForm::DateTime1Click(QObject*) {}
+void TMainForm::DateTime1Click(QObject*) { editing_->DateTime1Click(); }
 
-void TMainForm::Edit1Click(QObject*) {}
+void TMainForm::Edit1Click(QObject*) { editing_->UpdateItems({Undo1, Cut1, Copy1, Paste1, Delete1}); }
 
-void TMainForm::PopupMenuPopup(QObject*) {}
+void TMainForm::PopupMenuPopup(QObject*) { editing_->UpdateItems({Undo2, Cut2, Copy2, Paste2, Delete2}); }
 
-void TMainForm::Font1Click(QObject*) {}
+void TMainForm::Font1Click(QObject*) { editing_->Font1Click(); }
 
 // ---------------------------------------------------------------------------------------------
 // Search room.

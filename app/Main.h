@@ -20,9 +20,13 @@ class QSessionManager;
 
 namespace pomira {
 
+class ClipboardService;
+class EditingCommands;
+class FontDialogService;
 class SearchCommands;
 class TApplication;
 class TFindDialog;
+class TFontDialog;
 class TReplaceDialog;
 
 // What a close request does with the window once FormClose has run.
@@ -76,7 +80,7 @@ public:
     // document room: OpenDialog, SaveDialog
     // output room: PrintDialog, PrinterSetupDialog
     TFindDialog* FindDialog = nullptr;
-    // editing room: FontDialog
+    std::unique_ptr<TFontDialog> FontDialog;
     QMenu* PopupMenu = nullptr;
     QAction* Undo2 = nullptr;
     QAction* N7 = nullptr;
@@ -162,6 +166,10 @@ private:
 
     MainFormServices services_;
     std::unique_ptr<SearchCommands> search_;
+    // editing room: the real services when none were given, and the commands.
+    std::unique_ptr<ClipboardService> ownClipboard_;
+    std::unique_ptr<FontDialogService> ownFontDialog_;
+    std::unique_ptr<EditingCommands> editing_;
 };
 
 // The program's main window, set before its construction runs and cleared when it is destroyed.

@@ -2,6 +2,8 @@
 // the services behind its commands (tests pass fakes).
 #pragma once
 
+#include <QDateTime>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,8 @@
 
 namespace pomira {
 
+class ClipboardService;
+class FontDialogService;
 class TApplication;
 
 struct MainFormServices {
@@ -20,6 +24,13 @@ struct MainFormServices {
     std::function<void(std::string_view step)> onStep;
 
     // Rooms add the services of their commands below (a null pointer means the real one).
+
+    // editing room: the clipboard, the font dialog, the clock of the date and time, and the
+    // locale whose formats the date and time take (empty: the user's, from the environment).
+    ClipboardService* clipboard = nullptr;
+    FontDialogService* fontDialog = nullptr;
+    std::function<QDateTime()> clock;
+    std::string timeLocale;
 };
 
 } // namespace pomira

@@ -54,6 +54,9 @@ TEST_F(DispatchTest, EveryMenuKeyRunsItsItemAndNeverReachesTheEditor)
         SCOPED_TRACE(c.item);
         auto* item = f.findChild<QAction*>(QString::fromLatin1(c.item));
         ASSERT_NE(item, nullptr);
+        // The Edit menu's items follow the editor's state; EditMenuTest drives their keys.
+        if (f.Edit1->actions().contains(item))
+            continue;
         QSignalSpy triggered(item, &QAction::triggered);
         QTest::keyClick(f.Edit, c.key.key(), c.key.keyboardModifiers());
         EXPECT_EQ(triggered.count(), 1);
