@@ -1,0 +1,68 @@
+// HKEY_CURRENT_USER kept in one text file, safe against other running copies and broken files.
+#pragma once
+
+#include "platform/Registry.h"
+#include "platform/RegistryKey.h"
+
+#include <QString>
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+namespace pomira {
+
+// Every change takes an exclusive flock on "<file>.lock", re-reads the file, applies itself and
+// replaces the file atomically (temporary file in the same folder, fsync, rename): copies of the
+// program never lose each other's values and a reader never sees half a file. A file that does not
+// parse reads as an empty hive and is renamed to "<file>.broken-<time>" before the next change
+// writes a new one.
+class RegistryHive : public Registry {
+public:
+    explicit RegistryHive(std::string filePath);
+
+    // $XDG_CONFIG_HOME/pomira/hkcu.reg, or ~/.config/pomira/hkcu.reg when that is unset or empty.
+    static std::string defaultPath();
+    // The hive at defaultPath(), made on first use.
+    static RegistryHive& currentUser();
+
+    const std::string& filePath() const { return path_; }
+
+    bool keyExists(QStringView path) override;
+    bool createKey(QStringView path) override;
+    std::optional<RegValue> queryValue(QStringView path, QStringView name) override;
+    bool setValue(QStringView path, QStringView name, const RegValue& value) override;
+
+    // Files larger than this are not read; they count as broken.
+    static constexpr off_t MaxFileSize = 16 * 1024 * 1024;
+
+private:
+    enum class Load { Missing, Parsed, Broken, Unreadable };
+    struct Stamp {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = -1;
+        timespec mtime{};
+        timespec ctime{};
+        bool operator==(const Stamp& o) const;
+    };
+
+    // The hive as it is on disk now (empty when missing, broken or unreadable); cached by stamp.
+    std::shared_ptr<const RegistryKey> current();
+    Load load(int fd, std::unique_ptr<RegistryKey>& root, QString* error) const;
+    // Runs `change` on a fresh copy under the lock and writes the result when it returns true
+    // and `write` is set. False when the folder, the lock, the file or the write fails.
+    bool modify(const std::function<bool(RegistryKey& root, bool& write)>& change);
+    bool ensureFolder() const;
+    bool keepBrokenAside() const;
+    bool writeFile(const std::string& bytes) const;
+
+    std::string path_;
+    std::string folder_;
+    std::shared_ptr<const RegistryKey> cache_;
+    Stamp cacheStamp_;
+};
+
+} // namespace pomira

@@ -1,0 +1,48 @@
+// The settings kept between runs: opening the store, the first-run greeting, applying and writing.
+#pragma once
+
+#include "platform/Registry.h"
+#include "platform/TRegIniFile.h"
+
+#include <QString>
+
+#include <memory>
+
+class QAction;
+
+namespace pomira {
+
+class TApplication;
+class TRichEdit;
+
+// The program-wide store: empty until OpenSettings, empty again after a completed WriteSettings.
+extern std::unique_ptr<TRegIniFile> RegIni;
+
+namespace Settings {
+inline const QString Key = QStringLiteral("Software\\Tarvix\\Pomira");
+inline const QString Section = QStringLiteral("Settings");
+} // namespace Settings
+
+// Opens RegIni on the program's key (created when missing) in the user's hive or in `registry`.
+void OpenSettings();
+void OpenSettings(Registry& registry);
+
+// The three greeting boxes, one after the other, captioned with the application title.
+void ShowGreeting(TApplication& app);
+
+// Start-up after opening the store: the greeting while "First?" reads true, then the wrap setting
+// (check mark of `wordWrap1`, then the editor) and the font, each change shown at once. A read
+// error leaves the steps after it undone and reaches the caller.
+void ApplyStoredSettings(TApplication& app, QAction* wordWrap1, TRichEdit& edit);
+
+// Close: the seven values from the editor, then the store is released. Nothing when it is not open.
+// On a write error the store stays open and the error reaches the caller.
+void WriteSettings(const TRichEdit& edit);
+
+// The screen's logical resolution that converts points and pixels (96 when there is no screen).
+int ScreenPixelsPerInch(const TRichEdit& edit);
+
+// At most `maxBytes` bytes of `name` in the code page, never ending inside a character.
+QString CutFontName(const QString& name, int maxBytes = 31);
+
+} // namespace pomira
