@@ -173,6 +173,9 @@ bool RegistryHive::createKey(QStringView path)
 {
     if (!RegistryKey::splitPath(path))
         return false;
+    // An existing key in a writable folder needs no lock: keys are never removed.
+    if (current()->find(path) != nullptr && ::access(folder_.c_str(), W_OK) == 0)
+        return true;
     return modify([&](RegistryKey& root, bool& write) {
         write = root.find(path) == nullptr;
         return write ? root.create(path) != nullptr : true;
@@ -234,15 +237,9 @@ bool RegistryHive::writeFile(const std::string& bytes) const
         return false;
     const bool written = writeAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0
         && ::close(fd.release()) == 0 && ::rename(temp.c_str(), path_.c_str()) == 0;
-    if (!written) {
+    if (!written)
         ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    FileDescriptor dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
-    return true;
+    return written;
 }
 
 bool RegistryHive::modify(const std::function<bool(RegistryKey& root, bool& write)>& change)

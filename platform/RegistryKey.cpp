@@ -90,6 +90,18 @@ void RegistryKey::setValue(const QString& name, RegValue value)
     values_.emplace_back(name, std::move(value));
 }
 
+bool RegistryKey::removeValue(QStringView name)
+{
+    const auto it = valueIndex_.constFind(fold(name));
+    if (it == valueIndex_.constEnd())
+        return false;
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(*it));
+    valueIndex_.clear();
+    for (size_t i = 0; i < values_.size(); ++i)
+        valueIndex_.insert(fold(values_[i].first), i);
+    return true;
+}
+
 std::unique_ptr<RegistryKey> RegistryKey::clone() const
 {
     auto copy = std::make_unique<RegistryKey>(name_);

@@ -44,6 +44,7 @@ public:
 
     const RegValue* value(QStringView name) const;
     void setValue(const QString& name, RegValue value);
+    bool removeValue(QStringView name);
     const std::vector<std::pair<QString, RegValue>>& values() const { return values_; }
 
     std::unique_ptr<RegistryKey> clone() const;

@@ -15,14 +15,9 @@ namespace pomira {
 
 std::unique_ptr<TRegIniFile> RegIni;
 
-void OpenSettings()
+void OpenSettings(Registry* registry)
 {
-    RegIni = TRegIniFile::Create(Settings::Key);
-}
-
-void OpenSettings(Registry& registry)
-{
-    RegIni = TRegIniFile::Create(Settings::Key, registry);
+    RegIni = registry != nullptr ? TRegIniFile::Create(Settings::Key, *registry) : TRegIniFile::Create(Settings::Key);
 }
 
 void ShowGreeting(TApplication& app)
@@ -57,12 +52,18 @@ QString CutFontName(const QString& name, int maxBytes)
     return name.left(end);
 }
 
-void ApplyStoredSettings(TApplication& app, QAction* wordWrap1, TRichEdit& edit)
+void GreetOnFirstRun(TApplication& app)
 {
+    if (RegIni && RegIni->ReadBool(Settings::Section, QStringLiteral("First?"), true))
+        ShowGreeting(app);
+}
+
+void ApplyStoredSettings(QAction* wordWrap1, TRichEdit& edit)
+{
+    if (!RegIni)
+        return;
     TRegIniFile& ini = *RegIni;
     const QString& s = Settings::Section;
-    if (ini.ReadBool(s, QStringLiteral("First?"), true))
-        ShowGreeting(app);
 
     const bool wrap = ini.ReadBool(s, QStringLiteral("Return"), true);
     if (wordWrap1 != nullptr)

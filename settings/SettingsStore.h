@@ -23,17 +23,17 @@ inline const QString Key = QStringLiteral("Software\\Tarvix\\Pomira");
 inline const QString Section = QStringLiteral("Settings");
 } // namespace Settings
 
-// Opens RegIni on the program's key (created when missing) in the user's hive or in `registry`.
-void OpenSettings();
-void OpenSettings(Registry& registry);
+// Opens RegIni on the program's key (created when missing) in `registry`, or in the user's hive.
+void OpenSettings(Registry* registry = nullptr);
 
 // The three greeting boxes, one after the other, captioned with the application title.
 void ShowGreeting(TApplication& app);
+// The greeting, while "First?" reads true.
+void GreetOnFirstRun(TApplication& app);
 
-// Start-up after opening the store: the greeting while "First?" reads true, then the wrap setting
-// (check mark of `wordWrap1`, then the editor) and the font, each change shown at once. A read
-// error leaves the steps after it undone and reaches the caller.
-void ApplyStoredSettings(TApplication& app, QAction* wordWrap1, TRichEdit& edit);
+// The wrap setting (check mark of `wordWrap1`, then the editor) and the font, each change shown at
+// once. A read error leaves the settings after it unapplied and reaches the caller.
+void ApplyStoredSettings(QAction* wordWrap1, TRichEdit& edit);
 
 // Close: the seven values from the editor, then the store is released. Nothing when it is not open.
 // On a write error the store stays open and the error reaches the caller.

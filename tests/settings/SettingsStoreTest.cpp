@@ -1,0 +1,385 @@
+// Start-up and close with the settings store, on a hive file in a temporary folder.
+#include "settings/SettingsStore.h"
+
+#include "editor/TRichEdit.h"
+#include "platform/CodePage.h"
+#include "platform/RegFileFormat.h"
+#include "platform/RegistryHive.h"
+#include "platform/TApplication.h"
+#include "platform/fakes/FakeMessageService.h"
+#include "platform/fakes/FakeRegistry.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace pomira {
+namespace {
+
+using test::TempDir;
+
+const QString SettingsPath = QStringLiteral("Software\\Tarvix\\Pomira\\Settings");
+const char* const SettingsKeyLine = "[HKEY_CURRENT_USER\\Software\\Tarvix\\Pomira\\Settings]\n";
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    SettingsStoreTest()
+    {
+        application.SetTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+        wordWrap1.setCheckable(true);
+        wordWrap1.setChecked(true);
+        edit.SetVerticalLayout();
+    }
+    ~SettingsStoreTest() override { RegIni.reset(); }
+
+    // The hive holds the Settings key with these value lines.
+    void seed(const std::string& valueLines)
+    {
+        dir.write("hkcu.reg", std::string("REGEDIT4\n\n") + SettingsKeyLine + valueLines);
+    }
+
+    // Start-up steps 5 to 7 as the main window runs them; false when one failed.
+    bool startUp(Registry* registry = nullptr)
+    {
+        return application.Guard([&] {
+            OpenSettings(registry != nullptr ? registry : &hive);
+            GreetOnFirstRun(application);
+            ApplyStoredSettings(&wordWrap1, edit);
+        });
+    }
+    bool close() { return application.Guard([&] { WriteSettings(edit); }); }
+
+    // The values of the Settings key, as texts; a value of another type shows as "<type N>".
+    std::map<std::string, std::string> stored()
+    {
+        std::map<std::string, std::string> values;
+        const auto parsed = RegFileFormat::parse(TempDir::read(hivePath));
+        EXPECT_TRUE(parsed.ok());
+        if (!parsed.ok())
+            return values;
+        const RegistryKey* key = parsed.root->find(SettingsPath);
+        if (key == nullptr)
+            return values;
+        for (const auto& [name, value] : key->values())
+            values[name.toStdString()] = value.type == RegType::Sz && value.data.endsWith('\0')
+                ? value.data.first(value.data.size() - 1).toStdString()
+                : "<type " + std::to_string(value.type) + ">";
+        return values;
+    }
+
+    std::vector<QString> texts() const
+    {
+        std::vector<QString> t;
+        for (const auto& box : messages.shown)
+            t.push_back(box.text);
+        return t;
+    }
+
+    TempDir dir;
+    std::string hivePath = dir.file("hkcu.reg");
+    RegistryHive hive{hivePath};
+    FakeMessageService messages;
+    TApplication application{messages};
+    QAction wordWrap1;
+    TRichEdit edit;
+};
+
+const std::vector<QString> Greeting = {QStringLiteral("貴方は、このごろ日本人の心を忘れていませんか？"),
+                                       QStringLiteral("そんな貴方にこの「ポミラ」"),
+                                       QStringLiteral("「メモ帳」の出来る限りのクローンに作られています。")};
+
+const std::map<std::string, std::string> FirstClose = {
+    {"First?", "0"},   {"Return", "1"},           {"FontName", "FixedSys"}, {"FontCharset", "128"},
+    {"FontSize", "12"}, {"FontColor", "-2147483640"}, {"FontStyle", ""}};
+
+TEST_F(SettingsStoreTest, FirstStartGreetsAndTheFirstCloseWritesTheSevenValues)
+{
+    ASSERT_EQ(ScreenPixelsPerInch(edit), 96);
+    ASSERT_TRUE(startUp());
+    EXPECT_TRUE(hive.keyExists(u"Software\\Tarvix\\Pomira"));
+    EXPECT_FALSE(hive.keyExists(SettingsPath)); // only the first close makes it
+    EXPECT_EQ(texts(), Greeting);
+    for (const auto& box : messages.shown) {
+        EXPECT_EQ(box.caption, QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+        EXPECT_EQ(box.icon, MessageIcon::None);
+        EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    }
+    EXPECT_EQ(edit.Font(), EditorFont());
+    EXPECT_TRUE(edit.WordWrap());
+    EXPECT_TRUE(wordWrap1.isChecked());
+
+    ASSERT_TRUE(close());
+    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_EQ(stored(), FirstClose);
+    const std::string text = TempDir::read(hivePath);
+    EXPECT_NE(text.find(std::string(SettingsKeyLine) + "\"First?\"=\"0\"\n\"Return\"=\"1\"\n\"FontName\"=\"FixedSys\"\n"
+                        "\"FontCharset\"=\"128\"\n\"FontSize\"=\"12\"\n\"FontColor\"=\"-2147483640\"\n\"FontStyle\"=\"\"\n"),
+              std::string::npos)
+        << text;
+
+    messages.shown.clear();
+    ASSERT_TRUE(startUp());
+    EXPECT_TRUE(messages.shown.empty()); // greeted once
+}
+
+TEST_F(SettingsStoreTest, GreetingCaptionIsTheTitleOfTheOpenedFile)
+{
+    application.SetTitle(QStringLiteral("memo.txt - ﾎﾟﾐﾗ"));
+    ASSERT_TRUE(startUp());
+    ASSERT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown[2].caption, QStringLiteral("memo.txt - ﾎﾟﾐﾗ"));
+}
+
+TEST_F(SettingsStoreTest, FirstRunFlag)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"\"First?\"=\"0\"\n", false}, {"\"First?\"=\"1\"\n", true},  {"\"First?\"=\"-7\"\n", true},
+        {"\"First?\"=\"true\"\n", true}, {"\"First?\"=\"\"\n", true},  {"\"First?\"=\" 0\"\n", false},
+        {"\"First?\"=\"0x0\"\n", false}, {"\"first?\"=\"0\"\n", false}, {"\"Other\"=\"0\"\n", true},
+    };
+    for (const auto& [line, greets] : cases) {
+        seed(line);
+        messages.shown.clear();
+        ASSERT_TRUE(startUp()) << line;
+        EXPECT_EQ(!messages.shown.empty(), greets) << line;
+    }
+}
+
+TEST_F(SettingsStoreTest, FontSizeTexts)
+{
+    const std::pair<const char*, int> cases[] = {
+        {" 14", 14}, {"14 ", 12}, {"0x0E", 14}, {"0X0e", 14}, {"$E", 14}, {"0x", 12}, {"+14", 14}, {"-$1", 12},
+        {"2147483648", 12}, {"", 12}, {"9", 9}, {"72", 72},
+    };
+    for (const auto& [text, points] : cases) {
+        seed(std::string("\"First?\"=\"0\"\n\"FontSize\"=\"") + text + "\"\n");
+        ASSERT_TRUE(startUp()) << text;
+        EXPECT_EQ(edit.Font().size(96), points) << text;
+        EXPECT_EQ(edit.Font().height, -(points * 96 + 36) / 72) << text;
+    }
+}
+
+TEST_F(SettingsStoreTest, StoredFontIsAppliedAndWrittenBack)
+{
+    struct Case {
+        const char* lines;
+        EditorFont expected;
+        std::map<std::string, std::string> written; // the values that differ from a first close
+    };
+    EditorFont boldStrike;
+    boldStrike.bold = boldStrike.strikeOut = true;
+    EditorFont all = boldStrike;
+    all.italic = all.underline = true;
+    EditorFont charset;
+    charset.charset = 128;
+    EditorFont lowCharset;
+    lowCharset.charset = 1;
+    EditorFont mincho;
+    mincho.name = QStringLiteral("ＭＳ 明朝");
+    mincho.color = 255;
+    mincho.setSize(10, 96);
+    const Case cases[] = {
+        {"\"FontStyle\"=\"SB\"\n", boldStrike, {{"FontStyle", "BS"}}},
+        {"\"FontStyle\"=\"bold\"\n", EditorFont(), {}},
+        {"\"FontStyle\"=\"xSUxIBBS\"\n", all, {{"FontStyle", "BIUS"}}},
+        {"\"FontCharset\"=\"384\"\n", charset, {}},
+        {"\"FontCharset\"=\"257\"\n", lowCharset, {{"FontCharset", "1"}}},
+        {"\"FontName\"=\"\"\n", EditorFont(), {}},
+        {"\"FontName\"=\"ＭＳ 明朝\"\n\"FontColor\"=\"255\"\n\"FontSize\"=\"10\"\n", mincho,
+         {{"FontName", "ＭＳ 明朝"}, {"FontColor", "255"}, {"FontSize", "10"}}},
+    };
+    for (const Case& c : cases) {
+        seed(std::string("\"First?\"=\"0\"\n") + c.lines);
+        ASSERT_TRUE(startUp()) << c.lines;
+        EXPECT_EQ(edit.Font(), c.expected) << c.lines;
+        ASSERT_TRUE(close()) << c.lines;
+        auto expected = FirstClose;
+        for (const auto& [name, text] : c.written)
+            expected[name] = text;
+        EXPECT_EQ(stored(), expected) << c.lines;
+    }
+}
+
+TEST_F(SettingsStoreTest, WrapOffLeavesTheCheckMarkOffAndTheLayoutVertical)
+{
+    seed("\"First?\"=\"0\"\n\"Return\"=\"0\"\n");
+    ASSERT_TRUE(startUp());
+    EXPECT_FALSE(wordWrap1.isChecked());
+    EXPECT_FALSE(edit.WordWrap());
+    EXPECT_TRUE(edit.VerticalLayout());
+    ASSERT_TRUE(close());
+    EXPECT_EQ(stored()["Return"], "0");
+}
+
+TEST_F(SettingsStoreTest, EachFontChangeReachesTheEditorAtOnce)
+{
+    seed("\"First?\"=\"0\"\n\"FontName\"=\"Serif\"\n\"FontSize\"=\"20\"\n\"FontStyle\"=\"BI\"\n");
+    // What the editor shows at each look at the store.
+    std::vector<EditorFont> seen;
+    struct Spy : Registry {
+        Registry& inner;
+        std::function<void()> onQuery;
+        explicit Spy(Registry& r) : inner(r) {}
+        bool keyExists(QStringView p) override { return inner.keyExists(p); }
+        bool createKey(QStringView p) override { return inner.createKey(p); }
+        std::optional<RegValue> queryValue(QStringView p, QStringView n) override
+        {
+            onQuery();
+            return inner.queryValue(p, n);
+        }
+        bool setValue(QStringView p, QStringView n, const RegValue& v) override { return inner.setValue(p, n, v); }
+    } spy(hive);
+    spy.onQuery = [&] { seen.push_back(edit.Font()); };
+    ASSERT_TRUE(startUp(&spy));
+    const auto any = [&](auto&& predicate) { return std::any_of(seen.begin(), seen.end(), predicate); };
+    EXPECT_TRUE(any([](const EditorFont& f) { return f.name == QStringLiteral("Serif") && f.size(96) == 12; }));
+    EXPECT_TRUE(any([](const EditorFont& f) { return f.size(96) == 20 && !f.bold; }));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen.back().bold && seen.back().italic); // before the last read of FontStyle, for "S"
+    EXPECT_TRUE(edit.Font().bold && edit.Font().italic && !edit.Font().strikeOut);
+}
+
+TEST_F(SettingsStoreTest, LongFontNamesAreCutAtACharacterBoundary)
+{
+    EXPECT_EQ(CutFontName(QString(40, u'a')), QString(31, u'a'));
+    EXPECT_EQ(CutFontName(QString(31, u'a')), QString(31, u'a'));
+    const QString kanji = QString(20, u'明');
+    const CodePage::Kind saved = CodePage::current().kind();
+    CodePage::setCurrent(CodePage::Kind::Utf8);
+    EXPECT_EQ(CutFontName(kanji), QString(10, u'明')); // 3 bytes each: 30, not 31 with half a character
+    EXPECT_EQ(CutFontName(QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600")),
+              QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"));
+    CodePage::setCurrent(CodePage::Kind::Cp932);
+    EXPECT_EQ(CutFontName(kanji), QString(15, u'明')); // 2 bytes each
+    EXPECT_EQ(CutFontName(QStringLiteral("a") + kanji), QStringLiteral("a") + QString(15, u'明'));
+    CodePage::setCurrent(saved);
+
+    seed("\"First?\"=\"0\"\n\"FontName\"=\"" + std::string(40, 'F') + "\"\n");
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(edit.Font().name, QString(31, u'F'));
+}
+
+TEST_F(SettingsStoreTest, PureRedChosenBeforeTheCloseIsWrittenAs255)
+{
+    seed("\"First?\"=\"0\"\n");
+    ASSERT_TRUE(startUp());
+    EditorFont font = edit.Font();
+    font.color = 0x0000FF;
+    font.bold = true;
+    font.setSize(9, 96);
+    edit.SetFont(font);
+    edit.SetWordWrap(false);
+    ASSERT_TRUE(close());
+    auto expected = FirstClose;
+    expected["FontColor"] = "255";
+    expected["FontStyle"] = "B";
+    expected["FontSize"] = "9";
+    expected["Return"] = "0";
+    EXPECT_EQ(stored(), expected);
+}
+
+TEST_F(SettingsStoreTest, NumberStoredAsDwordStopsStartUpAndTheNextCloseRewritesIt)
+{
+    seed("\"First?\"=\"0\"\n\"Return\"=\"0\"\n\"FontName\"=\"Serif\"\n\"FontCharset\"=\"1\"\n"
+         "\"FontSize\"=dword:0000000e\n\"FontColor\"=\"255\"\n\"FontStyle\"=\"B\"\n");
+    EXPECT_FALSE(startUp());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("'FontSize' のﾃﾞｰﾀ型が不正です."));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+    // Applied before the failing read: wrap, face and character set; not the size, colour or styles.
+    EXPECT_FALSE(edit.WordWrap());
+    EditorFont expected;
+    expected.name = QStringLiteral("Serif");
+    expected.charset = 1;
+    EXPECT_EQ(edit.Font(), expected);
+
+    ASSERT_NE(RegIni, nullptr); // the store stays open, so the close rewrites everything as text
+    ASSERT_TRUE(close());
+    auto written = FirstClose;
+    written["Return"] = "0";
+    written["FontName"] = "Serif";
+    written["FontCharset"] = "1";
+    EXPECT_EQ(stored(), written);
+    messages.shown.clear();
+    EXPECT_TRUE(startUp());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SettingsStoreTest, BrokenHiveIsKeptAsideAndReadsAsAFirstStart)
+{
+    const std::string broken = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tarvix\\Pomira\\Settings]\n\"First?\"=\"0";
+    dir.write("hkcu.reg", broken);
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(texts(), Greeting);
+    EXPECT_EQ(edit.Font(), EditorFont());
+    ASSERT_TRUE(close());
+    EXPECT_EQ(stored(), FirstClose);
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename().string().rfind("hkcu.reg.broken-", 0) == 0) {
+            ++kept;
+            EXPECT_EQ(TempDir::read(entry.path().string()), broken);
+        }
+    EXPECT_EQ(kept, 1);
+}
+
+TEST_F(SettingsStoreTest, UnwritableFolderFallsBackToTheRootAndTheCloseFails)
+{
+    dir.write("file", "x");
+    RegistryHive unwritable(dir.file("file/pomira/hkcu.reg"));
+    ASSERT_TRUE(startUp(&unwritable));
+    ASSERT_NE(RegIni, nullptr);
+    EXPECT_FALSE(RegIni->HasKey());
+    EXPECT_EQ(texts(), Greeting);
+    EXPECT_EQ(edit.Font(), EditorFont());
+
+    messages.shown.clear();
+    EXPECT_FALSE(close());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｷｰ Settings の作成に失敗しました."));
+    EXPECT_NE(RegIni, nullptr); // kept for the next close
+}
+
+TEST_F(SettingsStoreTest, RefusedValueAbandonsTheCloseAndKeepsWhatWasWritten)
+{
+    FakeRegistry registry;
+    registry.put(SettingsPath, QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
+    ASSERT_TRUE(startUp(&registry));
+    registry.refuseValue = QStringLiteral("FontSize");
+    EXPECT_FALSE(close());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("'FontSize' の設定に失敗しました."));
+    EXPECT_NE(RegIni, nullptr);
+    EXPECT_NE(registry.find(SettingsPath, u"FontCharset"), nullptr);
+    EXPECT_EQ(registry.find(SettingsPath, u"FontColor"), nullptr);
+
+    registry.refuseValue.clear();
+    EXPECT_TRUE(close());
+    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_NE(registry.find(SettingsPath, u"FontStyle"), nullptr);
+    EXPECT_TRUE(close()); // nothing open, nothing written
+}
+
+TEST_F(SettingsStoreTest, FallbackReadsAndWritesTheRootSettingsKey)
+{
+    FakeRegistry registry;
+    registry.put(u"Settings", QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
+    registry.put(u"Settings", QStringLiteral("FontSize"), RegValue::string(QStringLiteral("20")));
+    registry.refuseCreate = true;
+    ASSERT_TRUE(startUp(&registry));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(edit.Font().size(96), 20);
+    registry.refuseCreate = false;
+    ASSERT_TRUE(close());
+    EXPECT_FALSE(registry.keyExists(u"Software\\Tarvix\\Pomira"));
+    EXPECT_EQ(*registry.find(u"Settings", u"FontSize"), RegValue::string(QStringLiteral("20")));
+    EXPECT_EQ(*registry.find(u"Settings", u"FontColor"), RegValue::string(QStringLiteral("-2147483640")));
+}
+
+} // namespace
+} // namespace pomira
