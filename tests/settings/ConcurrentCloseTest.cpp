@@ -10,17 +10,34 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <unistd.h>
 
 namespace pomira {
 namespace {
 
 using test::TempDir;
 
+// The locking is under test, not the disk: a memory-backed folder keeps fsync from dominating.
+std::unique_ptr<TempDir> fastTempDir()
+{
+    const char* saved = std::getenv("TMPDIR");
+    const std::string keep = saved != nullptr ? saved : "";
+    if (::access("/dev/shm", W_OK) == 0)
+        setenv("TMPDIR", "/dev/shm", 1);
+    auto dir = std::make_unique<TempDir>();
+    if (saved != nullptr)
+        setenv("TMPDIR", keep.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    return dir;
+}
+
 TEST(ConcurrentClose, SixteenCopiesNeverLoseValuesOrLeaveTemporaryFiles)
 {
     constexpr int Copies = 16;
     constexpr int Closes = 50;
-    TempDir dir;
+    const auto temp = fastTempDir();
+    const TempDir& dir = *temp;
     const std::string hive = dir.file("pomira/hkcu.reg");
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int id = 0; id < Copies; ++id) {
@@ -53,7 +70,7 @@ TEST(ConcurrentClose, SixteenCopiesNeverLoseValuesOrLeaveTemporaryFiles)
         colors.insert(QString::number(-1000 - id));
         charsets.insert(QString::number(id));
         // Every copy's own value holds its last count: no write was lost to another copy's.
-        EXPECT_EQ(text(QStringLiteral("Closes%1").arg(id).toUtf8().constData()), QString::number(Closes)) << id;
+        EXPECT_EQ(text(QStringLiteral("Closes%1").arg(id).toUtf8().constData()).toStdString(), std::to_string(Closes)) << id;
     }
     EXPECT_EQ(text("First?"), QStringLiteral("0"));
     EXPECT_TRUE(text("Return") == QStringLiteral("0") || text("Return") == QStringLiteral("1"));
