@@ -1,0 +1,158 @@
+// Replace All over a large document with a million hits, against sed doing the same replacement on the same file.
+#include "editor/TRichEdit.h"
+#include "platform/MessageService.h"
+#include "platform/TApplication.h"
+#include "platform/TFindDialog.h"
+#include "platform/TReplaceDialog.h"
+#include "search/SearchCommands.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Size of the document in MB and the number of hits: POMIRA_BENCH_MB (default 100), one hit
+// per 100-byte line.
+std::size_t documentBytes()
+{
+    const char* mb = std::getenv("POMIRA_BENCH_MB");
+    return static_cast<std::size_t>(mb ? std::max(1, std::atoi(mb)) : 100) * 1000 * 1000;
+}
+
+constexpr std::size_t lineBytes = 100;
+const std::string needle = "needle";
+const std::string replacement = "pin";
+
+// Lines of Japanese and ASCII filler, each holding the needle once at a varying place and ending
+// in CR LF; near-misses ("needl", "eedle") keep the search honest.
+std::string generate(std::size_t bytes)
+{
+    static const char* pieces[] = {"吾輩は", "猫である。", "名前は", "まだ無い。", "needl", "eedle", " text ", "、", "ソ表"};
+    std::mt19937 rng(42);
+    std::string out;
+    out.reserve(bytes + lineBytes);
+    std::string line;
+    while (out.size() + lineBytes <= bytes) {
+        line.clear();
+        const std::size_t at = rng() % (lineBytes - 20);
+        while (line.size() < at)
+            line += pieces[rng() % std::size(pieces)];
+        line += needle;
+        while (line.size() < lineBytes - 2)
+            line += pieces[rng() % std::size(pieces)];
+        line.resize(lineBytes - 2, '.');
+        // A cut may leave half a character at the end; end the filler on an ASCII dot instead.
+        while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0x80) != 0)
+            line.back() = '.';
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+const std::string& documentText()
+{
+    static const std::string text = generate(documentBytes());
+    return text;
+}
+
+std::size_t expectedHits()
+{
+    std::size_t n = 0;
+    for (std::size_t at = documentText().find(needle); at != std::string::npos; at = documentText().find(needle, at + needle.size()))
+        ++n;
+    return n;
+}
+
+class SilentMessages : public pomira::MessageService {
+public:
+    pomira::MessageAnswer show(const pomira::MessageBoxRequest& request, QWidget*) override
+    {
+        last = request.text;
+        return pomira::MessageAnswer::Ok;
+    }
+    QString last;
+};
+
+double bestReplaceAll = 0;
+double bestSed = 0;
+
+void BM_ReplaceAll(benchmark::State& state)
+{
+    SilentMessages messages;
+    pomira::TApplication app(messages);
+    QWidget window;
+    auto* edit = new pomira::TRichEdit(&window);
+    auto* findDialog = new pomira::TFindDialog(&window);
+    auto* replaceDialog = new pomira::TReplaceDialog(&window);
+    window.resize(800, 600);
+    edit->resize(800, 600);
+    window.show();
+    pomira::SearchCommands commands(app, window, *edit, *findDialog, *replaceDialog);
+    const std::size_t hits = expectedHits();
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit->Document().setText(documentText());
+        edit->SetSelStart(0);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        const std::int64_t count = commands.ReplaceAll(needle, replacement);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        bestReplaceAll = bestReplaceAll == 0 ? s : std::min(bestReplaceAll, s);
+        if (static_cast<std::size_t>(count) != hits)
+            state.SkipWithError("wrong number of replacements");
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["MB"] = static_cast<double>(documentText().size()) / 1e6;
+}
+BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_Sed(benchmark::State& state)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = tmp ? tmp : "/tmp";
+    const std::string in = dir + "/pomira-replace-all-in.txt";
+    const std::string out = dir + "/pomira-replace-all-out.txt";
+    {
+        std::ofstream file(in, std::ios::binary);
+        file.write(documentText().data(), static_cast<std::streamsize>(documentText().size()));
+    }
+    const std::string command = "LC_ALL=C sed 's/" + needle + "/" + replacement + "/g' '" + in + "' > '" + out + "'";
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("sed failed");
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        bestSed = bestSed == 0 ? s : std::min(bestSed, s);
+    }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+}
+BENCHMARK(BM_Sed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qt(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (bestReplaceAll > 0 && bestSed > 0)
+        std::printf("Replace All %.3f s, sed %.3f s, ratio %.2f (%zu hits in %.0f MB)\n", bestReplaceAll, bestSed,
+                    bestReplaceAll / bestSed, expectedHits(), static_cast<double>(documentText().size()) / 1e6);
+    return 0;
+}
