@@ -6,6 +6,8 @@
 #include "platform/TReplaceDialog.h"
 #include "search/SearchCommands.h"
 
+#include <QCheckBox>
+
 #include <QApplication>
 #include <QWidget>
 
@@ -36,10 +38,10 @@ const std::string needle = "needle";
 const std::string replacement = "pin";
 
 // Lines of Japanese and ASCII filler, each holding the needle once at a varying place and ending
-// in CR LF; near-misses ("needl", "eedle") keep the search honest.
+// in CR LF; near-misses ("needlx", "nEedl") keep the search honest.
 std::string generate(std::size_t bytes)
 {
-    static const char* pieces[] = {"吾輩は", "猫である。", "名前は", "まだ無い。", "needl", "eedle", " text ", "、", "ソ表"};
+    static const char* pieces[] = {"吾輩は", "猫である。", "名前は", "まだ無い。", "needlx", "nEedl", " text ", "、", "ソ表"};
     std::mt19937 rng(42);
     std::string out;
     out.reserve(bytes + lineBytes);
@@ -86,8 +88,11 @@ public:
     QString last;
 };
 
-double bestReplaceAll = 0;
-double bestSed = 0;
+// Best times in seconds, [0] letter case ignored, [1] letter case significant.
+double bestReplaceAll[2] = {0, 0};
+double bestSed[2] = {0, 0};
+
+void keepBest(double& best, double seconds) { best = best == 0 ? seconds : std::min(best, seconds); }
 
 void BM_ReplaceAll(benchmark::State& state)
 {
@@ -100,6 +105,11 @@ void BM_ReplaceAll(benchmark::State& state)
     window.resize(800, 600);
     edit->resize(800, 600);
     window.show();
+    const bool matchCase = state.range(0) != 0;
+    // The box counts once the dialog has reported it, here by closing.
+    replaceDialog->Execute();
+    replaceDialog->matchCaseBox()->setChecked(matchCase);
+    replaceDialog->CloseDialog();
     pomira::SearchCommands commands(app, window, *edit, *findDialog, *replaceDialog);
     const std::size_t hits = expectedHits();
     for (auto _ : state) {
@@ -110,14 +120,14 @@ void BM_ReplaceAll(benchmark::State& state)
         const auto t0 = Clock::now();
         const std::int64_t count = commands.ReplaceAll(needle, replacement);
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        bestReplaceAll = bestReplaceAll == 0 ? s : std::min(bestReplaceAll, s);
+        keepBest(bestReplaceAll[matchCase], s);
         if (static_cast<std::size_t>(count) != hits)
             state.SkipWithError("wrong number of replacements");
     }
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["MB"] = static_cast<double>(documentText().size()) / 1e6;
 }
-BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReplaceAll)->ArgName("matchCase")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_Sed(benchmark::State& state)
 {
@@ -129,18 +139,20 @@ void BM_Sed(benchmark::State& state)
         std::ofstream file(in, std::ios::binary);
         file.write(documentText().data(), static_cast<std::streamsize>(documentText().size()));
     }
-    const std::string command = "LC_ALL=C sed 's/" + needle + "/" + replacement + "/g' '" + in + "' > '" + out + "'";
+    const bool matchCase = state.range(0) != 0;
+    const std::string command = "LC_ALL=C sed 's/" + needle + "/" + replacement + (matchCase ? "/g" : "/gI") + "' '" + in +
+                                "' > '" + out + "'";
     for (auto _ : state) {
         const auto t0 = Clock::now();
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("sed failed");
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        bestSed = bestSed == 0 ? s : std::min(bestSed, s);
+        keepBest(bestSed[matchCase], s);
     }
     std::remove(in.c_str());
     std::remove(out.c_str());
 }
-BENCHMARK(BM_Sed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Sed)->ArgName("matchCase")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
@@ -151,8 +163,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (bestReplaceAll > 0 && bestSed > 0)
-        std::printf("Replace All %.3f s, sed %.3f s, ratio %.2f (%zu hits in %.0f MB)\n", bestReplaceAll, bestSed,
-                    bestReplaceAll / bestSed, expectedHits(), static_cast<double>(documentText().size()) / 1e6);
+    for (int matchCase : {1, 0}) {
+        if (bestReplaceAll[matchCase] > 0 && bestSed[matchCase] > 0)
+            std::printf("%s: Replace All %.3f s, sed %.3f s, ratio %.2f (%zu hits in %.0f MB)\n",
+                        matchCase ? "match case (sed s///g)" : "any case (sed s///gI)", bestReplaceAll[matchCase],
+                        bestSed[matchCase], bestReplaceAll[matchCase] / bestSed[matchCase], expectedHits(),
+                        static_cast<double>(documentText().size()) / 1e6);
+    }
     return 0;
 }
