@@ -1,22 +1,19 @@
 // Page cutting and the print job of the editor.
 #include "editor/EditorPages.h"
 
+#include "editor/FontSet.h"
+#include "editor/VerticalLayout.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QScreen>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace pomira {
@@ -34,74 +31,32 @@ QString EditorPages::JobName(const QString& title, const CodePage& codePage)
     return codePage.toUnicode(std::string_view(bytes).substr(0, end));
 }
 
-int EditorPages::ScreenDpi()
-{
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        return std::max(1, qRound(screen->logicalDotsPerInch()));
-    return 96;
-}
-
-// One logical line cut into columns of the page's height, and their painting.
+// The screen's layout engine and fonts at the printer's resolution, columns as tall as the page.
 struct EditorPages::Layout {
-    struct Piece {
-        TextPos start = 0;  // byte offset in the line
-        TextPos length = 0;
-        std::vector<QString> clusters;
-    };
+    std::shared_ptr<FontSet> fonts;
+    QColor colour;
+    double pitch = 0;
+    LayoutOptions options;
 
-    QFont font;
-    QColor color;
-    double cell = 0;  // one character cell along the column
-    double pitch = 0; // from one column to the next
-
-    Layout(const EditorFont& editorFont, int dpi)
+    Layout(const EditorFont& font, int dpi, double columnHeight)
+        : fonts(std::make_shared<FontSet>(font, FontSet::pixelSizeFor(font, dpi))),
+          colour(paperColour(font.color)), pitch(VerticalLayout::columnPitch(fonts->pixelSize()))
     {
-        font.setFamily(editorFont.name);
-        font.setBold(editorFont.bold);
-        font.setItalic(editorFont.italic);
-        font.setUnderline(editorFont.underline);
-        font.setStrikeOut(editorFont.strikeOut);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        font.setPixelSize(std::max(1, qRound(std::abs(editorFont.height) * double(dpi) / ScreenDpi())));
-        const auto rgb = static_cast<std::uint32_t>(editorFont.color);
-        color = (rgb & 0x80000000u) ? QColor(Qt::black) : QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-        cell = font.pixelSize();
-        pitch = QFontMetricsF(font).height() * 1.2;
+        options.columnHeight = columnHeight;
     }
 
-    std::vector<Piece> columns(const QString& text, const std::vector<uint32_t>& offsets, double height) const
+    // A system colour (the window text colour) prints black; RGB values print as they are.
+    static QColor paperColour(TColor color)
     {
-        const int perColumn = std::max(1, int(std::floor(height / cell)));
-        std::vector<Piece> out(1);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        qsizetype from = 0;
-        for (qsizetype to = finder.toNextBoundary(); to > 0; to = finder.toNextBoundary()) {
-            if (int(out.back().clusters.size()) == perColumn) {
-                Piece next;
-                next.start = offsets[size_t(from)];
-                out.push_back(next);
-            }
-            out.back().clusters.push_back(text.mid(from, to - from));
-            out.back().length = TextPos(offsets[size_t(to)]) - out.back().start;
-            from = to;
-        }
-        return out;
-    }
-
-    void paint(QPainter& painter, const Piece& piece, const QRectF& rect) const
-    {
-        painter.setFont(font);
-        painter.setPen(color);
-        double y = rect.top();
-        for (const QString& cluster : piece.clusters) {
-            painter.drawText(QRectF(rect.left(), y, rect.width(), cell), Qt::AlignCenter, cluster);
-            y += cell;
-        }
+        const auto value = static_cast<std::uint32_t>(color);
+        if (value & 0x80000000u)
+            return Qt::black;
+        return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
     }
 };
 
 EditorPages::EditorPages(const TextDocument& document, const EditorFont& font, int dpi, QSizeF pageSize)
-    : document_(document), pageSize_(pageSize), layout_(std::make_unique<Layout>(font, dpi))
+    : document_(document), pageSize_(pageSize), layout_(std::make_unique<Layout>(font, dpi, pageSize.height()))
 {
 }
 
@@ -116,27 +71,35 @@ int EditorPages::Run(QPainter* painter, const std::function<void(const Column&)>
     double right = pageSize_.width(); // the right edge of the next column
     const TextPos lines = document_.lineCount();
     for (TextPos line = 0; line < lines; ++line) {
-        const TextPos start = document_.lineStart(line);
-        const std::string bytes = document_.text(start, document_.lineEnd(line) - start);
-        std::vector<uint32_t> offsets;
-        const QString text = codePage.toUnicode(bytes, &offsets);
+        const TextPos lineStart = document_.lineStart(line);
+        const std::string bytes = document_.text(lineStart, document_.lineEnd(line) - lineStart);
         // The empty line after a final line break is where a caret could go, not printed text.
-        if (line + 1 == lines && line > 0 && text.isEmpty())
+        if (line + 1 == lines && line > 0 && bytes.empty())
             break;
-        for (const Layout::Piece& piece : layout_->columns(text, offsets, pageSize_.height())) {
-            // A page holds at least one column, however narrow it is.
-            if (right - pitch < 0 && right < pageSize_.width()) {
-                ++page;
-                if (nextPage)
-                    nextPage(page);
-                right = pageSize_.width();
+        for (size_t at = 0; at < bytes.size() || at == 0;) {
+            const size_t end = VerticalLayout::pieceEnd(bytes, codePage, at);
+            const auto laidOut = VerticalLayout::layout(std::string_view(bytes).substr(at, end - at), codePage,
+                                                        layout_->fonts, layout_->options);
+            for (int k = 0; k < laidOut->columnCount(); ++k) {
+                // A page holds at least one column, however narrow it is.
+                if (right - pitch < 0 && right < pageSize_.width()) {
+                    ++page;
+                    if (nextPage)
+                        nextPage(page);
+                    right = pageSize_.width();
+                }
+                const TextPos start = lineStart + TextPos(at) + laidOut->columnStart(k);
+                const Column column{page, start, TextPos(laidOut->columnEnd(k) - laidOut->columnStart(k)),
+                                    QRectF(right - pitch, 0, pitch, pageSize_.height())};
+                if (painter)
+                    laidOut->paintColumn(*painter, k, QPointF(column.rect.center().x(), 0), layout_->colour);
+                if (onColumn)
+                    onColumn(column);
+                right -= pitch;
             }
-            const Column column{page, start + piece.start, piece.length, QRectF(right - pitch, 0, pitch, pageSize_.height())};
-            if (painter)
-                layout_->paint(*painter, piece, column.rect);
-            if (onColumn)
-                onColumn(column);
-            right -= pitch;
+            if (end >= bytes.size())
+                break;
+            at = end;
         }
     }
     return page + 1;

@@ -33,7 +33,7 @@ public:
         QRectF rect;
     };
 
-    // The layout of `document` in `font` (its on-screen size) at `dpi` dots per inch, on pages
+    // The layout of `document` in `font` (its size as on screen) at `dpi` dots per inch, on pages
     // whose printable area is `pageSize` device pixels.
     EditorPages(const TextDocument& document, const EditorFont& font, int dpi, QSizeF pageSize);
     ~EditorPages();
@@ -51,9 +51,6 @@ public:
     // waits until the job is handed to the spooler; a job that takes longer than half a second
     // shows its progress. Raises Exception when the printer cannot start the job.
     static void Print(const TextDocument& document, const EditorFont& font, const QString& title, QPrinter& printer);
-
-    // The screen resolution the editor font's pixel height is given at.
-    static int ScreenDpi();
 
 private:
     struct Layout;
