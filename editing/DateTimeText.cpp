@@ -47,11 +47,6 @@ std::string DateTimeText::Format(const QString& picture, const QDateTime& when, 
     QString out;
     for (qsizetype i = 0; i < picture.size();) {
         const QChar c = picture[i];
-        if (c == u'\'' && i + 1 < picture.size() && picture[i + 1] == u'\'') {
-            out += u'\'';
-            i += 2;
-            continue;
-        }
         if (c == u'\'') {
             for (++i; i < picture.size(); ++i) {
                 if (picture[i] == u'\'') {

@@ -10,8 +10,8 @@ namespace pomira {
 struct LocaleFormats {
     // Picture letters: d dd (day), ddd dddd (weekday name), M MM (month), MMM MMMM (month name),
     // y yy (year in the century), yyyy (full year), g gg (era); "/" stands for the date separator;
-    // text in single quotes is copied, '' inside or outside quotes gives one quote; every other
-    // character is copied.
+    // text in single quotes is copied, with '' inside standing for one quote (so '' alone is
+    // empty text, which keeps two runs of one letter apart); every other character is copied.
     QString shortDateFormat = QStringLiteral("M/d/yy");
     QString dateSeparator = QStringLiteral("/");
     QString timeSeparator = QStringLiteral(":");

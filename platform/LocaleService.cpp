@@ -156,16 +156,20 @@ void LocaleService::ApplyDatePattern(const QString& icuPattern, LocaleFormats& f
 {
     const std::vector<PatternPiece> pieces = splitPattern(icuPattern);
     const QString separator = firstSeparator(pieces);
-    // A one-character separator that stands between every two fields is the date separator;
-    // anything else ("yy. M. d.", "y年M月d日") stays text.
-    bool placeholder = separator.size() == 1;
+    // One ASCII character that stands between every two fields is the date separator; anything
+    // else ("yy. M. d.", "y年M月d日") stays text.
+    bool placeholder = separator.size() == 1 && separator[0].unicode() < 0x80;
     for (std::size_t i = 1; placeholder && i + 1 < pieces.size(); ++i)
         if (pieces[i].field.isNull() && pieces[i].text != separator)
             placeholder = false;
     QString picture;
     for (const PatternPiece& piece : pieces) {
         if (!piece.field.isNull()) {
-            picture += datePicture(piece.field, piece.count);
+            const QString letters = datePicture(piece.field, piece.count);
+            // Weekday and day share the letter d: an empty quote keeps their runs apart.
+            if (!letters.isEmpty() && !picture.isEmpty() && picture.back() == letters.front())
+                picture += QStringLiteral("''");
+            picture += letters;
             continue;
         }
         QString run;

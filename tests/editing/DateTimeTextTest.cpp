@@ -4,10 +4,18 @@
 #include "platform/CodePage.h"
 #include "platform/LocaleService.h"
 
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/numsys.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <random>
 
 namespace pomira {
 namespace {
@@ -41,6 +49,83 @@ TEST(DateTimeText, RealLocales)
         const LocaleFormats formats = LocaleService::FormatsFor(c.locale);
         EXPECT_EQ(DateTimeText::DateTimeToStr(c.when, formats, utf8), c.text);
         EXPECT_EQ(DateTimeText::DateTimeToStr(c.when, formats, cp932), c.text);
+    }
+}
+
+// The converted picture gives, for every locale that writes Western digits, the very date that the
+// locale's own short date format gives.
+TEST(DateTimeText, ShortDateAgreesWithEveryLocalesOwnFormat)
+{
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const QDateTime when(QDate(2003, 11, 25), QTime(9, 5, 7), Qt::UTC);
+    int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    int compared = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string name = locales[i].getName();
+        const icu::Locale gregorian((name + "@calendar=gregorian").c_str());
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::NumberingSystem> digits(icu::NumberingSystem::createInstance(gregorian, status));
+        // Hawaiian writes the month in Roman numerals.
+        if (U_FAILURE(status) || std::string_view(digits->getName()) != "latn" || name.starts_with("haw"))
+            continue;
+        std::unique_ptr<icu::DateFormat> own(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, gregorian));
+        ASSERT_NE(own, nullptr) << name;
+        own->setTimeZone(*icu::TimeZone::getGMT());
+        icu::UnicodeString text;
+        own->format(static_cast<UDate>(when.toMSecsSinceEpoch()), text);
+        std::string expected;
+        text.toUTF8String(expected);
+        const LocaleFormats formats = LocaleService::FormatsFor(name);
+        EXPECT_EQ(DateTimeText::Format(formats.shortDateFormat, when, formats, utf8), expected)
+            << name << " " << formats.shortDateFormat.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 500);
+}
+
+// Seeded random date patterns: after conversion they format exactly as ICU formats them.
+TEST(DateTimeText, RandomDatePatternsFormatAsIcuFormatsThem)
+{
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const QDateTime when(QDate(2003, 11, 25), QTime(9, 5, 7), Qt::UTC);
+    const icu::Locale english("en_US@calendar=gregorian");
+    const LocaleFormats names = LocaleService::FormatsFor("en_US");
+    // Fields with the lengths whose meaning the picture letters share.
+    const std::vector<std::pair<char16_t, std::vector<int>>> fields = {
+        {u'y', {1, 2, 4}}, {u'M', {1, 2, 3, 4}}, {u'd', {1, 2}}, {u'E', {1, 2, 3, 4}}, {u'G', {1, 2, 3}}};
+    const std::vector<QString> literals = {
+        QStringLiteral("/"), QStringLiteral("."), QStringLiteral("-"), QStringLiteral(" "), QStringLiteral(", "),
+        QStringLiteral("年"), QStringLiteral(":"), QStringLiteral("''"), QStringLiteral("'de'"), QStringLiteral("'o''c'"),
+        QStringLiteral("'/'")};
+    std::mt19937 random(20031125);
+    for (int round = 0; round < 2000; ++round) {
+        QString pattern;
+        const int pieces = 1 + static_cast<int>(random() % 7);
+        for (int i = 0; i < pieces; ++i) {
+            if (random() % 2 == 0) {
+                pattern += literals[random() % literals.size()];
+            } else {
+                const auto& [letter, lengths] = fields[random() % fields.size()];
+                // Two runs of one letter side by side would read as one longer field.
+                if (!pattern.isEmpty() && pattern.back() == QChar(letter))
+                    pattern += u' ';
+                pattern += QString(lengths[random() % lengths.size()], QChar(letter));
+            }
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString icuPattern(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
+        icu::SimpleDateFormat own(icuPattern, english, status);
+        ASSERT_TRUE(U_SUCCESS(status)) << pattern.toStdString();
+        own.setTimeZone(*icu::TimeZone::getGMT());
+        icu::UnicodeString text;
+        own.format(static_cast<UDate>(when.toMSecsSinceEpoch()), text);
+        std::string expected;
+        text.toUTF8String(expected);
+        LocaleFormats formats = names;
+        LocaleService::ApplyDatePattern(pattern, formats);
+        EXPECT_EQ(DateTimeText::Format(formats.shortDateFormat, when, formats, utf8), expected)
+            << pattern.toStdString() << " -> " << formats.shortDateFormat.toStdString();
     }
 }
 
@@ -96,6 +181,7 @@ TEST(DateTimeText, PictureLetters)
         {"y yy yyyy", "3 03 2003"},
         {"gg yyyy", "AD 2003"},
         {"'d/M' '''quoted''' d", "d/M 'quoted' 5"},
+        {"dddd''dd ''''", "Wednesday05 '"},
         {"h hh H HH m mm s ss t tt", "9 09 9 09 5 05 7 07 A AM"},
     };
     for (const Case& c : cases)
@@ -117,6 +203,8 @@ TEST(LocaleService, DatePatternsBecomePictures)
         {"yy. M. d.", u"yy'. 'M'. 'd'.'", u". "},
         {"d MMM y", u"d/MMM/yyyy", u" "},
         {"EEEE, d MMMM y G", u"dddd', 'd' 'MMMM' 'yyyy' 'gg", u", "},
+        {"EEEEdd", u"dddd''dd", u"/"},
+        {"d年M年d", u"d'年'M'年'd", u"年"},
         {"y'年'M'月'd'日'", u"yyyy'年'M'月'd'日'", u"年"},
         {"dd/MM/y 'o''clock'", u"dd/MM/yyyy' o''clock'", u"/"},
     };
