@@ -12,6 +12,7 @@
 #include "platform/TReplaceDialog.h"
 #include "platform/WindowFunctions.h"
 #include "search/SearchCommands.h"
+#include "settings/SettingsStore.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -74,6 +75,8 @@ TMainForm::~TMainForm()
     Application().onTitleChanged = nullptr;
     if (MainForm == this)
         MainForm = nullptr;
+    // A store still open here (the last close failed) goes with the window; nothing is written.
+    RegIni.reset();
 }
 
 int TMainForm::GroupIndex(const QAction* item) { return item->property(groupIndexProperty).toInt(); }
@@ -383,16 +386,16 @@ void TMainForm::MarkUntitled() { Edit->SetModified(false); }
 void TMainForm::OpenCommandLineFile() {}
 
 // settings room: open RegIni.
-void TMainForm::OpenSettings() {}
+void TMainForm::OpenSettings() { pomira::OpenSettings(services_.registry); }
 
 // settings room: the first-run greeting.
-void TMainForm::ShowGreeting() {}
+void TMainForm::ShowGreeting() { GreetOnFirstRun(Application()); }
 
 // settings room: WordWrap1 and Edit from the stored settings.
-void TMainForm::ApplySettings() {}
+void TMainForm::ApplySettings() { ApplyStoredSettings(WordWrap1, *Edit); }
 
 // settings room: if RegIni is open, write the settings and release it.
-void TMainForm::WriteSettings() {}
+void TMainForm::WriteSettings() { pomira::WriteSettings(*Edit); }
 
 // ---------------------------------------------------------------------------------------------
 // Document room.

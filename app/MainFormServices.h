@@ -14,6 +14,7 @@ namespace pomira {
 class ClipboardService;
 class FontDialogService;
 class TApplication;
+class Registry;
 
 struct MainFormServices {
     TApplication& application;
@@ -31,6 +32,9 @@ struct MainFormServices {
     FontDialogService* fontDialog = nullptr;
     std::function<QDateTime()> clock;
     std::string timeLocale;
+
+    // settings room: the registry that holds the stored settings (null: the user's hive file).
+    Registry* registry = nullptr;
 };
 
 } // namespace pomira

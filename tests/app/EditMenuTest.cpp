@@ -6,6 +6,7 @@
 #include "platform/TFontDialog.h"
 #include "platform/fakes/FakeFontDialogService.h"
 #include "platform/fakes/FakeMessageService.h"
+#include "platform/fakes/FakeRegistry.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -45,6 +46,9 @@ protected:
     {
         MainFormServices services{application, {}, {}};
         services.fontDialog = &fontDialogs;
+        // Stored settings of a second run: no greeting.
+        registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
+        services.registry = &registry;
         services.clock = [this] { return now; };
         services.timeLocale = "ja_JP.UTF-8";
         form = std::make_unique<TMainForm>(std::move(services));
@@ -82,6 +86,7 @@ protected:
     FakeMessageService messages;
     TApplication application{messages};
     FakeFontDialogService fontDialogs;
+    FakeRegistry registry;
     QDateTime now{QDate(2003, 3, 5), QTime(9, 5, 7)};
     std::unique_ptr<TMainForm> form;
 };

@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/TApplication.h"
 #include "platform/fakes/FakeMessageService.h"
+#include "platform/fakes/FakeRegistry.h"
 
 #include <QTest>
 
@@ -18,12 +19,18 @@ namespace pomira::test {
 
 class MainFormFixture : public ::testing::Test {
 protected:
-    MainFormFixture() { application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
+    MainFormFixture()
+    {
+        application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ"));
+        // Not a first run: no greeting boxes unless a test asks for them.
+        registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
+    }
 
     // Builds the form; the step named `failingStep` throws an Exception with `failure` as its text.
     TMainForm& create(std::vector<std::string> arguments = {})
     {
         MainFormServices services{application, std::move(arguments), {}};
+        services.registry = &registry;
         services.onStep = [this](std::string_view step) {
             steps.emplace_back(step);
             if (step == failingStep)
@@ -45,6 +52,7 @@ protected:
 
     FakeMessageService messages;
     TApplication application{messages};
+    FakeRegistry registry;
     std::vector<std::string> steps;
     std::string failingStep;
     QString failure = QStringLiteral("失敗しました");

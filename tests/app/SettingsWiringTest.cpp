@@ -1,0 +1,99 @@
+// The main window opens, applies and writes the stored settings at start-up and close.
+#include "settings/SettingsStore.h"
+#include "tests/app/MainFormFixture.h"
+
+namespace pomira::test {
+namespace {
+
+const QString SettingsPath = QStringLiteral("Software\\Tarvix\\Pomira\\Settings");
+
+class SettingsWiringTest : public MainFormFixture {
+protected:
+    QString stored(const char* name) const
+    {
+        const RegValue* value = registry.find(SettingsPath, QString::fromUtf8(name));
+        return value == nullptr ? QStringLiteral("<missing>") : QString::fromUtf8(value->data.chopped(1));
+    }
+};
+
+TEST_F(SettingsWiringTest, FirstRunGreetsBeforeTheWindowIsShown)
+{
+    registry.root.find(SettingsPath)->removeValue(u"First?");
+    std::vector<bool> visible;
+    messages.onShow = [&](const MessageBoxRequest&) { visible.push_back(MainForm != nullptr && MainForm->isVisible()); };
+    create();
+    ASSERT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("貴方は、このごろ日本人の心を忘れていませんか？"));
+    EXPECT_EQ(messages.shown[2].text, QStringLiteral("「メモ帳」の出来る限りのクローンに作られています。"));
+    EXPECT_EQ(visible, (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(SettingsWiringTest, StoredWrapAndFontReachTheMenuAndTheEditor)
+{
+    registry.put(SettingsPath, QStringLiteral("Return"), RegValue::string(QStringLiteral("0")));
+    registry.put(SettingsPath, QStringLiteral("FontSize"), RegValue::string(QStringLiteral("20")));
+    registry.put(SettingsPath, QStringLiteral("FontStyle"), RegValue::string(QStringLiteral("I")));
+    TMainForm& f = create();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(f.WordWrap1->isChecked());
+    EXPECT_FALSE(f.Edit->WordWrap());
+    EXPECT_TRUE(f.Edit->VerticalLayout());
+    EXPECT_EQ(f.Edit->Font().size(96), 20);
+    EXPECT_TRUE(f.Edit->Font().italic);
+}
+
+TEST_F(SettingsWiringTest, CompletedCloseWritesTheSettingsAndReleasesTheStore)
+{
+    TMainForm& f = create();
+    f.show();
+    ASSERT_NE(RegIni, nullptr);
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_EQ(stored("Return"), QStringLiteral("1"));
+    EXPECT_EQ(stored("FontName"), QStringLiteral("FixedSys"));
+    EXPECT_EQ(stored("FontSize"), QStringLiteral("12"));
+}
+
+TEST_F(SettingsWiringTest, RefusedWriteKeepsTheWindowAndTheStore)
+{
+    TMainForm& f = create();
+    f.show();
+    registry.refuseValue = QStringLiteral("FontColor");
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(f.isVisible());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("'FontColor' の設定に失敗しました."));
+    EXPECT_NE(RegIni, nullptr);
+    EXPECT_EQ(stored("FontSize"), QStringLiteral("12")); // written before the failure
+
+    registry.refuseValue.clear();
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(stored("FontColor"), QStringLiteral("-2147483640"));
+}
+
+TEST_F(SettingsWiringTest, WrongTypeStopsStartUpButTheWindowOpensAndTheCloseRepairs)
+{
+    registry.put(SettingsPath, QStringLiteral("FontSize"), RegValue::dword(14));
+    registry.put(SettingsPath, QStringLiteral("FontColor"), RegValue::string(QStringLiteral("255")));
+    TMainForm& f = create();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("'FontSize' のﾃﾞｰﾀ型が不正です."));
+    EXPECT_EQ(f.Edit->Font().color, clWindowText);
+    f.show();
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(*registry.find(SettingsPath, u"FontSize"), RegValue::string(QStringLiteral("12")));
+}
+
+TEST_F(SettingsWiringTest, StoreNeverOpenedWritesNothing)
+{
+    failingStep = "command line";
+    TMainForm& f = create();
+    EXPECT_EQ(RegIni, nullptr);
+    f.show();
+    registry.writes = 0;
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(registry.writes, 0);
+}
+
+} // namespace
+} // namespace pomira::test
