@@ -21,7 +21,8 @@ public:
     // The print dialog on `printer`, modal, the range fixed to all pages and no print-to-file.
     // True on OK with the choices written into `printer`.
     virtual bool execPrintDialog(QPrinter& printer, QWidget* owner) = 0;
-    // The printer set-up dialog (printer, paper, source, orientation); true on OK.
+    // The printer set-up dialog (printer, paper, source, orientation); true on OK, with the
+    // choices written into `printer`.
     virtual bool execPageSetupDialog(QPrinter& printer, QWidget* owner) = 0;
 };
 
