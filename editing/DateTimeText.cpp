@@ -3,6 +3,8 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
+
 namespace pomira {
 
 namespace {

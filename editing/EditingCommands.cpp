@@ -7,6 +7,10 @@
 #include "platform/TFontDialog.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
 
 #include <utility>
 
@@ -29,6 +33,16 @@ private:
 
 // The clipboard test copies at most this many bytes of the text.
 constexpr std::size_t ProbeBytes = 9;
+
+// The points of the font dialog and of the stored settings count at the screen's logical density.
+int screenPixelsPerInch(const QWidget& widget)
+{
+    const QScreen* screen = widget.screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    const long ppi = screen != nullptr ? std::lround(screen->logicalDotsPerInch()) : 0;
+    return ppi > 0 ? static_cast<int>(ppi) : 96;
+}
 
 } // namespace
 
@@ -72,6 +86,7 @@ void EditingCommands::WordWrap1Click()
 void EditingCommands::Font1Click()
 {
     fontDialog_.Font = ToDialogFont(edit_.Font());
+    fontDialog_.Options.pixelsPerInch = screenPixelsPerInch(edit_);
     if (!fontDialog_.Execute(&window_))
         return;
     lock_(&window_);

@@ -261,6 +261,7 @@ TEST_F(EditingCommandsTest, FontDialogOpensOnTheEditorsFontAndOkAppliesTheChoice
     EXPECT_EQ(fontService.opened[0], EditingCommands::ToDialogFont(someFont()));
     EXPECT_EQ(edit->Font(), EditingCommands::ToEditorFont(picked));
     EXPECT_EQ(locks, (std::vector<QWidget*>{&window, nullptr}));
+    EXPECT_EQ(fontService.lastOptions.pixelsPerInch, 96);
 }
 
 TEST_F(EditingCommandsTest, FontDialogCancelChangesNothing)
