@@ -52,6 +52,8 @@ TEST(FindNext, StepsForwardAndStopsAtTheEnd)
         {"match case on skips other case", "ABC abc", {0, 0}, "abc", true, false, {Selection{4, 3}, std::nullopt}},
         {"empty document", "", {0, 0}, "a", false, false, {std::nullopt}},
         {"multi-byte text", "あいあい", {0, 0}, "い", false, false, {Selection{3, 3}, Selection{9, 3}, std::nullopt}},
+        {"whole word skips parts of words", "concat cat cats cat", {0, 0}, "cat", false, true, {Selection{7, 3}, Selection{16, 3}, std::nullopt}},
+        {"whole word off finds parts of words", "concat cat", {0, 0}, "cat", false, false, {Selection{3, 3}, Selection{7, 3}}},
         {"occurrence across a line break", "ab\r\ncd", {0, 0}, "b\r\nc", false, false, {Selection{1, 4}}},
     };
     for (const FindCase& c : cases) {
@@ -214,6 +216,7 @@ struct ReplaceAllCase {
     QString findText;
     QString replacement;
     bool matchCase;
+    bool wholeWord;
     std::string expectedText;
     int count;
     Selection expectedSelection;
@@ -222,16 +225,17 @@ struct ReplaceAllCase {
 TEST(ReplaceAll, ReplacesEveryLaterOccurrenceAndReportsTheCount)
 {
     const std::vector<ReplaceAllCase> cases = {
-        {"replacement holding the find text", "aaa", {0, 0}, "a", "aa", true, "aaaaaa", 3, {6, 0}},
-        {"selected occurrence stays", "a a a", {0, 1}, "a", "b", true, "a b b", 2, {5, 0}},
-        {"occurrence before the caret stays", "aXa", {2, 0}, "a", "b", true, "aXb", 1, {3, 0}},
-        {"empty replacement deletes", "xaxax", {0, 0}, "a", "", true, "xxx", 2, {2, 0}},
-        {"empty document", "", {0, 0}, "a", "b", true, "", 0, {0, 0}},
-        {"no occurrence keeps the selection", "xyz", {1, 1}, "a", "b", true, "xyz", 0, {1, 1}},
-        {"match case off", "Ab aB ab", {0, 0}, "ab", "-", false, "- - -", 3, {5, 0}},
-        {"match case on", "Ab aB ab", {0, 0}, "ab", "-", true, "Ab aB -", 1, {7, 0}},
-        {"no overlap", "aaaaa", {0, 0}, "aa", "b", true, "bba", 2, {2, 0}},
-        {"line breaks", "a\r\na\r\n", {0, 0}, "\r\n", "", true, "aa", 2, {2, 0}},
+        {"replacement holding the find text", "aaa", {0, 0}, "a", "aa", true, false, "aaaaaa", 3, {6, 0}},
+        {"selected occurrence stays", "a a a", {0, 1}, "a", "b", true, false, "a b b", 2, {5, 0}},
+        {"occurrence before the caret stays", "aXa", {2, 0}, "a", "b", true, false, "aXb", 1, {3, 0}},
+        {"empty replacement deletes", "xaxax", {0, 0}, "a", "", true, false, "xxx", 2, {2, 0}},
+        {"empty document", "", {0, 0}, "a", "b", true, false, "", 0, {0, 0}},
+        {"no occurrence keeps the selection", "xyz", {1, 1}, "a", "b", true, false, "xyz", 0, {1, 1}},
+        {"match case off", "Ab aB ab", {0, 0}, "ab", "-", false, false, "- - -", 3, {5, 0}},
+        {"match case on", "Ab aB ab", {0, 0}, "ab", "-", true, false, "Ab aB -", 1, {7, 0}},
+        {"whole word", "cat concat cats Cat", {0, 0}, "cat", "dog", false, true, "dog concat cats dog", 2, {19, 0}},
+        {"no overlap", "aaaaa", {0, 0}, "aa", "b", true, false, "bba", 2, {2, 0}},
+        {"line breaks", "a\r\na\r\n", {0, 0}, "\r\n", "", true, false, "aa", 2, {2, 0}},
     };
     for (const ReplaceAllCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,6 +243,7 @@ TEST(ReplaceAll, ReplacesEveryLaterOccurrenceAndReportsTheCount)
         w.setText(c.text, c.selection.start, c.selection.length);
         QString find = c.findText;
         w.fillReplace(find, c.replacement, c.matchCase);
+        w.replaceDialog->wholeWordBox()->setChecked(c.wholeWord);
         if (find.contains(u'\r')) // a line edit cannot hold line breaks: call the command itself
             w.commands->ReplaceAll(toCodePage(find), toCodePage(c.replacement));
         else
