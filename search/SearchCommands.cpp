@@ -8,6 +8,8 @@
 #include "platform/TReplaceDialog.h"
 #include "platform/WindowFunctions.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace pomira {
@@ -63,8 +65,7 @@ void SearchCommands::FindDialogFind(const TFindDialog& sender)
     const TextPos start = edit_.SelStart() + edit_.SelLength();
     const TextPos found = edit_.FindText(text, start, edit_.Document().length() - start, options);
     if (found < 0) {
-        application_.ShowMessage(
-            Format(u"\"%s\"が見つかりません", {edit_.Document().codePage().toUnicode(text)}));
+        showMessage(Format(u"\"%s\"が見つかりません", {edit_.Document().codePage().toUnicode(text)}));
         return;
     }
     edit_.SetSelStart(found);
@@ -104,10 +105,20 @@ std::int64_t SearchCommands::ReplaceAll(const std::string& findText, const std::
             ++count;
         }
     }
-    application_.ShowMessage(Format(u"%d回の置換を行いました。", {count}));
+    showMessage(Format(u"%d回の置換を行いました。", {count}));
     return count;
 }
 
 void SearchCommands::focusEditor() { SetFocus(&window_); }
+
+void SearchCommands::showMessage(const QString& text)
+{
+    // The box belongs to the main window, which Qt activates when the box closes; the user goes
+    // on in the window that was active before, often the find or replace dialog.
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    application_.ShowMessage(text);
+    if (active && active->isVisible() && QApplication::activeWindow() != active)
+        active->activateWindow();
+}
 
 } // namespace pomira

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class QString;
 class QWidget;
 
 namespace pomira {
@@ -42,6 +43,8 @@ public:
 private:
     // SetFocus on the main window: it becomes active and hands the keyboard focus to the editor.
     void focusEditor();
+    // ShowMessage, after which the window that was active before is active again.
+    void showMessage(const QString& text);
 
     TApplication& application_;
     QWidget& window_;

@@ -96,17 +96,28 @@ TEST(FindNext, HitGivesTheEditorTheFocusAndTheDialogStaysOpen)
     EXPECT_TRUE(w.replaceDialog->isVisible());
 }
 
-TEST(FindNext, NotFoundLeavesTheFocusWhereItWas)
+TEST(FindNext, AfterTheBoxTheDialogIsActiveAgainWithItsFocus)
 {
     SearchWindow w;
     w.window->show();
     w.setText("one");
-    SearchWindow::fill(*w.findDialog, "two");
-    ASSERT_TRUE(activates(w.findDialog));
-    w.findDialog->findNextButton()->click();
-    QTest::qWait(20);
-    EXPECT_EQ(w.shownTexts(), std::vector<QString>{QStringLiteral("\"two\"が見つかりません")});
-    EXPECT_TRUE(w.findDialog->findEdit()->hasFocus());
+    // As a real box does, the closing box leaves its owner, the main window, active.
+    w.messages.onShow = [&](const MessageBoxRequest&) {
+        w.window->activateWindow();
+        EXPECT_TRUE(activates(w.window.get()));
+    };
+    for (TFindDialog* dialog : {static_cast<TFindDialog*>(w.findDialog), static_cast<TFindDialog*>(w.replaceDialog)}) {
+        w.messages.shown.clear();
+        SearchWindow::fill(*dialog, "two");
+        ASSERT_TRUE(activates(dialog));
+        dialog->findNextButton()->click();
+        EXPECT_EQ(w.shownTexts(), std::vector<QString>{QStringLiteral("\"two\"が見つかりません")});
+        EXPECT_TRUE(activates(dialog));
+        EXPECT_TRUE(dialog->findEdit()->hasFocus());
+    }
+    w.replaceDialog->replaceAllButton()->click();
+    EXPECT_EQ(w.shownTexts().back(), QStringLiteral("0回の置換を行いました。"));
+    EXPECT_TRUE(activates(w.replaceDialog));
 }
 
 TEST(FindNext, MenuUsesOnlyTheFindDialogsTextAndBoxes)
