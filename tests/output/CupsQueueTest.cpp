@@ -3,6 +3,7 @@
 #include "editor/TRichEdit.h"
 #include "output/OutputCommands.h"
 #include "platform/CodePage.h"
+#include "platform/PrinterSetupWindow.h"
 #include "platform/QtPrinterService.h"
 #include "platform/TApplication.h"
 #include "platform/TPrintDialog.h"
@@ -13,7 +14,13 @@
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/TempDir.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPrintDialog>
+#include <QRadioButton>
+#include <QTimer>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -162,6 +169,22 @@ TEST(CupsQueue, TheJobReachesTheQueueUnderTheDocumentsNameCutOnAWholeCharacter)
     }
 }
 
+// Calls `look` with the first modal dialog that opens, then confirms it.
+void confirmFirstModal(const std::function<void(QDialog&)>& look)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, look] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            look(*dialog);
+            dialog->accept();
+        }
+    });
+    poll->start();
+}
+
 // Run only by the test above, in a process of its own so that CUPS_SERVER takes effect.
 TEST(CupsQueueChild, DISABLED_PrintsTheTitledDocumentOnTheDefaultPrinter)
 {
@@ -169,11 +192,7 @@ TEST(CupsQueueChild, DISABLED_PrintsTheTitledDocumentOnTheDefaultPrinter)
     if (title == nullptr)
         GTEST_SKIP() << "run by CupsQueue with a local server";
 
-    class ConfirmingPrinters : public QtPrinterService {
-    public:
-        bool execPrintDialog(QPrinter&, QWidget*) override { return true; }
-        bool execPageSetupDialog(QPrinter&, QWidget*) override { return true; }
-    } printers;
+    QtPrinterService printers;
     FakeMessageService messages;
     TApplication app(messages);
     QWidget window;
@@ -187,9 +206,23 @@ TEST(CupsQueueChild, DISABLED_PrintsTheTitledDocumentOnTheDefaultPrinter)
     const std::string fileName = toCodePage(QString::fromUtf8(title));
     OutputCommands commands({app, edit, printer, printDialog, printerSetupDialog, help, about, [&] { return fileName; }});
 
+    // The real dialogs, answered as a user would: landscape in the set-up, then Print.
+    QString setUpPrinter;
+    confirmFirstModal([&](QDialog& dialog) {
+        auto* window = qobject_cast<PrinterSetupWindow*>(&dialog);
+        ASSERT_NE(window, nullptr);
+        setUpPrinter = window->printerBox()->currentText();
+        window->landscapeButton()->setChecked(true);
+    });
+    EXPECT_TRUE(app.Guard([&] { commands.PrintSetup1Click(); }));
+    EXPECT_EQ(setUpPrinter, queue);
+    EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+
+    confirmFirstModal([&](QDialog& dialog) { EXPECT_NE(qobject_cast<QPrintDialog*>(&dialog), nullptr); });
     EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
     EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
     EXPECT_EQ(printer.Printer().printerName(), queue);
+    EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 } // namespace
