@@ -2,6 +2,7 @@
 #include "MainFormFixture.h"
 
 #include <QAction>
+#include <QScreen>
 
 namespace pomira::test {
 namespace {
@@ -129,6 +130,18 @@ TEST_F(StartCloseTest, SessionEndsWithoutAQuestionWhenNothingIsAtStake)
     EXPECT_TRUE(f.QueryEndSession(false));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(StartCloseTest, WindowManagerPlacesTheWindowAtASizeThatFitsTheScreen)
+{
+    TMainForm& f = create();
+    EXPECT_FALSE(f.testAttribute(Qt::WA_Moved));
+    const QRect screen = f.screen()->availableGeometry();
+    EXPECT_GT(f.width(), screen.width() / 3);
+    EXPECT_GT(f.height(), screen.height() / 3);
+    EXPECT_LT(f.width(), screen.width());
+    EXPECT_LT(f.height(), screen.height());
+    EXPECT_EQ(f.windowState(), Qt::WindowNoState);
 }
 
 TEST_F(StartCloseTest, TitleChangesShowAsTheIconText)
