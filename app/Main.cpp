@@ -175,6 +175,7 @@ void TMainForm::CreateComponents()
     }
     FontDialog = std::make_unique<TFontDialog>(*services_.fontDialog);
     FontDialog->Options.ansiOnly = true;
+    FontDialog->Options.shiftJis = Edit->Document().codePage().isCp932();
     FontDialog->Options.effects = true;
     FontDialog->Options.forceFontExist = true;
     FontDialog->Options.minFontSize = 0;

@@ -28,6 +28,7 @@ struct DialogFont {
 
 struct FontDialogOptions {
     bool ansiOnly = false;        // only fonts of the code page's script
+    bool shiftJis = false;        // the code page is Shift-JIS: its script is Japanese
     bool effects = false;         // underline, strike-out and colour can be chosen
     bool forceFontExist = false;  // only an installed family is accepted
     int minFontSize = 0;          // points; 0: no limit

@@ -1,8 +1,6 @@
 // Building and reading the font dialog window.
 #include "platform/FontPickerDialog.h"
 
-#include "platform/CodePage.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -91,7 +89,7 @@ FontPickerDialog::FontPickerDialog(const DialogFont& font, const FontDialogOptio
     setWindowTitle(QStringLiteral("フォント"));
 
     family_ = new QFontComboBox(this);
-    if (options.ansiOnly && CodePage::current().isCp932())
+    if (options.ansiOnly && options.shiftJis)
         family_->setWritingSystem(QFontDatabase::Japanese);
     // A face that is not installed shows as the face that stands in for it.
     const QString installed = installedFamily(font.name);

@@ -131,6 +131,24 @@ TEST(FontPickerDialog, WithoutEffectsTheyStayAsTheyWere)
     EXPECT_EQ(dialog.Choice(), gothic());
 }
 
+TEST(FontPickerDialog, InShiftJisOnlyJapaneseFacesAreOffered)
+{
+    const auto families = [](bool shiftJis) {
+        FontDialogOptions options = formOptions();
+        options.shiftJis = shiftJis;
+        FontPickerDialog dialog(gothic(), options);
+        QStringList names;
+        for (int i = 0; i < dialog.FamilyBox()->count(); ++i)
+            names << dialog.FamilyBox()->itemText(i);
+        return names;
+    };
+    const QStringList japanese = families(true);
+    const QStringList all = families(false);
+    EXPECT_TRUE(japanese.contains(QStringLiteral("IPAGothic")));
+    EXPECT_FALSE(japanese.contains(QStringLiteral("DejaVu Sans")));
+    EXPECT_TRUE(all.contains(QStringLiteral("DejaVu Sans")));
+}
+
 // Closes the modal dialog that opens next, after `change` has set its fields.
 void answerNextDialog(std::function<void(FontPickerDialog&)> change, bool ok)
 {
