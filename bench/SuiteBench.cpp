@@ -1,0 +1,332 @@
+// The benchmark suite's file figures, each beside a reference tool run on the same file in the same run.
+#include "editor/TRichEdit.h"
+#include "platform/MessageService.h"
+#include "platform/TApplication.h"
+#include "platform/TFindDialog.h"
+#include "platform/TReplaceDialog.h"
+#include "search/SearchCommands.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+std::string dataFile(const char* name)
+{
+    const char* dir = std::getenv("POMIRA_BENCH_DATA");
+    return std::string(dir ? dir : "build/bench-data") + "/" + name;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+double fileMB(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / 1e6 : 0;
+}
+
+// Wall time of a shell command (best of `runs`), output discarded.
+double timeCommand(const std::string& command, int runs = 3)
+{
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        if (std::system((command + " > /dev/null").c_str()) != 0)
+            return -1;
+        best = std::min(best, secondsSince(t0));
+    }
+    return best;
+}
+
+class SilentMessages : public pomira::MessageService {
+public:
+    pomira::MessageAnswer show(const pomira::MessageBoxRequest&, QWidget*) override { return pomira::MessageAnswer::Ok; }
+};
+
+// A shown editor of a usual window size, as the program has it.
+struct Editor {
+    SilentMessages messages;
+    pomira::TApplication app{messages};
+    QWidget window;
+    pomira::TRichEdit* edit = new pomira::TRichEdit(&window);
+    pomira::TFindDialog* findDialog = new pomira::TFindDialog(&window);
+    pomira::TReplaceDialog* replaceDialog = new pomira::TReplaceDialog(&window);
+
+    explicit Editor(bool wrap = true)
+    {
+        window.resize(800, 600);
+        edit->resize(800, 600);
+        edit->SetVerticalLayout();
+        edit->SetWordWrap(wrap);
+        window.show();
+        QApplication::processEvents();
+    }
+    void paint() { edit->viewport()->repaint(); }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(edit, &press);
+        paint();
+    }
+};
+
+void skipWithout(benchmark::State& state, const std::string& path)
+{
+    if (!exists(path))
+        state.SkipWithError(("missing " + path + ": run bench/run.sh").c_str());
+}
+
+// Open and first paint against wc -l and cat of the same file.
+void BM_OpenFirstPaint(benchmark::State& state, const char* name)
+{
+    const std::string path = dataFile(name);
+    skipWithout(state, path);
+    if (!exists(path))
+        return;
+    const double wc = timeCommand("wc -l '" + path + "'");
+    const double cat = timeCommand("cat '" + path + "'");
+    double best = 1e9;
+    for (auto _ : state) {
+        Editor e;
+        const auto t0 = Clock::now();
+        e.edit->Lines().LoadFromFile(path);
+        e.paint();
+        best = std::min(best, secondsSince(t0));
+    }
+    state.counters["open_s"] = best;
+    state.counters["wc_l_s"] = wc;
+    state.counters["cat_s"] = cat;
+    state.counters["x_wc_l"] = best / wc;
+    state.counters["MB_per_s"] = fileMB(path) / best;
+}
+BENCHMARK_CAPTURE(BM_OpenFirstPaint, utf8_crlf_1GiB, "ja-1g-crlf-utf8.txt")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenFirstPaint, utf8_lf_1GiB, "ja-1g-lf-utf8.txt")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenFirstPaint, utf8_crlf_100MB, "ja-100m-crlf-utf8.txt")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenFirstPaint, utf8_lf_100MB, "ja-100m-lf-utf8.txt")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenFirstPaint, cp932_crlf_100MB, "ja-100m-crlf-cp932.txt")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenFirstPaint, cp932_lf_100MB, "ja-100m-lf-cp932.txt")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenFirstPaint, single_line_10MB, "ja-10m-one-line-utf8.txt")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peak resident memory of a process that opens the 1 GiB file and paints its first page.
+void BM_PeakMemory1GiB(benchmark::State& state)
+{
+    const std::string path = dataFile("ja-1g-crlf-utf8.txt");
+    skipWithout(state, path);
+    if (!exists(path))
+        return;
+    long peakKiB = 0;
+    for (auto _ : state) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            {
+                Editor e;
+                e.edit->Lines().LoadFromFile(path);
+                e.paint();
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        struct rusage usage{};
+        ::wait4(child, &status, 0, &usage);
+        peakKiB = usage.ru_maxrss;
+    }
+    const double sizeMB = fileMB(path);
+    state.counters["peak_MB"] = static_cast<double>(peakKiB) * 1024 / 1e6;
+    state.counters["limit_MB"] = 1.3 * sizeMB + 100;
+    state.counters["x_limit"] = static_cast<double>(peakKiB) * 1024 / 1e6 / (1.3 * sizeMB + 100);
+}
+BENCHMARK(BM_PeakMemory1GiB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Find Next from the top for the word that stands only at the very end, against grep -c.
+void BM_FindToEnd1GiB(benchmark::State& state)
+{
+    const std::string path = dataFile("ja-1g-crlf-utf8.txt");
+    skipWithout(state, path);
+    if (!exists(path))
+        return;
+    const double grep = timeCommand("LC_ALL=C grep -c '終端' '" + path + "'");
+    Editor e;
+    e.edit->Lines().LoadFromFile(path);
+    const std::string word = pomira::toCodePage(QStringLiteral("終端"));
+    double best = 1e9;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const auto at = e.edit->FindText(word, 0, e.edit->Document().length(), {false, true});
+        best = std::min(best, secondsSince(t0));
+        if (at < 0)
+            state.SkipWithError("the end word was not found");
+    }
+    state.counters["find_s"] = best;
+    state.counters["GB_per_s"] = static_cast<double>(e.edit->Document().length()) / 1e9 / best;
+    state.counters["grep_c_s"] = grep;
+    state.counters["x_grep"] = best / grep;
+}
+BENCHMARK(BM_FindToEnd1GiB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Replace All of every 猫 (one per line, about a million) in 100 MB against sed, then its Undo.
+void BM_ReplaceAll100MB(benchmark::State& state)
+{
+    const std::string path = dataFile("ja-100m-crlf-utf8.txt");
+    skipWithout(state, path);
+    if (!exists(path))
+        return;
+    const double sed = timeCommand("LC_ALL=C sed 's/猫/犬/g' '" + path + "'");
+    Editor e;
+    pomira::SearchCommands commands(e.app, e.window, *e.edit, *e.findDialog, *e.replaceDialog);
+    const std::string cat = pomira::toCodePage(QStringLiteral("猫"));
+    const std::string dog = pomira::toCodePage(QStringLiteral("犬"));
+    double best = 1e9, bestUndo = 1e9;
+    std::int64_t hits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.edit->Lines().LoadFromFile(path);
+        e.edit->SetSelStart(0);
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        hits = commands.ReplaceAll(cat, dog);
+        best = std::min(best, secondsSince(t0));
+        t0 = Clock::now();
+        e.edit->Undo();
+        e.paint();
+        bestUndo = std::min(bestUndo, secondsSince(t0));
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["replace_all_s"] = best;
+    state.counters["undo_s"] = bestUndo;
+    state.counters["sed_s"] = sed;
+    state.counters["x_sed"] = best / sed;
+}
+BENCHMARK(BM_ReplaceAll100MB)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keystroke to repainted viewport in the middle of the 1 GiB document, wrap on and off.
+void BM_Keystroke1GiB(benchmark::State& state)
+{
+    const std::string path = dataFile("ja-1g-crlf-utf8.txt");
+    skipWithout(state, path);
+    if (!exists(path))
+        return;
+    Editor e(state.range(0) != 0);
+    e.edit->Lines().LoadFromFile(path);
+    e.edit->SetSelStart(e.edit->Document().lineStart(e.edit->Document().lineCount() / 2));
+    e.edit->SetSelLength(0);
+    e.paint();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        e.key(Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
+        ms.push_back(secondsSince(t0) * 1000);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+BENCHMARK(BM_Keystroke1GiB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keystrokes in the middle of the 10 MB single line.
+void BM_KeystrokeSingleLine10MB(benchmark::State& state)
+{
+    const std::string path = dataFile("ja-10m-one-line-utf8.txt");
+    skipWithout(state, path);
+    if (!exists(path))
+        return;
+    Editor e(state.range(0) != 0);
+    e.edit->Lines().LoadFromFile(path);
+    e.edit->SetSelStart(e.edit->Document().nextCharStart(e.edit->Document().length() / 2 - 4));
+    e.paint();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        e.key(Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
+        ms.push_back(secondsSince(t0) * 1000);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+BENCHMARK(BM_KeystrokeSingleLine10MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A far jump (Ctrl+End) and back (Ctrl+Home) in 1 GiB, each with its paint.
+void BM_FarJump1GiB(benchmark::State& state)
+{
+    const std::string path = dataFile("ja-1g-crlf-utf8.txt");
+    skipWithout(state, path);
+    if (!exists(path))
+        return;
+    Editor e;
+    e.edit->Lines().LoadFromFile(path);
+    e.paint();
+    std::vector<double> ms;
+    bool toEnd = true;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        e.key(toEnd ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
+        ms.push_back(secondsSince(t0) * 1000);
+        toEnd = !toEnd;
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.back();
+}
+BENCHMARK(BM_FarJump1GiB)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Wrap toggled on a 100 MB document, then the viewport painted.
+void BM_WrapToggle100MB(benchmark::State& state)
+{
+    const std::string path = dataFile("ja-100m-crlf-utf8.txt");
+    skipWithout(state, path);
+    if (!exists(path))
+        return;
+    Editor e;
+    e.edit->Lines().LoadFromFile(path);
+    e.edit->SetSelStart(e.edit->Document().lineStart(e.edit->Document().lineCount() / 2));
+    e.paint();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        e.edit->Lines().BeginUpdate();
+        e.edit->SetWordWrap(!e.edit->WordWrap());
+        e.edit->Lines().EndUpdate();
+        e.paint();
+        ms.push_back(secondsSince(t0) * 1000);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.back();
+}
+BENCHMARK(BM_WrapToggle100MB)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qt(argc, argv);
+    std::printf("cores: %ld\n", ::sysconf(_SC_NPROCESSORS_ONLN));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
