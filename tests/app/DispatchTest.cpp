@@ -121,6 +121,25 @@ TEST_F(DispatchTest, RightButtonReleaseOpensTheContextMenuAtThePointer)
     f.PopupMenu->hide();
 }
 
+TEST_F(DispatchTest, RightButtonChoosesAnItemOfTheContextMenu)
+{
+    TMainForm& f = create();
+    showActive();
+    f.Edit->SetSelText("abc");
+    f.Edit->SetSelStart(0);
+    f.Edit->SetSelLength(3);
+    QGuiApplication::clipboard()->setText(QStringLiteral("前の内容"));
+    QTest::mouseRelease(f.Edit->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(f.PopupMenu->isVisible());
+    ASSERT_TRUE(f.Copy2->isEnabled());
+    const QPoint item = f.PopupMenu->actionGeometry(f.Copy2).center();
+    QTest::mouseMove(f.PopupMenu, item);
+    QTest::mousePress(f.PopupMenu, Qt::RightButton, {}, item);
+    QTest::mouseRelease(f.PopupMenu, Qt::RightButton, {}, item);
+    EXPECT_FALSE(f.PopupMenu->isVisible());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+}
+
 TEST_F(DispatchTest, MenuKeyOpensTheContextMenuAtTheEditorsCorner)
 {
     TMainForm& f = create();
