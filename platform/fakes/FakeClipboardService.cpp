@@ -5,7 +5,6 @@ namespace pomira {
 
 std::optional<std::string> FakeClipboardService::Text(std::size_t maxBytes)
 {
-    ++reads;
     if (!readable || !contents)
         return std::nullopt;
     return contents->substr(0, maxBytes);

@@ -14,7 +14,6 @@ public:
     std::optional<std::string> contents;
     // False: another program holds the clipboard open, so it reads as holding no text.
     bool readable = true;
-    int reads = 0;
 };
 
 } // namespace pomira
