@@ -36,6 +36,18 @@ private:
     QWidget& window_;
     bool held_ = false;
 };
+
+// The editor's own update bracket (BeginUpdate / EndUpdate), closed also when an edit throws.
+class EditorBatch {
+public:
+    explicit EditorBatch(TRichEdit& edit) : edit_(edit) { edit_.BeginUpdate(); }
+    ~EditorBatch() { edit_.EndUpdate(); }
+    EditorBatch(const EditorBatch&) = delete;
+    EditorBatch& operator=(const EditorBatch&) = delete;
+
+private:
+    TRichEdit& edit_;
+};
 } // namespace
 
 SearchCommands::SearchCommands(TApplication& application, QWidget& window, TRichEdit& edit,
@@ -89,20 +101,32 @@ std::int64_t SearchCommands::ReplaceAll(const std::string& findText, const std::
 {
     std::int64_t count = 0;
     const SearchOptions options = SearchOptionsOf(replaceDialog_.Options());
+    TextDocument& doc = edit_.Document();
     {
         DrawingSuspended drawing(window_);
-        TextDocument::UndoGroup group(edit_.Document());
-        // An empty find text could be found again right after each insertion without end.
-        while (!findText.empty()) {
-            drawing.lock();
-            const TextPos start = edit_.SelStart() + edit_.SelLength();
-            const TextPos found = edit_.FindText(findText, start, edit_.Document().length() - start, options);
-            if (found < start)
-                break;
-            edit_.SetSelStart(found);
-            edit_.SetSelLength(static_cast<TextPos>(findText.size()));
-            edit_.SetSelText(replacement);
-            ++count;
+        {
+            // Each hit is selected and replaced in the text itself: while nothing is drawn, the
+            // editor need not scroll every hit into view, and it is told of the edits as a batch.
+            EditorBatch batch(edit_);
+            TextDocument::UndoGroup group(doc);
+            // An empty find text could be found again right after each insertion without end.
+            while (!findText.empty()) {
+                drawing.lock();
+                const TextPos start = doc.selStart() + doc.selLength();
+                const TextPos found = doc.findText(findText, start, doc.length() - start, options);
+                if (found < start)
+                    break;
+                doc.setSelStart(found);
+                doc.setSelLength(static_cast<TextPos>(findText.size()));
+                doc.setSelText(replacement);
+                ++count;
+            }
+        }
+        if (count > 0) {
+            // The caret after the last replacement, scrolled into view once.
+            const TextPos caret = doc.caret();
+            edit_.SetSelStart(caret);
+            edit_.SetSelLength(0);
         }
     }
     showMessage(Format(u"%d回の置換を行いました。", {count}));
