@@ -56,7 +56,8 @@ std::pair<std::string_view, std::string_view> TextDocument::textPieces(TextPos s
 
 void TextDocument::setText(std::string_view text)
 {
-    text = cutToFit(codePage_, text, MaxLength);
+    if (static_cast<TextPos>(text.size()) > MaxLength)
+        text = cutToFit(codePage_, text, MaxLength);
     GapBuffer fresh;
     const TextPos size = static_cast<TextPos>(text.size());
     fresh.allocate(size + std::clamp<TextPos>(size / 64, 64 << 10, 16 << 20));

@@ -1,0 +1,396 @@
+// Loading and saving document files: line-break rules, refused files, saves that never lose the old file.
+#include "editor/TextDocument.h"
+#include "editor/TextFile.h"
+#include "platform/Exception.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace pomira {
+namespace {
+
+const CodePage& utf8()
+{
+    static const CodePage codePage(CodePage::Kind::Utf8);
+    return codePage;
+}
+
+std::string openMessage(const std::string& path) { return "ファイル " + path + " は開けません"; }
+std::string createMessage(const std::string& path) { return "ファイル " + path + " を作成できません"; }
+const std::string writeMessage = "ストリームへの書き込みに失敗しました";
+
+// The message of the Exception that f raises, or "" when it raises none.
+template <typename F>
+std::string messageOf(F f)
+{
+    try {
+        f();
+    } catch (const Exception& e) {
+        return QString(e.Message()).normalized(QString::NormalizationForm_KC).toStdString();
+    }
+    return "";
+}
+
+std::vector<std::string> filesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(TextFile, LoadMakesEveryLineBreakCrLfAndKeepsAllOtherBytes)
+{
+    struct Case {
+        std::string file;
+        std::string text;
+        TextPos lines;
+    };
+    const std::vector<Case> cases = {
+        {"", "", 1},
+        {"a\r\nb", "a\r\nb", 2},
+        {"a\nb\n", "a\r\nb\r\n", 3},
+        {"a\rb", "a\r\nb", 2},
+        {"a\r", "a\r\n", 2},                            // CR as the last byte
+        {"\n\r\r\n\r", "\r\n\r\n\r\n\r\n", 5},          // LF CR, CR LF, CR
+        {"a\r\r\nb\n\nc", "a\r\n\r\nb\r\n\r\nc", 5},    // mixed
+        {std::string("a\0b\n", 4), std::string("a\0b\r\n", 5), 2}, // NUL is text
+        {"\xEF\xBB\xBFx\n", "\xEF\xBB\xBFx\r\n", 2},    // a byte-order mark is text
+        {"\x95\x5c\n\x83\r", "\x95\x5c\r\n\x83\r\n", 3},
+    };
+    test::TempDir dir;
+    TextDocument doc(utf8());
+    for (const Case& c : cases) {
+        const std::string path = dir.write("f.txt", c.file);
+        doc.setText("old");
+        doc.setSelText("x");
+        doc.loadFromFile(path);
+        EXPECT_EQ(doc.text(), c.text) << testing::PrintToString(c.file);
+        EXPECT_EQ(doc.lineCount(), c.lines) << testing::PrintToString(c.file);
+        EXPECT_FALSE(doc.modified());
+        EXPECT_FALSE(doc.canUndo());
+    }
+}
+
+TEST(TextFile, LoadFindsLineBreaksAcrossItsScanBlocks)
+{
+    // Breaks at every offset around the 64-byte blocks of the scan, CR LF split between blocks.
+    std::string raw, expected;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 5000; ++i) {
+        const int what = static_cast<int>(rng() % 6);
+        const char* piece[] = {"a", "\r\n", "\n", "\r", "bb", "\xE3\x81\x82"};
+        const char* norm[] = {"a", "\r\n", "\r\n", "\r\n", "bb", "\xE3\x81\x82"};
+        raw += piece[what];
+        expected += norm[what];
+    }
+    // A lone CR followed by a lone LF became CR LF in `raw`; rebuild the expectation by rule.
+    expected.clear();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r') {
+            expected += "\r\n";
+            if (i + 1 < raw.size() && raw[i + 1] == '\n')
+                ++i;
+        } else if (raw[i] == '\n') {
+            expected += "\r\n";
+        } else {
+            expected += raw[i];
+        }
+    }
+    test::TempDir dir;
+    TextDocument doc(utf8());
+    doc.loadFromFile(dir.write("f.txt", raw));
+    ASSERT_EQ(doc.text(), expected);
+    TextPos lines = 1;
+    for (size_t i = 0; i + 1 < expected.size(); ++i)
+        if (expected[i] == '\r' && expected[i + 1] == '\n') {
+            ASSERT_EQ(doc.lineStart(lines), static_cast<TextPos>(i + 2));
+            ++lines;
+        }
+    EXPECT_EQ(doc.lineCount(), lines);
+}
+
+TEST(TextFile, RefusedFilesLeaveTheTextAlone)
+{
+    test::TempDir dir;
+    const std::string missing = dir.file("missing.txt");
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string sparse = dir.file("sparse.txt");
+    {
+        const int fd = ::open(sparse.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, TextDocument::MaxLength + 1), 0);
+        ::close(fd);
+    }
+    TextDocument doc(utf8());
+    doc.setText("keep\r\nme");
+    doc.setSelText("!");
+    for (const std::string& path : {missing, dir.path(), fifo, std::string("/dev/null"), std::string("/dev/zero"), sparse}) {
+        EXPECT_EQ(messageOf([&] { doc.loadFromFile(path); }), openMessage(path)) << path;
+        EXPECT_EQ(doc.text(), "!keep\r\nme");
+        EXPECT_EQ(doc.lineCount(), 2);
+        EXPECT_TRUE(doc.modified());
+        EXPECT_TRUE(doc.canUndo());
+    }
+}
+
+TEST(TextFile, LoadRefusesATextThatItsLineBreaksWouldMakeTooLong)
+{
+    // MaxLength - 10 bytes of which 20 are LF: as CR LF the text would pass the limit.
+    test::TempDir dir;
+    const std::string path = dir.file("lf.txt");
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, TextDocument::MaxLength - 10), 0);
+    ASSERT_EQ(::pwrite(fd, "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n", 20, 0), 20);
+    ::close(fd);
+    TextDocument doc(utf8());
+    doc.setText("keep");
+    EXPECT_EQ(messageOf([&] { doc.loadFromFile(path); }), openMessage(path));
+    EXPECT_EQ(doc.text(), "keep");
+}
+
+// Runs the file helper, as the unprivileged user "nobody" when the tests run as root (root
+// ignores permission bits); returns what it printed.
+std::string runHelper(const std::vector<std::string>& args, int* status = nullptr)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        std::vector<char*> argv;
+        std::string helper = POMIRA_FILE_HELPER;
+        argv.push_back(helper.data());
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(4);
+    }
+    ::close(out[1]);
+    std::string printed;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
+        printed.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    if (status)
+        *status = st;
+    return QString::fromUtf8(printed).normalized(QString::NormalizationForm_KC).toStdString();
+}
+
+// A folder that the helper's user may use.
+struct SharedDir {
+    test::TempDir dir;
+    SharedDir() { ::chmod(dir.path().c_str(), 0777); }
+    std::string write(const std::string& name, std::string_view bytes, mode_t mode = 0666) const
+    {
+        const std::string p = dir.write(name, bytes);
+        ::chmod(p.c_str(), mode);
+        return p;
+    }
+};
+
+TEST(TextFile, UnreadableFileIsRefused)
+{
+    SharedDir shared;
+    const std::string path = shared.write("secret.txt", "x", 0000);
+    EXPECT_EQ(runHelper({"load", path}), openMessage(path));
+}
+
+TEST(TextFile, FailedSavesKeepTheOldFileAndLeaveNothingBehind)
+{
+    SharedDir shared;
+    const std::string source = shared.write("source.txt", "new text\r\n");
+    // A read-only file in a writable folder.
+    const std::string readOnly = shared.write("readonly.txt", "old", 0444);
+    EXPECT_EQ(runHelper({"save", readOnly, source}), createMessage(readOnly));
+    EXPECT_EQ(test::TempDir::read(readOnly), "old");
+    // A file in a read-only folder.
+    const std::string lockedDir = shared.dir.file("locked");
+    ASSERT_EQ(::mkdir(lockedDir.c_str(), 0777), 0);
+    const std::string inLocked = lockedDir + "/file.txt";
+    shared.write("locked/file.txt", "old");
+    ::chmod(lockedDir.c_str(), 0555);
+    EXPECT_EQ(runHelper({"save", inLocked, source}), createMessage(inLocked));
+    EXPECT_EQ(test::TempDir::read(inLocked), "old");
+    // A folder that does not exist, and a folder where the file should be.
+    const std::string nowhere = shared.dir.file("no/such/folder.txt");
+    EXPECT_EQ(runHelper({"save", nowhere, source}), createMessage(nowhere));
+    const std::string folder = shared.dir.file("folder");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    EXPECT_EQ(runHelper({"save", folder, source}), createMessage(folder));
+    ::chmod(lockedDir.c_str(), 0755);
+    EXPECT_EQ(filesIn(shared.dir.path()),
+              (std::vector<std::string>{"folder", "locked", "readonly.txt", "source.txt"}));
+    EXPECT_EQ(filesIn(lockedDir), std::vector<std::string>{"file.txt"});
+}
+
+ssize_t failingWrite(int fd, const void* data, size_t size)
+{
+    // A disk that fills up after 1000 bytes.
+    static thread_local size_t written = 0;
+    if (size == 0)
+        return 0;
+    if (fd < 0) {
+        written = 0;
+        return 0;
+    }
+    if (written >= 1000) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const size_t n = std::min(size, 1000 - written);
+    written += n;
+    return ::write(fd, data, n);
+}
+
+TEST(TextFile, FullDiskMidwayKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const std::string path = dir.write("doc.txt", "the old file\r\n");
+    ::chmod(path.c_str(), 0640);
+    TextDocument doc(utf8());
+    doc.setText(std::string(5000, 'x'));
+    failingWrite(-1, nullptr, 1);
+    TextFile::setWriteFunction(&failingWrite);
+    const std::string message = messageOf([&] { doc.saveToFile(path); });
+    TextFile::setWriteFunction(nullptr);
+    EXPECT_EQ(message, writeMessage);
+    EXPECT_EQ(test::TempDir::read(path), "the old file\r\n");
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"doc.txt"});
+
+    doc.saveToFile(path);
+    EXPECT_EQ(test::TempDir::read(path), std::string(5000, 'x'));
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"doc.txt"});
+}
+
+TEST(TextFile, SaveThroughASymbolicLinkKeepsTheLink)
+{
+    test::TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
+    const std::string target = dir.write("real/target.txt", "old");
+    const std::string link = dir.file("link.txt");
+    ASSERT_EQ(::symlink("real/target.txt", link.c_str()), 0);
+    TextDocument doc(utf8());
+    doc.setText("new");
+    doc.saveToFile(link);
+    struct stat st{};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(test::TempDir::read(target), "new");
+    EXPECT_EQ(filesIn(dir.file("real")), std::vector<std::string>{"target.txt"});
+    // A new file through a dangling link is made where the link points.
+    ASSERT_EQ(::symlink("real/fresh.txt", dir.file("dangling").c_str()), 0);
+    doc.saveToFile(dir.file("dangling"));
+    EXPECT_EQ(test::TempDir::read(dir.file("real/fresh.txt")), "new");
+}
+
+TEST(TextFile, OpenAndSaveGiveBackTheSameBytesApartFromLineBreaks)
+{
+    std::string raw;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            raw += static_cast<char>(b);
+    raw += "\r\n\x95\x5c\xEF\xBB\xBF";
+    raw += std::string(3, '\0');
+    test::TempDir dir;
+    const std::string path = dir.write("all.bin", raw);
+    for (const CodePage::Kind kind : {CodePage::Kind::Utf8, CodePage::Kind::Cp932}) {
+        const CodePage codePage(kind);
+        TextDocument doc(codePage);
+        doc.loadFromFile(path);
+        doc.saveToFile(path);
+        EXPECT_EQ(test::TempDir::read(path), raw);
+    }
+    dir.write("lf.txt", "a\nb\rc");
+    TextDocument doc(utf8());
+    doc.loadFromFile(dir.file("lf.txt"));
+    doc.saveToFile(dir.file("lf.txt"));
+    EXPECT_EQ(test::TempDir::read(dir.file("lf.txt")), "a\r\nb\r\nc");
+}
+
+TEST(TextFile, KilledInTheMiddleOfSavesTheFileIsAlwaysOneWholeVersion)
+{
+    // A helper saves two versions by turns; it is killed at random moments. 8 MB documents
+    // (not 50 MB) keep 200 kills well under half a minute: each kill costs a start and two loads.
+    constexpr size_t Size = 8 << 20;
+    test::TempDir dir;
+    std::string a(Size, 'a'), b(Size - 4096, 'b');
+    for (size_t i = 100; i + 1 < b.size(); i += 100) {
+        a[i] = b[i] = '\r';
+        a[i + 1] = b[i + 1] = '\n';
+    }
+    const std::string pathA = dir.write("a.src", a);
+    const std::string pathB = dir.write("b.src", b);
+    const std::string target = dir.write("doc.txt", a);
+    std::mt19937 rng(2024);
+    int kills = 0, sawA = 0, sawB = 0;
+    for (; kills < 200; ++kills) {
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::execl(POMIRA_FILE_HELPER, POMIRA_FILE_HELPER, "save-loop", target.c_str(), pathA.c_str(), pathB.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(4);
+        }
+        ::close(out[1]);
+        char ready[6] = {};
+        ASSERT_EQ(::read(out[0], ready, 6), 6);
+        ::close(out[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 60000));
+        ::kill(pid, SIGKILL);
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        const std::string now = test::TempDir::read(target);
+        if (now == a)
+            ++sawA;
+        else if (now == b)
+            ++sawB;
+        else
+            FAIL() << "after kill " << kills << " the file has " << now.size() << " bytes of neither version";
+    }
+    EXPECT_GT(sawA, 0);
+    EXPECT_GT(sawB, 0);
+    RecordProperty("kills", kills);
+    std::printf("%d kills: %d times the first version, %d times the second\n", kills, sawA, sawB);
+    TextDocument doc(utf8());
+    doc.loadFromFile(pathA);
+    doc.saveToFile(target);
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"a.src", "b.src", "doc.txt"}));
+}
+
+} // namespace
+} // namespace pomira
