@@ -214,29 +214,42 @@ bool RegistryHive::ensureFolder() const
     return ::stat(folder_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool RegistryHive::keepBrokenAside() const
+std::string RegistryHive::writeTarget() const
+{
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path_;
+    char* resolved = ::realpath(path_.c_str(), nullptr);
+    if (resolved == nullptr)
+        return path_;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+bool RegistryHive::keepBrokenAside(const std::string& target)
 {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 0; n < 1000; ++n) {
-        std::string target = path_ + ".broken-" + stamp.toStdString();
+        std::string aside = target + ".broken-" + stamp.toStdString();
         if (n > 0)
-            target += "-" + std::to_string(n);
+            aside += "-" + std::to_string(n);
         struct stat st {};
-        if (::lstat(target.c_str(), &st) == 0)
+        if (::lstat(aside.c_str(), &st) == 0)
             continue;
-        return ::rename(path_.c_str(), target.c_str()) == 0;
+        return ::rename(target.c_str(), aside.c_str()) == 0;
     }
     return false;
 }
 
-bool RegistryHive::writeFile(const std::string& bytes) const
+bool RegistryHive::writeFile(const std::string& target, const std::string& bytes)
 {
-    std::string temp = path_ + ".tmp-XXXXXX";
+    std::string temp = target + ".tmp-XXXXXX";
     FileDescriptor fd(::mkstemp(temp.data()));
     if (fd.get() < 0)
         return false;
     const bool written = writeAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0
-        && ::close(fd.release()) == 0 && ::rename(temp.c_str(), path_.c_str()) == 0;
+        && ::close(fd.release()) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!written)
         ::unlink(temp.c_str());
     return written;
@@ -278,12 +291,15 @@ bool RegistryHive::modify(const std::function<bool(RegistryKey& root, bool& writ
         return false;
     if (!write)
         return true;
-    if (::access(folder_.c_str(), W_OK) != 0)
+    const std::string target = writeTarget();
+    const size_t slash = target.rfind('/');
+    const std::string targetFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    if (::access(targetFolder.c_str(), W_OK) != 0)
         return false;
-    if (broken && !keepBrokenAside())
+    if (broken && !keepBrokenAside(target))
         return false;
     cache_.reset();
-    return writeFile(RegFileFormat::serialize(*root));
+    return writeFile(target, RegFileFormat::serialize(*root));
 }
 
 } // namespace pomira

@@ -56,8 +56,11 @@ private:
     // and `write` is set. False when the folder, the lock, the file or the write fails.
     bool modify(const std::function<bool(RegistryKey& root, bool& write)>& change);
     bool ensureFolder() const;
-    bool keepBrokenAside() const;
-    bool writeFile(const std::string& bytes) const;
+    // The file that a write replaces: the hive path with its symbolic links resolved, so a linked
+    // hive stays linked.
+    std::string writeTarget() const;
+    static bool keepBrokenAside(const std::string& target);
+    static bool writeFile(const std::string& target, const std::string& bytes);
 
     std::string path_;
     std::string folder_;

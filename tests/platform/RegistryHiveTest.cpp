@@ -164,6 +164,20 @@ TEST(RegistryHive, UnreadableFileIsNeverReplaced)
     EXPECT_EQ(TempDir::read(path), "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=\"1\"\n");
 }
 
+TEST(RegistryHive, LinkedHiveStaysLinked)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("dotfiles"));
+    std::filesystem::create_directory(dir.file("config"));
+    const std::string real = dir.write("dotfiles/hkcu.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\n");
+    std::filesystem::create_symlink(real, dir.file("config/hkcu.reg"));
+    RegistryHive hive(dir.file("config/hkcu.reg"));
+    ASSERT_TRUE(hive.setValue(u"K", u"v", RegValue::string("1")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("config/hkcu.reg")));
+    EXPECT_NE(TempDir::read(real).find("\"v\"=\"1\""), std::string::npos);
+    EXPECT_EQ(filesIn(dir.file("dotfiles")), (std::vector<std::string>{"hkcu.reg"}));
+}
+
 TEST(RegistryHive, RefusesNamesTheFileCannotHold)
 {
     TempDir dir;
