@@ -80,7 +80,7 @@ TEST(RegFileFormat, RejectsWhatItWouldNotHaveWritten)
         {"bad type", head + "\"a\"=hex(q):01\n"},
         {"unknown data", head + "\"a\"=str:abc\n"},
         {"stray line", head + "abc\n"},
-        {"NUL byte", head + std::string("\"a\"=\"b\0c\"\n", 12)},
+        {"NUL byte", head + std::string("\"a\"=\"b\0c\"\n", 10)},
         {"invalid UTF-8", head + "\"a\"=\"\xff\xfe\"\n"},
         {"control character in text", head + "\"a\"=\"a\x01\"\n"},
     };

@@ -84,7 +84,7 @@ TEST(RegistryHive, SeesChangesMadeByAnotherCopy)
 
 TEST(RegistryHive, BrokenFileIsKeptAsideBeforeTheNextWrite)
 {
-    const std::string garbage[] = {"not a hive at all", std::string("REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"a\"=\"\0\"\n", 38),
+    const std::string garbage[] = {"not a hive at all", std::string("REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"a\"=\"\0\"\n", 39),
                                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Tarvix\\Pomira]\n\"a\"=\"unterminated\n"};
     for (const std::string& bytes : garbage) {
         TempDir dir;
