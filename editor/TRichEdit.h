@@ -1,10 +1,14 @@
 // The form's editor control: the text model shown and edited in vertical layout.
 #pragma once
 
+#include "editor/ColumnIndex.h"
 #include "editor/EditorFont.h"
+#include "editor/LineLayoutCache.h"
 #include "editor/TextDocument.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QList>
 
@@ -33,7 +37,7 @@ private:
     TRichEdit& edit_;
 };
 
-class TRichEdit : public QAbstractScrollArea {
+class TRichEdit : public QAbstractScrollArea, private TextDocument::Listener {
     Q_OBJECT
 public:
     explicit TRichEdit(QWidget* parent = nullptr);
@@ -74,10 +78,13 @@ public:
 
     void CutToClipboard();
     void CopyToClipboard();
+    // The clipboard's text through the code page, cut at its first NUL, line breaks as CR LF.
+    void PasteFromClipboard();
 
     // EM_CANUNDO, EM_UNDO, EM_LINEINDEX.
     bool CanUndo() const { return document_.canUndo(); }
     void Undo();
+    void Redo();
     TextPos LineIndex(TextPos line) const { return document_.lineStart(line); }
 
     // The whole text, page after page, on `printer` as a job titled `title`.
@@ -96,6 +103,19 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    // The view's geometry, for tests and the input method: the em and the column pitch in
+    // pixels, the rectangle of the cell at `pos` (a bar's width at the end of a line), the
+    // position nearest to a viewport point, and the first column shown (at the right edge).
+    double Em() const;
+    double ColumnPitch() const;
+    QRectF CellRect(TextPos pos) const;
+    TextPos PositionAt(QPointF viewportPoint) const;
+    ColumnRef FirstVisibleColumn() const { return top_; }
+    // True when the caret stands at the end of a column rather than the start of the next.
+    bool CaretAtColumnEnd() const { return caretUpstream_; }
+    // The current input method text (empty when none).
+    QString PreeditText() const { return preedit_; }
+
 signals:
     // Right-button release (at the pointer) or the Menu key (at the top-left corner).
     void contextMenuRequested(const QPoint& globalPos);
@@ -104,10 +124,72 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
+    // TextDocument::Listener
+    void textChanged(const TextChange& change) override;
+    void selectionChanged() override;
+    void documentReset() override;
+
+    // Layout state
+    void applyFont();
+    void relayout();
+    double topMargin() const;
+    double rightMargin() const;
+    double wrapHeight() const;
+    int fullColumns() const;
+    double columnCentre(int slot) const;
+    QColor textColour() const;
+    // The slot (0 at the right edge) that shows `ref`, or -1 when it is not in view.
+    int slotOf(const ColumnRef& ref) const;
+    bool columnAtSlot(int slot, ColumnRef* ref) const;
+    // The boundary nearest to a viewport point; *upstream when it is the end of a wrapped column.
+    TextPos hitPosition(QPointF point, bool* upstream) const;
+    void updateScrollBars();
+    void scheduleIdle();
+
+    // Caret and selection
+    struct Place {
+        ColumnRef column;
+        double along = 0;
+    };
+    Place placeOf(TextPos pos, bool upstream) const;
+    TextPos nextCluster(TextPos pos) const;
+    TextPos previousCluster(TextPos pos) const;
+    TextPos wordBoundary(TextPos pos, bool forward) const;
+    std::pair<TextPos, TextPos> wordAt(TextPos pos) const;
+    void moveCaret(TextPos pos, bool extend, bool upstream = false, bool keepAlong = false);
+    void ensureCaretVisible();
+    void ensureVisible(TextPos pos, bool upstream);
+    void typeText(std::string_view bytes);
+    void removeRange(TextPos from, TextPos to);
+    void updateMicroFocus();
+    void scrollColumns(std::int64_t columns);
+    void autoScroll();
+
+    // Input method text: its bytes and marks in the caret's piece.
+    struct Preedit {
+        ColumnRef first;
+        std::shared_ptr<LineLayout> layout;
+        uint32_t at = 0;     // offset of the text in the piece
+        uint32_t length = 0; // its bytes
+        uint32_t cursor = 0; // the input method's cursor, from `at`
+    };
+    bool preeditLayout(Preedit* out) const;
+
     TextDocument document_;
     TRichEditLines lines_;
     EditorFont font_;
@@ -115,6 +197,23 @@ private:
     bool wordWrap_ = true;
     int updateDepth_ = 0;
     QList<QKeySequence> reserved_;
+
+    mutable LineLayoutCache cache_;
+    mutable ColumnIndex columns_;
+    ColumnRef top_;           // the column at the right edge
+    double alongOffset_ = 0;  // pixels scrolled down the columns
+    double alongExtent_ = 0;  // the longest column seen
+    bool caretUpstream_ = false;
+    double desiredAlong_ = -1;
+    bool caretShown_ = true;
+    bool syncingBars_ = false;
+    bool dragging_ = false;
+    QPointF dragPoint_;
+    QBasicTimer blink_;
+    QBasicTimer idle_;
+    QBasicTimer scrollTimer_;
+    QString preedit_;
+    QList<QInputMethodEvent::Attribute> preeditAttributes_;
 };
 
 } // namespace pomira
