@@ -1,0 +1,108 @@
+// Qt's file dialog set up from a request, with the folder check that Qt leaves out.
+#include "platform/CheckedFileDialog.h"
+
+#include "platform/FileSystemName.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace pomira {
+
+namespace {
+
+// "Name (patterns)" → "Name": what the dialog shows when it hides the patterns.
+QString shownFilterName(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf(u'(');
+    if (open <= 0 || !filter.endsWith(u')'))
+        return filter;
+    return filter.left(open).trimmed();
+}
+
+} // namespace
+
+CheckedFileDialog::CheckedFileDialog(const FileDialogRequest& request, QWidget* owner)
+    : QFileDialog(owner), request_(request)
+{
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setOption(QFileDialog::HideNameFilterDetails, true);
+    setOption(QFileDialog::DontConfirmOverwrite, !request.options.overwritePrompt);
+    setOption(QFileDialog::ReadOnly, false);
+    if (request.kind == FileDialogKind::Open) {
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(request.options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    } else {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+    }
+    const QStringList filters = request.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    if (!filters.isEmpty()) {
+        setNameFilters(filters);
+        const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex : 1;
+        selectNameFilter(filters.at(index - 1));
+    }
+
+    if (!request.folder.empty())
+        setDirectory(FileSystemDisplayName(request.folder));
+    if (!request.fileName.empty()) {
+        const QString shown = FileSystemDisplayName(request.fileName);
+        const QFileInfo info(shown);
+        if (shown.contains(u'/'))
+            setDirectory(info.absolutePath());
+        selectFile(info.fileName());
+        proposedPath_ = QDir(directory()).absoluteFilePath(info.fileName());
+    }
+}
+
+QString CheckedFileDialog::missingFolderText(const QString& folder)
+{
+    return QStringLiteral("フォルダ %1 が見つかりません。\nフォルダ名を確認してください。").arg(folder);
+}
+
+void CheckedFileDialog::accept()
+{
+    if (request_.options.pathMustExist) {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const QFileInfo info(files.first());
+            if (!info.isDir() && !info.absoluteDir().exists()) {
+                QMessageBox::warning(this, windowTitle(), missingFolderText(info.absolutePath()));
+                return;
+            }
+        }
+    }
+    QFileDialog::accept();
+}
+
+std::string CheckedFileDialog::chosenFileName() const
+{
+    const QStringList files = selectedFiles();
+    if (files.isEmpty())
+        return {};
+    const QString chosen = QDir::cleanPath(files.first());
+    if (!proposedPath_.isEmpty() && chosen == QDir::cleanPath(proposedPath_)) {
+        // The proposal kept as it was: its own bytes, which may not survive the trip through Qt.
+        if (request_.fileName.starts_with('/'))
+            return request_.fileName;
+        const size_t slash = request_.fileName.rfind('/');
+        const std::string name = slash == std::string::npos ? request_.fileName : request_.fileName.substr(slash + 1);
+        std::string folder = FileSystemPath(QFileInfo(chosen).absolutePath());
+        if (!folder.ends_with('/'))
+            folder += '/';
+        return folder + name;
+    }
+    return FileSystemPath(chosen);
+}
+
+int CheckedFileDialog::chosenFilterIndex() const
+{
+    const QStringList filters = nameFilters();
+    const QString selected = selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters.at(i) == selected || shownFilterName(filters.at(i)) == selected)
+            return static_cast<int>(i) + 1;
+    return 1;
+}
+
+} // namespace pomira

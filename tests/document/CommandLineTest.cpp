@@ -1,0 +1,87 @@
+// Opening the file named by the first command-line argument at start-up.
+#include "tests/document/DocumentFixture.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace pomira::test {
+namespace {
+
+class CommandLine : public DocumentFixture {
+protected:
+    CommandLine() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(dir.path()); }
+    ~CommandLine() override { std::filesystem::current_path(previous_); }
+
+    // The document steps of start-up, as the form runs them.
+    bool startWith(const std::string& argument)
+    {
+        return run([&] {
+            doc.MarkUntitled();
+            doc.OpenCommandLineFile(argument);
+        });
+    }
+
+private:
+    std::filesystem::path previous_;
+};
+
+TEST_F(CommandLine, ARelativeNameStaysRelativeInCaptionAndPrompt)
+{
+    std::filesystem::create_directory(dir.file("sub"));
+    dir.write("sub/rel.txt", "line\n");
+    ASSERT_TRUE(startWith("sub/rel.txt"));
+    EXPECT_EQ(doc.FileName(), "sub/rel.txt");
+    EXPECT_EQ(edit.Document().text(), "line\r\n");
+    EXPECT_EQ(form.windowTitle(), u"sub/rel.txt - ﾎﾟﾐﾗ");
+    EXPECT_EQ(app.Title(), u"rel.txt - ﾎﾟﾐﾗ");
+    EXPECT_FALSE(edit.Modified());
+
+    type("x");
+    messages.answers = {MessageAnswer::Yes};
+    ASSERT_TRUE(run([&] { EXPECT_TRUE(doc.CloseQuery()); }));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, u"ﾌｧｲﾙ sub/rel.txt の内容が変更されています。\r\r変更を保存しますか？");
+    EXPECT_EQ(TempDir::read(dir.file("sub/rel.txt")), "line\r\nx");
+}
+
+TEST_F(CommandLine, AnEmptyArgumentOpensNothing)
+{
+    ASSERT_TRUE(startWith(""));
+    EXPECT_TRUE(doc.Untitled());
+    EXPECT_EQ(form.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(CommandLine, AFileThatCannotBeOpenedIsReportedAndTheDocumentStaysUntitled)
+{
+    const std::string longName(5000, 'n');
+    const std::string longPath = dir.path() + std::string(40, '/') + std::string(33000, 'p');
+    for (const std::string& argument : {std::string("missing.txt"), std::string("."), longName, longPath}) {
+        SCOPED_TRACE(argument.substr(0, 40));
+        messages.shown.clear();
+        EXPECT_FALSE(startWith(argument));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(argument) + u" は開けません."_qs);
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+        EXPECT_EQ(messages.shown[0].caption, u"無題 - ﾎﾟﾐﾗ");
+        EXPECT_TRUE(doc.Untitled());
+        EXPECT_EQ(form.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
+        EXPECT_EQ(edit.Document().length(), 0);
+    }
+}
+
+TEST_F(CommandLine, AFileNamedLikeTheUntitledMarkerLoadsButStaysUntitled)
+{
+    dir.write("無題", "中身");
+    ASSERT_TRUE(startWith("無題"));
+    EXPECT_EQ(edit.Document().text(), "中身");
+    EXPECT_TRUE(doc.Untitled());
+
+    ASSERT_TRUE(run([&] { doc.Save1Click(); })); // asks for a name; cancelled
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].fileName, "無題.txt");
+    EXPECT_EQ(TempDir::read(dir.file("無題")), "中身");
+}
+
+} // namespace
+} // namespace pomira::test

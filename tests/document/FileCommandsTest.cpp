@@ -1,0 +1,245 @@
+// Open, Save, Save As, New and drops against real files: names, captions, bytes on disk, failures.
+#include "tests/document/DocumentFixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pomira::test {
+namespace {
+
+using FileCommands = DocumentFixture;
+
+// Tells, at the moment the editor's text is replaced, whether the window was drawing.
+class DrawingProbe : public TextDocument::Listener {
+public:
+    explicit DrawingProbe(QWidget& window) : window_(window) {}
+    void documentReset() override { drawingDuringLoad.push_back(window_.updatesEnabled()); }
+    std::vector<bool> drawingDuringLoad;
+
+private:
+    QWidget& window_;
+};
+
+TEST_F(FileCommands, OpenLoadsWithDrawingLockedAndNamesTheDocument)
+{
+    const std::string path = dir.write("メモ.txt", "一行目\r\n二行目");
+    DrawingProbe probe(form);
+    edit.Document().addListener(&probe);
+    dialogs.answers = {path};
+
+    ASSERT_TRUE(run([&] { doc.Open1Click(); }));
+
+    edit.Document().removeListener(&probe);
+    EXPECT_EQ(probe.drawingDuringLoad, std::vector<bool>{false});
+    EXPECT_TRUE(form.updatesEnabled());
+    EXPECT_EQ(edit.Document().text(), "一行目\r\n二行目");
+    EXPECT_EQ(doc.FileName(), path);
+    EXPECT_EQ(form.windowTitle(), QString::fromStdString(path) + u" - ﾎﾟﾐﾗ"_qs);
+    EXPECT_EQ(app.Title(), u"メモ.txt - ﾎﾟﾐﾗ");
+    EXPECT_FALSE(edit.Modified());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].filter, u"ﾃｷｽﾄ文書 (*.txt);;すべてのﾌｧｲﾙ (*.*) (*)");
+    EXPECT_TRUE(dialogs.shown[0].options.fileMustExist);
+    EXPECT_TRUE(dialogs.shown[0].options.hideReadOnly);
+}
+
+TEST_F(FileCommands, FailedOpenOrDropReportsAndKeepsEverything)
+{
+    const std::string path = openChanged("a.txt", "old");
+    const QString caption = form.windowTitle();
+    const std::string missing = dir.file("ない.txt");
+    const std::string folder = dir.path();
+    struct Case {
+        std::string name;
+        bool drop;
+    };
+    for (const Case& c : {Case{missing, false}, Case{missing, true}, Case{folder, false}, Case{folder, true}}) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        messages.answers = {MessageAnswer::No};
+        if (c.drop) {
+            EXPECT_FALSE(run([&] { doc.WMDropFiles({c.name}); }));
+        } else {
+            dialogs.answers = {c.name};
+            EXPECT_FALSE(run([&] { doc.Open1Click(); }));
+        }
+        const auto errors = errorBoxes();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(c.name) + u" は開けません."_qs);
+        EXPECT_EQ(errors[0].caption, u"a.txt - ﾎﾟﾐﾗ");
+        EXPECT_TRUE(form.updatesEnabled()) << "drawing stays locked after a failed load";
+        EXPECT_EQ(doc.FileName(), path);
+        EXPECT_EQ(form.windowTitle(), caption);
+        EXPECT_EQ(edit.Document().text(), "old+");
+        EXPECT_TRUE(edit.Modified());
+    }
+}
+
+TEST_F(FileCommands, DropOpensOnlyTheFirstFile)
+{
+    const std::string first = dir.write("1.txt", "first");
+    const std::string second = dir.write("2.txt", "second");
+    ASSERT_TRUE(run([&] { doc.WMDropFiles({first, second}); }));
+    EXPECT_EQ(doc.FileName(), first);
+    EXPECT_EQ(edit.Document().text(), "first");
+    EXPECT_EQ(app.Title(), u"1.txt - ﾎﾟﾐﾗ");
+
+    // A drop with no files does nothing, not even when the text is changed.
+    type("!");
+    ASSERT_TRUE(run([&] { doc.WMDropFiles({}); }));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(edit.Document().text(), "first!");
+}
+
+TEST_F(FileCommands, SaveOfANamedDocumentWritesInPlace)
+{
+    const std::string path = openChanged("a.txt", "old");
+    ASSERT_TRUE(run([&] { doc.Save1Click(); }));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(TempDir::read(path), "old+");
+    EXPECT_FALSE(edit.Modified());
+    EXPECT_EQ(doc.FileName(), path);
+}
+
+TEST_F(FileCommands, SaveOfAnUntitledDocumentAsksForAName)
+{
+    type("本文");
+    const QString caption = form.windowTitle();
+
+    ASSERT_TRUE(run([&] { doc.Save1Click(); })); // cancelled in the dialog
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    const FileDialogRequest& request = dialogs.shown[0];
+    EXPECT_EQ(request.kind, FileDialogKind::Save);
+    EXPECT_EQ(request.fileName, "無題.txt");
+    EXPECT_TRUE(request.options.overwritePrompt);
+    EXPECT_TRUE(request.options.pathMustExist);
+    EXPECT_TRUE(request.options.hideReadOnly);
+    EXPECT_FALSE(request.options.fileMustExist);
+    EXPECT_TRUE(doc.Untitled());
+    EXPECT_TRUE(edit.Modified());
+    EXPECT_EQ(form.windowTitle(), caption);
+
+    const std::string chosen = dir.file("本文.txt");
+    dialogs.answers = {chosen};
+    ASSERT_TRUE(run([&] { doc.Save1Click(); }));
+    EXPECT_EQ(TempDir::read(chosen), "本文");
+    EXPECT_EQ(doc.FileName(), chosen);
+    EXPECT_EQ(app.Title(), u"本文.txt - ﾎﾟﾐﾗ");
+    EXPECT_FALSE(edit.Modified());
+}
+
+TEST_F(FileCommands, SaveAsProposesTheNameWithAnExtensionAndRenames)
+{
+    const std::string bare = dir.write("memo", "x");
+    dialogs.answers = {bare};
+    run([&] { doc.Open1Click(); });
+    dialogs.shown.clear();
+
+    const std::string renamed = dir.file("renamed.txt");
+    dialogs.answers = {renamed};
+    ASSERT_TRUE(run([&] { doc.SaveAs1Click(); }));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].fileName, bare + ".txt");
+    EXPECT_EQ(TempDir::read(renamed), "x");
+    EXPECT_EQ(doc.FileName(), renamed);
+    EXPECT_EQ(app.Title(), u"renamed.txt - ﾎﾟﾐﾗ");
+
+    // With an extension the name itself is proposed; cancel changes nothing.
+    type("y");
+    ASSERT_TRUE(run([&] { doc.SaveAs1Click(); }));
+    EXPECT_EQ(dialogs.shown.back().fileName, renamed);
+    EXPECT_EQ(TempDir::read(renamed), "x");
+    EXPECT_TRUE(edit.Modified());
+    EXPECT_EQ(doc.FileName(), renamed);
+}
+
+TEST_F(FileCommands, SavingOverAReadOnlyFileFailsAndTheDocumentStaysChanged)
+{
+    const std::string path = openChanged("ro.txt", "keep");
+    ::chmod(path.c_str(), 0444);
+    for (bool saveAs : {false, true}) {
+        messages.shown.clear();
+        if (saveAs)
+            dialogs.answers = {path};
+        EXPECT_FALSE(run([&] { saveAs ? doc.SaveAs1Click() : doc.Save1Click(); }));
+        const auto errors = errorBoxes();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) + u" を作成できません."_qs);
+        EXPECT_EQ(TempDir::read(path), "keep");
+        EXPECT_TRUE(edit.Modified());
+        EXPECT_EQ(doc.FileName(), path);
+    }
+}
+
+TEST_F(FileCommands, SavingIntoAMissingFolderFailsAndKeepsTheUntitledDocument)
+{
+    type("text");
+    const std::string target = dir.file("no-such-folder/a.txt");
+    dialogs.answers = {target};
+    EXPECT_FALSE(run([&] { doc.Save1Click(); }));
+    const auto errors = errorBoxes();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(target) + u" を作成できません."_qs);
+    EXPECT_EQ(errors[0].caption, u"無題 - ﾎﾟﾐﾗ");
+    EXPECT_TRUE(doc.Untitled());
+    EXPECT_EQ(form.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
+    EXPECT_TRUE(edit.Modified());
+}
+
+TEST_F(FileCommands, FileFormatOnTheWayInAndOut)
+{
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string onDisk;
+        std::string inEditor;
+        std::string savedBack;
+    };
+    const std::string crlf = "縦書き\r\n\r\n二行目\t\xff\xfe末尾";
+    const std::string rtf = "{\\rtf1\\ansi {\\b bold}\\par\r\n}";
+    const Case cases[] = {
+        {"LF alone becomes CR LF", "lf.txt", "a\nb\n\nc", "a\r\nb\r\n\r\nc", "a\r\nb\r\n\r\nc"},
+        {"CR alone becomes CR LF", "cr.txt", "a\rb", "a\r\nb", "a\r\nb"},
+        {"CR LF, odd bytes and no final break come back unchanged", "same.txt", crlf, crlf, crlf},
+        {"an rtf file is plain text", "doc.rtf", rtf, rtf, rtf},
+        {"a byte-order mark is text", "bom.txt", "\xef\xbb\xbfx", "\xef\xbb\xbfx", "\xef\xbb\xbfx"},
+        {"an empty file", "empty.txt", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        const std::string path = dir.write(c.name, c.onDisk);
+        dialogs.answers = {path};
+        ASSERT_TRUE(run([&] { doc.Open1Click(); }));
+        EXPECT_EQ(edit.Document().text(), c.inEditor);
+        ASSERT_TRUE(run([&] { doc.Save1Click(); }));
+        EXPECT_EQ(TempDir::read(path), c.savedBack);
+    }
+}
+
+TEST_F(FileCommands, NamesThatAreNotTextInTheCodePageStillOpenAndSave)
+{
+    const std::string path = dir.write("\x82\xa0\xff.txt", "bytes");
+    ASSERT_TRUE(run([&] { doc.WMDropFiles({path}); }));
+    EXPECT_EQ(doc.FileName(), path);
+    EXPECT_EQ(app.Title(), u"\uFFFD\uFFFD\uFFFD.txt - ﾎﾟﾐﾗ");
+    type("!");
+    ASSERT_TRUE(run([&] { doc.Save1Click(); }));
+    EXPECT_EQ(TempDir::read(path), "bytes!");
+}
+
+TEST_F(FileCommands, NewEmptiesTheDocumentAndMakesItUntitled)
+{
+    openChanged("a.txt", "old");
+    messages.answers = {MessageAnswer::No};
+    ASSERT_TRUE(run([&] { doc.New1Click(); }));
+    EXPECT_TRUE(doc.Untitled());
+    EXPECT_EQ(edit.Document().length(), 0);
+    EXPECT_FALSE(edit.Modified());
+    EXPECT_FALSE(edit.CanUndo());
+    EXPECT_EQ(form.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
+    EXPECT_EQ(app.Title(), u"無題 - ﾎﾟﾐﾗ");
+}
+
+} // namespace
+} // namespace pomira::test
