@@ -1,12 +1,16 @@
 // The main window: the form description, handler wiring, shortcut dispatch, start-up and close.
 #include "app/Main.h"
 
+#include "document/DocumentCommands.h"
 #include "editing/EditingCommands.h"
 #include "platform/CodePage.h"
+#include "platform/DroppedFiles.h"
 #include "platform/LocaleService.h"
 #include "platform/QtClipboardService.h"
+#include "platform/QtFileDialogService.h"
 #include "platform/QtFontDialogService.h"
 #include "platform/TApplication.h"
+#include "platform/TFileDialog.h"
 #include "platform/TFindDialog.h"
 #include "platform/TFontDialog.h"
 #include "platform/TReplaceDialog.h"
@@ -39,14 +43,7 @@ constexpr const char* groupIndexProperty = "GroupIndex";
 
 std::vector<std::string> localFiles(const QMimeData* data)
 {
-    std::vector<std::string> files;
-    if (data == nullptr || !data->hasUrls())
-        return files;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    }
-    return files;
+    return data == nullptr ? std::vector<std::string>() : DroppedLocalFiles(*data);
 }
 
 // MAINICON (32 × 32, 16 colours) with larger renderings of the same picture for other sizes.
@@ -160,7 +157,16 @@ void TMainForm::CreateComponents()
     setCentralWidget(Edit);
     setFocusProxy(Edit);
 
-    // document room: create OpenDialog and SaveDialog here.
+    FileDialogService* fileDialogs = services_.fileDialogs;
+    if (fileDialogs == nullptr) {
+        ownFileDialogs_ = std::make_unique<QtFileDialogService>();
+        fileDialogs = ownFileDialogs_.get();
+    }
+    OpenDialog = std::make_unique<TFileDialog>(FileDialogKind::Open, *fileDialogs, this);
+    DocumentCommands::SetUpOpenDialog(*OpenDialog);
+    SaveDialog = std::make_unique<TFileDialog>(FileDialogKind::Save, *fileDialogs, this);
+    DocumentCommands::SetUpSaveDialog(*SaveDialog);
+    document_ = std::make_unique<DocumentCommands>(*this, *Edit, Application(), *OpenDialog, *SaveDialog);
     // output room: create PrintDialog and PrinterSetupDialog here.
     FindDialog = new TFindDialog(this);
     FindDialog->setObjectName(QStringLiteral("FindDialog"));
@@ -374,17 +380,22 @@ void TMainForm::dropEvent(QDropEvent* event)
     if (files.empty())
         return;
     event->acceptProposedAction();
-    Application().Guard([&] { WMDropFiles(files); });
+    // Handled once the drag has finished, through the event loop: the save prompt must not hold
+    // the file manager's drag open.
+    QMetaObject::invokeMethod(
+        this, [this, files] { Application().Guard([&] { WMDropFiles(files); }); }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and close steps of other rooms.
 
-// document room: FileName := "無題", UpdateCaption, clear the modified flag.
-void TMainForm::MarkUntitled() { Edit->SetModified(false); }
+void TMainForm::MarkUntitled() { document_->MarkUntitled(); }
 
-// document room: open the file that services_.arguments.front() names, if there is one.
-void TMainForm::OpenCommandLineFile() {}
+void TMainForm::OpenCommandLineFile()
+{
+    if (!services_.arguments.empty())
+        document_->OpenCommandLineFile(services_.arguments.front());
+}
 
 // settings room: open RegIni.
 void TMainForm::OpenSettings() { pomira::OpenSettings(services_.registry); }
@@ -401,21 +412,23 @@ void TMainForm::WriteSettings() { pomira::WriteSettings(*Edit); }
 // ---------------------------------------------------------------------------------------------
 // Document room.
 
-void TMainForm::Open1Click(QObject*) {}
+const std::string& TMainForm::FileName() const { return document_->FileName(); }
 
-void TMainForm::New1Click(QObject*) {}
+void TMainForm::Open1Click(QObject*) { document_->Open1Click(); }
 
-void TMainForm::Save1Click(QObject*) {}
+void TMainForm::New1Click(QObject*) { document_->New1Click(); }
 
-void TMainForm::SaveAs1Click(QObject*) {}
+void TMainForm::Save1Click(QObject*) { document_->Save1Click(); }
 
-void TMainForm::WMDropFiles(const std::vector<std::string>&) {}
+void TMainForm::SaveAs1Click(QObject*) { document_->SaveAs1Click(); }
 
-bool TMainForm::QuerySaveChanges() { return true; }
+void TMainForm::WMDropFiles(const std::vector<std::string>& files) { document_->WMDropFiles(files); }
 
-bool TMainForm::SaveDocument() { return false; }
+bool TMainForm::QuerySaveChanges() { return document_->QuerySaveChanges(); }
 
-void TMainForm::UpdateCaption() {}
+bool TMainForm::SaveDocument() { return document_->SaveDocument(); }
+
+void TMainForm::UpdateCaption() { document_->UpdateCaption(); }
 
 // ---------------------------------------------------------------------------------------------
 // Editing room.

@@ -21,10 +21,13 @@ class QSessionManager;
 namespace pomira {
 
 class ClipboardService;
+class DocumentCommands;
 class EditingCommands;
+class FileDialogService;
 class FontDialogService;
 class SearchCommands;
 class TApplication;
+class TFileDialog;
 class TFindDialog;
 class TFontDialog;
 class TReplaceDialog;
@@ -77,7 +80,8 @@ public:
     QAction* N6 = nullptr;
     QAction* About1 = nullptr;
     TRichEdit* Edit = nullptr;
-    // document room: OpenDialog, SaveDialog
+    std::unique_ptr<TFileDialog> OpenDialog;
+    std::unique_ptr<TFileDialog> SaveDialog;
     // output room: PrintDialog, PrinterSetupDialog
     TFindDialog* FindDialog = nullptr;
     std::unique_ptr<TFontDialog> FontDialog;
@@ -121,6 +125,9 @@ public:
     void Font1Click(QObject* Sender);
     void Replace1Click(QObject* Sender);
     void ReplaceDialogReplace(QObject* Sender);
+
+    // The document's name: the file system's bytes of its path, or the untitled marker "無題".
+    const std::string& FileName() const;
 
     // Local files dropped onto the window (only the first one is opened).
     void WMDropFiles(const std::vector<std::string>& files);
@@ -170,6 +177,9 @@ private:
     std::unique_ptr<ClipboardService> ownClipboard_;
     std::unique_ptr<FontDialogService> ownFontDialog_;
     std::unique_ptr<EditingCommands> editing_;
+    // document room: the real file dialogs when none were given, and the commands.
+    std::unique_ptr<FileDialogService> ownFileDialogs_;
+    std::unique_ptr<DocumentCommands> document_;
 };
 
 // The program's main window, set before its construction runs and cleared when it is destroyed.

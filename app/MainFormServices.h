@@ -12,6 +12,7 @@
 namespace pomira {
 
 class ClipboardService;
+class FileDialogService;
 class FontDialogService;
 class TApplication;
 class Registry;
@@ -35,6 +36,8 @@ struct MainFormServices {
 
     // settings room: the registry that holds the stored settings (null: the user's hive file).
     Registry* registry = nullptr;
+    // document room: the open and save dialogs.
+    FileDialogService* fileDialogs = nullptr;
 };
 
 } // namespace pomira

@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "platform/Exception.h"
 #include "platform/TApplication.h"
+#include "platform/fakes/FakeFileDialogService.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "platform/fakes/FakeRegistry.h"
 
@@ -31,6 +32,7 @@ protected:
     {
         MainFormServices services{application, std::move(arguments), {}};
         services.registry = &registry;
+        services.fileDialogs = &fileDialogs;
         services.onStep = [this](std::string_view step) {
             steps.emplace_back(step);
             if (step == failingStep)
@@ -51,6 +53,7 @@ protected:
     }
 
     FakeMessageService messages;
+    FakeFileDialogService fileDialogs; // answers cancel unless told otherwise
     TApplication application{messages};
     FakeRegistry registry;
     std::vector<std::string> steps;

@@ -43,7 +43,8 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
     EXPECT_EQ(steps, std::vector<std::string>(createSteps.begin(), createSteps.begin() + qsizetype(failing) + 1));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("失敗しました."));
-    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("ﾎﾟﾐﾗ"));
+    // Once the document is marked untitled, the application title names it.
+    EXPECT_EQ(messages.shown[0].caption, failing <= 2 ? QStringLiteral("ﾎﾟﾐﾗ") : QStringLiteral("無題 - ﾎﾟﾐﾗ"));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
     EXPECT_TRUE(formSetDuringBox);
@@ -147,7 +148,7 @@ TEST_F(StartCloseTest, WindowManagerPlacesTheWindowAtASizeThatFitsTheScreen)
 TEST_F(StartCloseTest, TitleChangesShowAsTheIconText)
 {
     TMainForm& f = create();
-    EXPECT_EQ(f.windowIconText(), QStringLiteral("ﾎﾟﾐﾗ"));
+    EXPECT_EQ(f.windowIconText(), QStringLiteral("無題 - ﾎﾟﾐﾗ"));
     application.SetTitle(QStringLiteral("メモ.txt - ﾎﾟﾐﾗ"));
     EXPECT_EQ(f.windowIconText(), QStringLiteral("メモ.txt - ﾎﾟﾐﾗ"));
 }

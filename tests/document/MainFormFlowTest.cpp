@@ -1,0 +1,209 @@
+// The document commands as the main window runs them: start-up, menu items, keys, drops and closing.
+#include "app/Main.h"
+#include "platform/Exception.h"
+#include "platform/TApplication.h"
+#include "platform/TFileDialog.h"
+#include "platform/fakes/FakeFileDialogService.h"
+#include "platform/fakes/FakeMessageService.h"
+#include "platform/fakes/FakeRegistry.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace pomira::test {
+namespace {
+
+class MainFormFlow : public ::testing::Test {
+protected:
+    MainFormFlow()
+    {
+        application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ"));
+        // Not a first run: no greeting among the boxes.
+        registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
+    }
+
+    TMainForm& create(std::vector<std::string> arguments = {})
+    {
+        MainFormServices services{application, std::move(arguments), {}};
+        services.fileDialogs = &dialogs;
+        services.registry = &registry;
+        services.onStep = [this](std::string_view step) { steps.emplace_back(step); };
+        form = std::make_unique<TMainForm>(std::move(services));
+        application.SetMainWindow(form.get());
+        return *form;
+    }
+
+    void drop(const std::vector<std::string>& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& p : paths)
+            urls.append(QUrl::fromLocalFile(QString::fromStdString(p)));
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(form.get(), &event);
+        EXPECT_TRUE(event.isAccepted());
+    }
+
+    TempDir dir;
+    FakeMessageService messages;
+    FakeFileDialogService dialogs;
+    TApplication application{messages};
+    FakeRegistry registry;
+    std::vector<std::string> steps;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainFormFlow, StartsUntitledOrWithTheCommandLineFile)
+{
+    TMainForm& f = create();
+    EXPECT_EQ(f.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
+    EXPECT_EQ(application.Title(), u"無題 - ﾎﾟﾐﾗ");
+    EXPECT_EQ(f.windowIconText(), u"無題 - ﾎﾟﾐﾗ");
+    EXPECT_EQ(f.FileName(), "無題");
+
+    const std::string path = dir.write("縦書き.txt", "本文\n");
+    TMainForm& g = create({path, "ignored"});
+    EXPECT_EQ(g.FileName(), path);
+    EXPECT_EQ(g.Edit->Document().text(), "本文\r\n");
+    EXPECT_EQ(g.windowTitle(), QString::fromStdString(path) + u" - ﾎﾟﾐﾗ"_qs);
+    EXPECT_EQ(g.windowIconText(), u"縦書き.txt - ﾎﾟﾐﾗ");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainFormFlow, AMissingCommandLineFileIsReportedBeforeTheWindowAndStopsStartUp)
+{
+    const std::string missing = dir.file("ない.txt");
+    bool visibleDuringBox = true;
+    messages.onShow = [&](const MessageBoxRequest&) { visibleDuringBox = MainForm && MainForm->isVisible(); };
+    TMainForm& f = create({missing});
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(missing) + u" は開けません."_qs);
+    EXPECT_EQ(messages.shown[0].caption, u"無題 - ﾎﾟﾐﾗ");
+    EXPECT_FALSE(visibleDuringBox);
+    EXPECT_EQ(steps.back(), "command line");
+    EXPECT_EQ(f.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
+    EXPECT_EQ(f.Edit->Document().length(), 0);
+}
+
+TEST_F(MainFormFlow, MenuItemsAndKeysReachTheCommands)
+{
+    TMainForm& f = create();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Edit->setFocus();
+
+    // Ctrl+S on an untitled document asks for a name; cancelled.
+    QTest::keyClick(f.Edit, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, FileDialogKind::Save);
+    EXPECT_EQ(dialogs.shown[0].fileName, "無題.txt");
+
+    // Open from the menu item; the dialog component keeps the chosen name for its next use.
+    const std::string path = dir.write("a.txt", "a");
+    dialogs.answers = {path};
+    f.Open1->trigger();
+    EXPECT_EQ(f.FileName(), path);
+    EXPECT_EQ(f.OpenDialog->FileName, path);
+    f.Open1->trigger();
+    EXPECT_EQ(dialogs.shown.back().fileName, path);
+    EXPECT_EQ(dialogs.shown.back().folder, dir.path());
+
+    // Ctrl+N empties it again.
+    QTest::keyClick(f.Edit, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(f.FileName(), "無題");
+    EXPECT_EQ(f.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+struct CloseCase {
+    const char* what;
+    MessageAnswer answer;
+    bool readOnly;
+    bool closes;
+    std::string onDisk;
+};
+
+class ClosingAChangedDocument : public MainFormFlow, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingAChangedDocument, AsAnswered)
+{
+    const CloseCase& c = GetParam();
+    const std::string path = dir.write("a.txt", "old");
+    TMainForm& f = create({path});
+    f.show();
+    f.Edit->SetSelStart(3);
+    f.Edit->SetSelText("!");
+    if (c.readOnly)
+        ::chmod(path.c_str(), 0444);
+    steps.clear();
+    messages.answers = {c.answer};
+
+    EXPECT_EQ(f.close(), c.closes);
+    EXPECT_EQ(f.isVisible(), !c.closes);
+    EXPECT_EQ(application.Terminated(), c.closes);
+    EXPECT_EQ(TempDir::read(path), c.onDisk);
+    ASSERT_EQ(messages.shown.size(), c.readOnly ? 2u : 1u);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+    if (c.readOnly) {
+        EXPECT_EQ(messages.shown[1].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) + u" を作成できません."_qs);
+    }
+    if (c.closes) {
+        EXPECT_EQ(steps, (std::vector<std::string>{"close guard", "close action", "write settings"}));
+    } else {
+        EXPECT_TRUE(f.Edit->Modified());
+        EXPECT_EQ(steps, std::vector<std::string>{"close guard"}) << "no settings are written when the close is refused";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainFormFlow, ClosingAChangedDocument,
+                         ::testing::Values(CloseCase{"Yes", MessageAnswer::Yes, false, true, "old!"},
+                                           CloseCase{"No", MessageAnswer::No, false, true, "old"},
+                                           CloseCase{"Cancel", MessageAnswer::Cancel, false, false, "old"},
+                                           CloseCase{"YesFailingSave", MessageAnswer::Yes, true, false, "old"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MainFormFlow, ADropOpensItsFirstFileOnceTheDragIsOver)
+{
+    TMainForm& f = create();
+    f.show();
+    f.Edit->SetSelText("draft");
+    const std::string first = dir.write("1.txt", "first");
+    const std::string second = dir.write("2.txt", "second");
+    messages.answers = {MessageAnswer::No};
+
+    drop({first, second});
+    EXPECT_TRUE(messages.shown.empty()) << "the prompt waits until the drop event has returned";
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, u"ﾌｧｲﾙ 無題 の内容が変更されています。\r\r変更を保存しますか？");
+    EXPECT_EQ(f.FileName(), first);
+    EXPECT_EQ(f.Edit->Document().text(), "first");
+    EXPECT_FALSE(f.Edit->Modified());
+
+    // Cancel keeps the document.
+    f.Edit->SetSelText("x");
+    messages.answers = {MessageAnswer::Cancel};
+    drop({second});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.FileName(), first);
+    EXPECT_TRUE(f.Edit->Modified());
+}
+
+} // namespace
+} // namespace pomira::test
