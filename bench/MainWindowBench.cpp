@@ -1,0 +1,90 @@
+// Start-up of the main window up to its first paint, and the dispatch of a menu shortcut.
+#include "app/Main.h"
+#include "platform/TApplication.h"
+#include "platform/fakes/FakeMessageService.h"
+#include "platform/fakes/FakeRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace pomira;
+
+struct Services {
+    FakeMessageService messages;
+    TApplication application{messages};
+    FakeRegistry registry;
+    Services()
+    {
+        application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ"));
+        registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
+    }
+    std::unique_ptr<TMainForm> create()
+    {
+        MainFormServices services{application, {}, {}};
+        services.registry = &registry;
+        return std::make_unique<TMainForm>(std::move(services));
+    }
+};
+
+// Construction with every component, FormCreate, show, and the first paint of the whole window.
+void BM_StartUpToFirstPaint(benchmark::State& state)
+{
+    Services s;
+    for (auto _ : state) {
+        auto form = s.create();
+        form->show();
+        form->repaint();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form.get());
+        state.PauseTiming();
+        form.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond);
+
+// A menu key from the editor through the Edit menu refresh to its command (Ctrl+Z, nothing to undo).
+void BM_ShortcutDispatch(benchmark::State& state)
+{
+    Services s;
+    auto form = s.create();
+    form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get())) {
+        state.SkipWithError("the window did not become active");
+        return;
+    }
+    form->Edit->setFocus();
+    // The keys must reach the window's shortcuts, not the editor.
+    int triggered = 0;
+    QObject::connect(form->Undo1, &QAction::triggered, [&] { ++triggered; });
+    form->Edit->SetSelText("a");
+    QTest::keyClick(form->Edit, Qt::Key_Z, Qt::ControlModifier);
+    if (triggered != 1 || form->Edit->Document().length() != 0) {
+        state.SkipWithError("Ctrl+Z did not reach the Undo command");
+        return;
+    }
+    for (auto _ : state)
+        QTest::keyClick(form->Edit, Qt::Key_Z, Qt::ControlModifier);
+}
+BENCHMARK(BM_ShortcutDispatch)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
