@@ -120,6 +120,47 @@ TEST_F(StartCloseTest, FailedCloseKeepsTheWindowAndTheNextCloseStartsAgain)
     EXPECT_TRUE(application.Terminated());
 }
 
+// Exit asks before unsaved text is lost, exactly as the close box does.
+TEST_F(StartCloseTest, ExitWithChangedTextAsksAndCancelKeepsTheProgram)
+{
+    TMainForm& f = create();
+    f.show();
+    f.Edit->SetSelText("メモ");
+    steps.clear();
+    messages.answers = {MessageAnswer::Cancel};
+    f.Exit1->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ 無題 の内容が変更されています。\r\r変更を保存しますか？"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(application.Terminated());
+    EXPECT_TRUE(f.Edit->Modified());
+    EXPECT_EQ(steps, std::vector<std::string>{"close guard"});
+    EXPECT_EQ(registry.find(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("Return")), nullptr);
+
+    messages.answers = {MessageAnswer::No};
+    f.Exit1->trigger();
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_NE(registry.find(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("Return")), nullptr);
+}
+
+// At the end of the session changed text is offered for saving when the session manager lets the
+// program ask; Cancel keeps the session from ending.
+TEST_F(StartCloseTest, SessionEndWithChangedTextAsksWhenItMay)
+{
+    TMainForm& f = create();
+    f.Edit->SetSelText("メモ");
+    messages.answers = {MessageAnswer::Cancel, MessageAnswer::No};
+    EXPECT_FALSE(f.QueryEndSession(true));
+    EXPECT_TRUE(f.QueryEndSession(true));
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_TRUE(f.Edit->Modified());
+    EXPECT_EQ(registry.find(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("Return")), nullptr);
+}
+
 TEST_F(StartCloseTest, SessionEndsWithoutAQuestionWhenNothingIsAtStake)
 {
     TMainForm& f = create();
