@@ -1,0 +1,255 @@
+// Text model figures: load, save, insert in a 1 GiB text, a million forward replacements and their
+// undo, find to the end of 1 GiB, and the memory a 1 GiB document takes.
+#include "editor/TextDocument.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace pomira {
+namespace {
+
+constexpr TextPos MB100 = 100'000'000;
+constexpr TextPos GiB = TextPos(1) << 30;
+
+// Japanese-like text: lines of about 100 bytes, each with one 猫, ending with 終端 (found nowhere
+// else). The same shape as the suite's data files, which are used instead when POMIRA_BENCH_DATA
+// names their folder.
+std::string japaneseText(TextPos bytes, const CodePage& codePage, std::string_view lineBreak)
+{
+    const char16_t* words[] = {u"吾輩は", u"名前は", u"まだ無い", u"どこで", u"生れたか", u"とんと", u"見当が",
+                               u"つかぬ", u"薄暗い", u"じめじめした", u"所で", u"ニャーニャー", u"泣いて",
+                               u"いた事", u"だけは", u"記憶している", u"ちょっと", u"コーヒー", u"2026年",
+                               u"ABC", u"text", u"１２３", u"「", u"」", u"、", u"。", u"ソ表", u"―"};
+    std::vector<std::string> encoded;
+    for (const char16_t* w : words)
+        encoded.push_back(codePage.fromUnicode(QStringView(w)));
+    const std::string cat = codePage.fromUnicode(u"猫");
+    const std::string end = codePage.fromUnicode(u"終端");
+    std::mt19937_64 rng(20261220);
+    std::string out;
+    out.reserve(static_cast<size_t>(bytes));
+    std::string line;
+    while (static_cast<TextPos>(out.size() + end.size()) < bytes) {
+        line.clear();
+        const size_t target = 36 + rng() % 110;
+        const size_t catAt = rng() % target;
+        bool catDone = false;
+        while (line.size() < target) {
+            if (!catDone && line.size() >= catAt) {
+                line += cat;
+                catDone = true;
+            }
+            line += encoded[rng() % encoded.size()];
+        }
+        line += lineBreak;
+        const size_t room = static_cast<size_t>(bytes) - end.size() - out.size();
+        if (line.size() > room)
+            line.assign(room, '.');
+        out += line;
+    }
+    out += end;
+    return out;
+}
+
+const CodePage& codePageOf(bool cp932)
+{
+    static const CodePage utf8(CodePage::Kind::Utf8), sjis(CodePage::Kind::Cp932);
+    return cp932 ? sjis : utf8;
+}
+
+// A data file of the suite, or one written here once.
+std::string dataFile(const std::string& name, TextPos bytes, bool cp932, std::string_view lineBreak)
+{
+    if (const char* dir = std::getenv("POMIRA_BENCH_DATA")) {
+        const std::string path = std::string(dir) + "/" + name;
+        if (std::ifstream(path).good())
+            return path;
+    }
+    const std::string path = "/tmp/pomira-textmodel-" + name;
+    std::ifstream probe(path, std::ios::ate | std::ios::binary);
+    if (!probe.good() || probe.tellg() != bytes) {
+        const std::string text = japaneseText(bytes, codePageOf(cp932), lineBreak);
+        std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    std::ifstream warm(path, std::ios::binary);
+    std::vector<char> chunk(1 << 22);
+    while (warm.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || warm.gcount() > 0) {
+    }
+    return path;
+}
+
+void Load100MB(benchmark::State& state, bool lf, bool cp932)
+{
+    const std::string name = std::string("ja-100m-") + (lf ? "lf" : "crlf") + (cp932 ? "-cp932" : "-utf8") + ".txt";
+    const std::string path = dataFile(name, MB100, cp932, lf ? "\n" : "\r\n");
+    TextPos bytes = 0;
+    for (auto _ : state) {
+        TextDocument doc(codePageOf(cp932));
+        doc.loadFromFile(path);
+        bytes = doc.length();
+        benchmark::DoNotOptimize(doc.lineCount());
+    }
+    state.SetBytesProcessed(state.iterations() * MB100);
+    state.counters["text bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK_CAPTURE(Load100MB, crlf_utf8, false, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Load100MB, lf_utf8, true, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Load100MB, crlf_cp932, false, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Load100MB, lf_cp932, true, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Save100MB(benchmark::State& state)
+{
+    TextDocument doc(codePageOf(false));
+    doc.loadFromFile(dataFile("ja-100m-crlf-utf8.txt", MB100, false, "\r\n"));
+    const std::string target = "/tmp/pomira-textmodel-save.txt";
+    for (auto _ : state)
+        doc.saveToFile(target); // flushed to disk each time
+    state.SetBytesProcessed(state.iterations() * doc.length());
+    std::remove(target.c_str());
+}
+BENCHMARK(Save100MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+TextDocument& bigDocument()
+{
+    static TextDocument* doc = [] {
+        auto* d = new TextDocument(codePageOf(false));
+        // A little under 2^30, the longest text there may be, so that insertions have room.
+        d->setText(japaneseText(GiB - (8 << 20), codePageOf(false), "\r\n"));
+        return d;
+    }();
+    return *doc;
+}
+
+void InsertMiddle1GiB(benchmark::State& state)
+{
+    TextDocument& doc = bigDocument();
+    const TextPos middle = doc.lineStart(doc.lineCount() / 2);
+    // Put the gap at the end, so that the first insertion in the middle moves half the text;
+    // the rest are what typing costs.
+    doc.replace(doc.length(), 0, "x");
+    doc.undo();
+    doc.clearUndo();
+    const auto t0 = std::chrono::steady_clock::now();
+    doc.setSelStart(middle);
+    doc.setSelText("x", EditKind::Typing);
+    const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    for (auto _ : state)
+        doc.setSelText("x", EditKind::Typing);
+    state.counters["first insert ms"] = firstMs;
+    while (doc.canUndo())
+        doc.undo();
+    doc.clearUndo();
+}
+BENCHMARK(InsertMiddle1GiB)->Unit(benchmark::kNanosecond)->Iterations(1000000);
+
+void InsertWithLineBreakMiddle1GiB(benchmark::State& state)
+{
+    TextDocument& doc = bigDocument();
+    doc.setSelStart(doc.lineStart(doc.lineCount() / 2 + 7));
+    for (auto _ : state)
+        doc.setSelText("\r\n", EditKind::Other);
+    while (doc.canUndo())
+        doc.undo();
+    doc.clearUndo();
+}
+BENCHMARK(InsertWithLineBreakMiddle1GiB)->Unit(benchmark::kNanosecond)->Iterations(1000000);
+
+void FindToEnd1GiB(benchmark::State& state, bool matchCase)
+{
+    TextDocument& doc = bigDocument();
+    const std::string pattern = codePageOf(false).fromUnicode(u"終端");
+    TextPos at = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(at = doc.findText(pattern, 0, doc.length(), {false, matchCase}));
+    if (at != doc.length() - static_cast<TextPos>(pattern.size()))
+        state.SkipWithError("the pattern was not found at the end");
+    state.SetBytesProcessed(state.iterations() * doc.length());
+}
+BENCHMARK_CAPTURE(FindToEnd1GiB, match_case, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FindToEnd1GiB, folded, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void ReplaceAll100MB(benchmark::State& state)
+{
+    const CodePage& codePage = codePageOf(false);
+    const std::string text = japaneseText(MB100, codePage, "\r\n");
+    const std::string cat = codePage.fromUnicode(u"猫");
+    const std::string dog = codePage.fromUnicode(u"犬");
+    TextDocument doc(codePage);
+    long long hits = 0;
+    double undoMs = 0, replaceMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.setText(text);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        hits = 0;
+        {
+            TextDocument::UndoGroup group(doc);
+            for (;;) {
+                const TextPos start = doc.selStart() + doc.selLength();
+                const TextPos at = doc.findText(cat, start, doc.length() - start, {false, true});
+                if (at < 0)
+                    break;
+                doc.setSelStart(at);
+                doc.setSelLength(static_cast<TextPos>(cat.size()));
+                doc.setSelText(dog);
+                ++hits;
+            }
+        }
+        state.PauseTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        replaceMs = std::chrono::duration<double, std::milli>(t0 - start).count();
+        doc.undo();
+        undoMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (doc.length() != static_cast<TextPos>(text.size()))
+            state.SkipWithError("undo did not restore the text");
+        state.ResumeTiming();
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["ns per hit"] = hits ? replaceMs * 1e6 / static_cast<double>(hits) : 0;
+    state.counters["undo ms"] = undoMs;
+}
+BENCHMARK(ReplaceAll100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+long residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+void Memory1GiB(benchmark::State& state)
+{
+    // (A 1 GiB LF-only file would pass the length limit once its breaks are CR LF.)
+    const std::string path = dataFile("ja-1g-crlf-utf8.txt", GiB, false, "\r\n");
+    for (auto _ : state) {
+        const long before = residentBytes();
+        TextDocument doc(codePageOf(false));
+        doc.loadFromFile(path);
+        const long after = residentBytes();
+        state.counters["text MB"] = static_cast<double>(doc.length()) / 1e6;
+        state.counters["resident MB"] = static_cast<double>(after - before) / 1e6;
+        state.counters["held MB"] = static_cast<double>(doc.memoryBytes()) / 1e6;
+        state.counters["limit MB"] = (1.3 * static_cast<double>(doc.length()) + 100e6) / 1e6;
+    }
+}
+BENCHMARK(Memory1GiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+} // namespace pomira
+
+BENCHMARK_MAIN();
