@@ -1,6 +1,7 @@
 // Local file names out of dropped URI lists, byte for byte.
 #include "platform/DroppedFiles.h"
 #include "platform/FileSystemName.h"
+#include "platform/UriList.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ TEST(DroppedFiles, UriListCases)
          "file://server/share/a.txt\r\nhttp://example.org/a.txt\r\nsmb://x/y\r\nfile:///ok", {"/ok"}},
         {"comments and blank lines", "# from the file manager\r\n\r\n  file:///x  \r\n", {"/x"}},
         {"query and fragment are not part of the name", "file:///a.txt?x=1\nfile:///b.txt#top", {"/a.txt", "/b.txt"}},
-        {"a NUL ends the name", "file:///a%00b", {"/a"}},
+        {"a name with a NUL names no file", "file:///a%00b\nfile:///c", {"/c"}},
         {"nothing usable", "file://\nfile:\nfile:relative\n%\n", {}},
         {"empty", "", {}},
     };
