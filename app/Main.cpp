@@ -19,6 +19,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -86,6 +87,8 @@ void TMainForm::CreateComponents()
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
     setWindowIcon(mainIcon());
+    // Message boxes and dialogs show the program's icon as well.
+    QApplication::setWindowIcon(windowIcon());
     // The window manager places the window; its size is a share of the screen like a new window's.
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
@@ -239,7 +242,6 @@ QAction* TMainForm::AddSeparator(QMenu* menu, const char* name, int groupIndex)
 {
     QAction* item = menu->addSeparator();
     item->setObjectName(QString::fromLatin1(name));
-    item->setText(QStringLiteral("-"));
     item->setProperty(groupIndexProperty, groupIndex);
     return item;
 }

@@ -69,8 +69,10 @@ void expectItems(const QMenu& menu, const std::vector<Item>& expected)
         const Item& item = expected[i];
         SCOPED_TRACE(item.name);
         EXPECT_EQ(action->objectName().toStdString(), item.name);
-        EXPECT_EQ(action->text().toStdString(), item.caption);
-        EXPECT_EQ(action->isSeparator(), std::string_view(item.caption) == "-");
+        const bool separator = std::string_view(item.caption) == "-";
+        EXPECT_EQ(action->isSeparator(), separator);
+        // A separator line has no text (a style would draw it as a section title).
+        EXPECT_EQ(action->text().toStdString(), separator ? "" : item.caption);
         EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText).toStdString(), item.shortcut);
         EXPECT_EQ(TMainForm::GroupIndex(action), item.groupIndex);
         EXPECT_EQ(action->isChecked(), item.checked);
