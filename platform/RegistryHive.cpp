@@ -135,7 +135,8 @@ RegistryHive::Load RegistryHive::load(int fd, std::unique_ptr<RegistryKey>& root
 
 std::shared_ptr<const RegistryKey> RegistryHive::current()
 {
-    FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO or device in the file's place cannot stall the program.
+    FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
         cache_.reset();
@@ -267,7 +268,7 @@ bool RegistryHive::modify(const std::function<bool(RegistryKey& root, bool& writ
 
     std::unique_ptr<RegistryKey> root;
     bool broken = false;
-    FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) {
         if (errno != ENOENT)
             return false;

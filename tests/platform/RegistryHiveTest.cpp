@@ -164,6 +164,21 @@ TEST(RegistryHive, UnreadableFileIsNeverReplaced)
     EXPECT_EQ(TempDir::read(path), "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=\"1\"\n");
 }
 
+TEST(RegistryHive, FifoInPlaceOfTheFileNeitherHangsNorIsRead)
+{
+    TempDir dir;
+    const std::string path = dir.file("hkcu.reg");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    RegistryHive hive(path);
+    EXPECT_FALSE(hive.keyExists(u"K"));
+    ASSERT_TRUE(hive.createKey(u"K")); // the FIFO counts as broken and is kept aside
+    EXPECT_TRUE(hive.keyExists(u"K"));
+    bool keptAside = false;
+    for (const std::string& name : filesIn(dir.path()))
+        keptAside |= name.rfind("hkcu.reg.broken-", 0) == 0;
+    EXPECT_TRUE(keptAside);
+}
+
 TEST(RegistryHive, LinkedHiveStaysLinked)
 {
     TempDir dir;
