@@ -20,3 +20,8 @@ endif()
 if(NOT icon STREQUAL "64x64")
   message(FATAL_ERROR "icon is drawn at ${icon}, not 64x64")
 endif()
+# Not the 32-pixel picture blown up: the 64-pixel rendering of the same design.
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/icon.png ${ICONS}/hicolor/64x64/apps/pomira.png RESULT_VARIABLE diff)
+if(NOT diff EQUAL 0)
+  message(FATAL_ERROR "the icon at a device pixel ratio of 2 is not the 64-pixel picture")
+endif()
