@@ -241,5 +241,31 @@ TEST_F(FileCommands, NewEmptiesTheDocumentAndMakesItUntitled)
     EXPECT_EQ(app.Title(), u"無題 - ﾎﾟﾐﾗ");
 }
 
+TEST_F(FileCommands, InShiftJisNamesAreShiftJisBytes)
+{
+    const CodePage cp932(CodePage::Kind::Cp932);
+    DocumentCommands sjis(form, edit, app, openDialog, saveDialog, cp932);
+    sjis.MarkUntitled();
+    EXPECT_EQ(sjis.FileName(), "\x96\xb3\x91\xe8");
+    EXPECT_TRUE(sjis.Untitled());
+    EXPECT_EQ(form.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
+
+    type("abc");
+    const std::string chosen = dir.file("\x95\x5c.txt"); // 表.txt
+    dialogs.answers = {chosen};
+    ASSERT_TRUE(run([&] { sjis.Save1Click(); }));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].fileName, "\x96\xb3\x91\xe8.txt");
+    EXPECT_EQ(TempDir::read(chosen), "abc");
+    EXPECT_EQ(app.Title(), u"表.txt - ﾎﾟﾐﾗ");
+    EXPECT_EQ(form.windowTitle(), QString::fromStdString(dir.path()) + u"/表.txt - ﾎﾟﾐﾗ"_qs);
+
+    type("d");
+    messages.answers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(sjis.CloseQuery());
+    EXPECT_EQ(messages.shown.back().text,
+              QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(dir.path()) + u"/表.txt の内容が変更されています。\r\r変更を保存しますか？"_qs);
+}
+
 } // namespace
 } // namespace pomira::test
