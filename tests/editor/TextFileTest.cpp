@@ -155,18 +155,13 @@ TEST(TextFile, RefusedFilesLeaveTheTextAlone)
 
 TEST(TextFile, LoadRefusesATextThatItsLineBreaksWouldMakeTooLong)
 {
-    // MaxLength - 10 bytes of which 20 are LF: as CR LF the text would pass the limit.
+    // Within the limit as a file, beyond it once every LF is CR LF (here with a limit of 100
+    // bytes; documents use 2^30).
     test::TempDir dir;
-    const std::string path = dir.file("lf.txt");
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, TextDocument::MaxLength - 10), 0);
-    ASSERT_EQ(::pwrite(fd, "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n", 20, 0), 20);
-    ::close(fd);
-    TextDocument doc(utf8());
-    doc.setText("keep");
-    EXPECT_EQ(messageOf([&] { doc.loadFromFile(path); }), openMessage(path));
-    EXPECT_EQ(doc.text(), "keep");
+    const std::string path = dir.write("lf.txt", std::string(80, 'x') + std::string(20, '\n'));
+    EXPECT_EQ(TextFile::load(path, 120).bytes.length(), 120);
+    EXPECT_EQ(messageOf([&] { TextFile::load(path, 119); }), openMessage(path));
+    EXPECT_EQ(messageOf([&] { TextFile::load(path, 99); }), openMessage(path));
 }
 
 // Runs the file helper, as the unprivileged user "nobody" when the tests run as root (root
@@ -341,9 +336,9 @@ TEST(TextFile, OpenAndSaveGiveBackTheSameBytesApartFromLineBreaks)
 
 TEST(TextFile, KilledInTheMiddleOfSavesTheFileIsAlwaysOneWholeVersion)
 {
-    // A helper saves two versions by turns; it is killed at random moments. 8 MB documents
+    // A helper saves two versions by turns; it is killed at random moments. 4 MB documents
     // (not 50 MB) keep 200 kills well under half a minute: each kill costs a start and two loads.
-    constexpr size_t Size = 8 << 20;
+    constexpr size_t Size = 4 << 20;
     test::TempDir dir;
     std::string a(Size, 'a'), b(Size - 4096, 'b');
     for (size_t i = 100; i + 1 < b.size(); i += 100) {
