@@ -70,9 +70,11 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent) : QMainWindow(p
 
 TMainForm::~TMainForm()
 {
-    Application().onTitleChanged = nullptr;
-    if (MainForm == this)
+    // A newer window of the same application keeps the title hook it installed.
+    if (MainForm == this) {
+        Application().onTitleChanged = nullptr;
         MainForm = nullptr;
+    }
     // A store still open here (the last close failed) goes with the window; nothing is written.
     RegIni.reset();
 }

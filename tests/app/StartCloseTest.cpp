@@ -186,6 +186,17 @@ TEST_F(StartCloseTest, WindowManagerPlacesTheWindowAtASizeThatFitsTheScreen)
     EXPECT_EQ(f.windowState(), Qt::WindowNoState);
 }
 
+TEST_F(StartCloseTest, AReplacedWindowLeavesTheNewOnesIconTextHookInPlace)
+{
+    create();
+    auto older = std::move(form);
+    TMainForm& newer = create();
+    older.reset();
+    EXPECT_EQ(MainForm, &newer);
+    application.SetTitle(QStringLiteral("b.txt - ﾎﾟﾐﾗ"));
+    EXPECT_EQ(newer.windowIconText(), QStringLiteral("b.txt - ﾎﾟﾐﾗ"));
+}
+
 TEST_F(StartCloseTest, TitleChangesShowAsTheIconText)
 {
     TMainForm& f = create();
