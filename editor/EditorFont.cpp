@@ -1,16 +1,20 @@
 // Point and pixel conversions of the editor font.
 #include "editor/EditorFont.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace pomira {
 
 namespace {
-// n / d rounded to the nearest integer, halves away from zero (d > 0).
+// n / d rounded to the nearest integer, halves away from zero (d > 0), saturated to int's range
+// so that a stored size out of all proportion never turns into a height of the other sign.
 int roundDiv(std::int64_t n, std::int64_t d)
 {
     const std::int64_t q = (2 * (n < 0 ? -n : n) + d) / (2 * d);
-    return static_cast<int>(n < 0 ? -q : q);
+    const std::int64_t limit = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp<std::int64_t>(n < 0 ? -q : q, -limit, limit));
 }
 } // namespace
 

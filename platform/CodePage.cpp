@@ -61,9 +61,17 @@ std::string upper(std::string_view s)
     return out;
 }
 
-std::unique_ptr<CodePage>& currentSlot()
+// One instance per kind lives for the whole run, so a reference taken before a switch stays valid.
+const CodePage& instance(CodePage::Kind kind)
 {
-    static std::unique_ptr<CodePage> slot;
+    static const CodePage utf8(CodePage::Kind::Utf8);
+    static const CodePage cp932(CodePage::Kind::Cp932);
+    return kind == CodePage::Kind::Cp932 ? cp932 : utf8;
+}
+
+const CodePage*& currentSlot()
+{
+    static const CodePage* slot = nullptr;
     return slot;
 }
 
@@ -128,18 +136,13 @@ CodePage::Kind CodePage::kindFromLocale()
 
 const CodePage& CodePage::current()
 {
-    auto& slot = currentSlot();
-    if (!slot)
-        slot = std::make_unique<CodePage>(kindFromLocale());
+    const CodePage*& slot = currentSlot();
+    if (slot == nullptr)
+        slot = &instance(kindFromLocale());
     return *slot;
 }
 
-void CodePage::setCurrent(Kind kind)
-{
-    auto& slot = currentSlot();
-    if (!slot || slot->kind() != kind)
-        slot = std::make_unique<CodePage>(kind);
-}
+void CodePage::setCurrent(Kind kind) { currentSlot() = &instance(kind); }
 
 bool CodePage::isLeadByte(unsigned char b) const
 {

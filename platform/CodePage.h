@@ -31,7 +31,8 @@ public:
     // "SJIS", "Shift_JIS", "CP932", "Windows-31J", "MS932"... select CP932; anything else UTF-8.
     static Kind kindFromCodesetName(std::string_view codeset);
 
-    // The program-wide code page; until set, the locale's.
+    // The program-wide code page; until set, the locale's. Every instance that current() hands
+    // out lives until the program ends, also after setCurrent switches to the other kind.
     static const CodePage& current();
     static void setCurrent(Kind kind);
 

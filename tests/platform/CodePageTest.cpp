@@ -55,5 +55,14 @@ TEST(CodePage, Utf8RoundTripsSupplementary)
     EXPECT_EQ(cp.toUnicode(cp.fromUnicode(s)), s);
 }
 
+TEST(CodePage, ReferencesStayValidAcrossASwitch)
+{
+    const CodePage& before = CodePage::current();
+    CodePage::setCurrent(before.isCp932() ? CodePage::Kind::Utf8 : CodePage::Kind::Cp932);
+    EXPECT_EQ(before.toUnicode("abc"), QStringLiteral("abc"));
+    CodePage::setCurrent(before.kind());
+    EXPECT_EQ(&CodePage::current(), &before);
+}
+
 } // namespace
 } // namespace pomira
