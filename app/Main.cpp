@@ -3,16 +3,23 @@
 
 #include "document/DocumentCommands.h"
 #include "editing/EditingCommands.h"
+#include "output/OutputCommands.h"
 #include "platform/CodePage.h"
 #include "platform/DroppedFiles.h"
 #include "platform/LocaleService.h"
+#include "platform/QtAboutBox.h"
 #include "platform/QtClipboardService.h"
 #include "platform/QtFileDialogService.h"
 #include "platform/QtFontDialogService.h"
+#include "platform/QtHelpViewer.h"
+#include "platform/QtPrinterService.h"
 #include "platform/TApplication.h"
 #include "platform/TFileDialog.h"
 #include "platform/TFindDialog.h"
 #include "platform/TFontDialog.h"
+#include "platform/TPrintDialog.h"
+#include "platform/TPrinter.h"
+#include "platform/TPrinterSetupDialog.h"
 #include "platform/TReplaceDialog.h"
 #include "platform/WindowFunctions.h"
 #include "search/SearchCommands.h"
@@ -172,7 +179,24 @@ void TMainForm::CreateComponents()
     SaveDialog = std::make_unique<TFileDialog>(FileDialogKind::Save, *fileDialogs, this);
     DocumentCommands::SetUpSaveDialog(*SaveDialog);
     document_ = std::make_unique<DocumentCommands>(*this, *Edit, Application(), *OpenDialog, *SaveDialog);
-    // output room: create PrintDialog and PrinterSetupDialog here.
+    if (services_.printers == nullptr) {
+        ownPrinters_ = std::make_unique<QtPrinterService>();
+        services_.printers = ownPrinters_.get();
+    }
+    if (services_.helpViewer == nullptr) {
+        ownHelpViewer_ = std::make_unique<QtHelpViewer>();
+        services_.helpViewer = ownHelpViewer_.get();
+    }
+    if (services_.aboutBox == nullptr) {
+        ownAboutBox_ = std::make_unique<QtAboutBox>();
+        services_.aboutBox = ownAboutBox_.get();
+    }
+    printer_ = std::make_unique<TPrinter>(*services_.printers);
+    PrintDialog = std::make_unique<TPrintDialog>(*printer_, this);
+    PrinterSetupDialog = std::make_unique<TPrinterSetupDialog>(*printer_, this);
+    output_ = std::make_unique<OutputCommands>(OutputCommands::Parts{
+        Application(), *Edit, *printer_, *PrintDialog, *PrinterSetupDialog, *services_.helpViewer,
+        *services_.aboutBox, [this] { return FileName(); }});
     FindDialog = new TFindDialog(this);
     FindDialog->setObjectName(QStringLiteral("FindDialog"));
     FindDialog->OnFind = [this](TFindDialog* sender) { Application().Guard([&] { FindDialogFind(sender); }); };
@@ -335,6 +359,12 @@ void TMainForm::FormClose(QObject*, TCloseAction& Action)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // A close asked for while a job is being produced waits until the job is spooled.
+    if (Printing()) {
+        closeAfterPrinting_ = true;
+        event->ignore();
+        return;
+    }
     TCloseAction action = TCloseAction::caHide;
     const bool completed = Application().Guard([&] { FormClose(this, action); });
     if (!completed || action == TCloseAction::caNone) {
@@ -426,7 +456,15 @@ void TMainForm::Save1Click(QObject*) { document_->Save1Click(); }
 
 void TMainForm::SaveAs1Click(QObject*) { document_->SaveAs1Click(); }
 
-void TMainForm::WMDropFiles(const std::vector<std::string>& files) { document_->WMDropFiles(files); }
+void TMainForm::WMDropFiles(const std::vector<std::string>& files)
+{
+    // A file dropped while a job is being produced opens once the job is spooled.
+    if (Printing()) {
+        dropAfterPrinting_ = files;
+        return;
+    }
+    document_->WMDropFiles(files);
+}
 
 bool TMainForm::QuerySaveChanges() { return document_->QuerySaveChanges(); }
 
@@ -481,12 +519,37 @@ void TMainForm::ReplaceAll(const std::string& F, const std::string& R) { search_
 // ---------------------------------------------------------------------------------------------
 // Output room.
 
-void TMainForm::Print1Click(QObject*) {}
+bool TMainForm::Printing() const { return output_ && output_->Printing(); }
 
-void TMainForm::PrintSetup1Click(QObject*) {}
+void TMainForm::Print1Click(QObject*)
+{
+    // What waited for the job runs once it is spooled, also when it failed.
+    struct AfterPrinting {
+        TMainForm& form;
+        ~AfterPrinting()
+        {
+            if (form.Printing())
+                return;
+            if (!form.dropAfterPrinting_.empty()) {
+                std::vector<std::string> files;
+                files.swap(form.dropAfterPrinting_);
+                QMetaObject::invokeMethod(
+                    &form, [&f = form, files] { f.Application().Guard([&] { f.WMDropFiles(files); }); },
+                    Qt::QueuedConnection);
+            }
+            if (form.closeAfterPrinting_) {
+                form.closeAfterPrinting_ = false;
+                QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+            }
+        }
+    } afterPrinting{*this};
+    output_->Print1Click();
+}
 
-void TMainForm::SearchforHelpOn1Click(QObject*) {}
+void TMainForm::PrintSetup1Click(QObject*) { output_->PrintSetup1Click(); }
 
-void TMainForm::About1Click(QObject*) {}
+void TMainForm::SearchforHelpOn1Click(QObject*) { output_->SearchforHelpOn1Click(); }
+
+void TMainForm::About1Click(QObject*) { output_->About1Click(); }
 
 } // namespace pomira

@@ -20,16 +20,23 @@ class QSessionManager;
 
 namespace pomira {
 
+class AboutBox;
 class ClipboardService;
 class DocumentCommands;
 class EditingCommands;
 class FileDialogService;
 class FontDialogService;
+class HelpViewer;
+class OutputCommands;
+class PrinterService;
 class SearchCommands;
 class TApplication;
 class TFileDialog;
 class TFindDialog;
 class TFontDialog;
+class TPrintDialog;
+class TPrinter;
+class TPrinterSetupDialog;
 class TReplaceDialog;
 
 // What a close request does with the window once FormClose has run.
@@ -82,7 +89,8 @@ public:
     TRichEdit* Edit = nullptr;
     std::unique_ptr<TFileDialog> OpenDialog;
     std::unique_ptr<TFileDialog> SaveDialog;
-    // output room: PrintDialog, PrinterSetupDialog
+    std::unique_ptr<TPrintDialog> PrintDialog;
+    std::unique_ptr<TPrinterSetupDialog> PrinterSetupDialog;
     TFindDialog* FindDialog = nullptr;
     std::unique_ptr<TFontDialog> FontDialog;
     QMenu* PopupMenu = nullptr;
@@ -136,6 +144,9 @@ public:
     // session manager allows interaction).
     bool QueryEndSession(bool allowsInteraction);
 
+    // A print job is being produced: the text must not change and the program must not end.
+    bool Printing() const;
+
     // The keys that the menus own, in menu order.
     QList<QKeySequence> MenuShortcuts() const;
 
@@ -180,6 +191,15 @@ private:
     // document room: the real file dialogs when none were given, and the commands.
     std::unique_ptr<FileDialogService> ownFileDialogs_;
     std::unique_ptr<DocumentCommands> document_;
+    // output room: the real services when none were given, the current printer, the commands,
+    // and a close or a drop that came while a job was being produced.
+    std::unique_ptr<PrinterService> ownPrinters_;
+    std::unique_ptr<HelpViewer> ownHelpViewer_;
+    std::unique_ptr<AboutBox> ownAboutBox_;
+    std::unique_ptr<TPrinter> printer_;
+    std::unique_ptr<OutputCommands> output_;
+    bool closeAfterPrinting_ = false;
+    std::vector<std::string> dropAfterPrinting_;
 };
 
 // The program's main window, set before its construction runs and cleared when it is destroyed.

@@ -11,9 +11,12 @@
 
 namespace pomira {
 
+class AboutBox;
 class ClipboardService;
 class FileDialogService;
 class FontDialogService;
+class HelpViewer;
+class PrinterService;
 class TApplication;
 class Registry;
 
@@ -38,6 +41,11 @@ struct MainFormServices {
     Registry* registry = nullptr;
     // document room: the open and save dialogs.
     FileDialogService* fileDialogs = nullptr;
+
+    // output room: the system's printers and print dialogs, the help viewer, the About box.
+    PrinterService* printers = nullptr;
+    HelpViewer* helpViewer = nullptr;
+    AboutBox* aboutBox = nullptr;
 };
 
 } // namespace pomira
