@@ -13,6 +13,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package carries the program without its debugging information.
+set(CPACK_STRIP_FILES ON)
 # The libraries the program links come from dpkg-shlibdeps; named here are the ones it may link
 # only indirectly (HarfBuzz, fontconfig) and what it loads at run time: the platform plugins, Qt's
 # Japanese translations for the standard buttons, and a Japanese font.
