@@ -48,10 +48,10 @@ CheckedFileDialog::CheckedFileDialog(const FileDialogRequest& request, QWidget* 
     if (!request.fileName.empty()) {
         const QString shown = FileSystemDisplayName(request.fileName);
         const QFileInfo info(shown);
-        if (shown.contains(u'/'))
+        if (shown.contains(u'/') && info.absoluteDir().exists())
             setDirectory(info.absolutePath());
         selectFile(info.fileName());
-        proposedPath_ = QDir(directory()).absoluteFilePath(info.fileName());
+        proposedPath_ = directory().absoluteFilePath(info.fileName());
     }
 }
 
@@ -83,7 +83,8 @@ std::string CheckedFileDialog::chosenFileName() const
     const QString chosen = QDir::cleanPath(files.first());
     if (!proposedPath_.isEmpty() && chosen == QDir::cleanPath(proposedPath_)) {
         // The proposal kept as it was: its own bytes, which may not survive the trip through Qt.
-        if (request_.fileName.starts_with('/'))
+        const QString whole = QDir::cleanPath(QFileInfo(FileSystemDisplayName(request_.fileName)).absoluteFilePath());
+        if (request_.fileName.starts_with('/') && whole == chosen)
             return request_.fileName;
         const size_t slash = request_.fileName.rfind('/');
         const std::string name = slash == std::string::npos ? request_.fileName : request_.fileName.substr(slash + 1);

@@ -98,6 +98,12 @@ TEST(FileDialog, AProposalKeptUnchangedKeepsItsOwnBytes)
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.chosenFileName(), odd);
 
+    // A proposal whose folder is gone is made in the folder the dialog shows instead.
+    CheckedFileDialog moved(saveRequest(dir.file("gone/\xff.txt"), dir.path()), nullptr);
+    moved.show();
+    moved.accept();
+    EXPECT_EQ(moved.chosenFileName(), dir.file("\xff.txt"));
+
     // A bare proposal is placed in the folder the dialog shows.
     CheckedFileDialog bare(saveRequest("\xff.txt", dir.path()), nullptr);
     bare.show();
