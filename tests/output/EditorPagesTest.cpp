@@ -251,6 +251,27 @@ TEST_F(PdfPrinting, AShortLineStandsAsOneTallNarrowColumnAtTheRight)
     EXPECT_GT(ink.left(), image.width() / 2);
 }
 
+TEST_F(PdfPrinting, NothingIsPrintedOutsideThePrintableAreaNotEvenHangingPunctuation)
+{
+    std::string text;
+    // Every other line puts a 。 where the column is full, so it hangs below the last cell.
+    for (int line = 0; line < 6; ++line) {
+        if (line % 2)
+            text += "い";
+        for (int i = 0; i < 40; ++i)
+            text += "あ。";
+        text += "\r\n";
+    }
+    document.setText(text);
+    EditorPages::Print(document, font, QStringLiteral("句点"), printer);
+    const int margin = qRound(10 / 25.4 * 100);
+    const QImage image = test::pdfPage(pdf, 1, 100);
+    const QRect ink = test::inkBounds(image);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_LE(ink.bottom(), image.height() - margin + 1);
+    EXPECT_GE(ink.left(), margin - 1);
+}
+
 TEST_F(PdfPrinting, APrinterThatCannotStartReportsAnError)
 {
     printer.setOutputFileName(QString::fromStdString(dir.file("missing/folder/out.pdf")));
