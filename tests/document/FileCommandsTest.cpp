@@ -204,6 +204,8 @@ TEST_F(FileCommands, FileFormatOnTheWayInAndOut)
         {"an rtf file is plain text", "doc.rtf", rtf, rtf, rtf},
         {"a byte-order mark is text", "bom.txt", "\xef\xbb\xbfx", "\xef\xbb\xbfx", "\xef\xbb\xbfx"},
         {"an empty file", "empty.txt", "", "", ""},
+        {"NUL bytes are kept", "nul.bin", std::string("a\0b\0", 4), std::string("a\0b\0", 4), std::string("a\0b\0", 4)},
+        {"a CR at the very end is a line break", "cr-end.txt", "a\r", "a\r\n", "a\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
