@@ -122,7 +122,7 @@ void GapBuffer::reserveGap(Pos needed)
 
 void GapBuffer::replace(Pos start, Pos len, std::string_view text)
 {
-    if (data_ && text.data() >= data_ && text.data() < data_ + capacity_) {
+    if (holds(text.data())) {
         const std::string own(text); // the text is our own bytes, which the edit moves
         replace(start, len, own);
         return;

@@ -29,6 +29,8 @@ public:
     // The bytes of [start, start + len) as the part before the gap and the part after it.
     std::pair<std::string_view, std::string_view> pieces(Pos start, Pos len) const;
     void copy(Pos start, Pos len, char* out) const;
+    // True when p points into this buffer's memory.
+    bool holds(const char* p) const { return data_ && p >= data_ && p < data_ + capacity_; }
 
     // Replaces [start, start + len) with text; the gap ends up behind the new text.
     void replace(Pos start, Pos len, std::string_view text);

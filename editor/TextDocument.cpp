@@ -210,6 +210,11 @@ void TextDocument::replace(TextPos start, TextPos len, std::string_view text, Ed
         setSelStart(start);
         return;
     }
+    if (bytes_.holds(text.data())) {
+        const std::string own(text); // bytes of this text (from textPieces), which the edit moves
+        replace(start, len, own, kind);
+        return;
+    }
     const auto [removed1, removed2] = bytes_.pieces(start, len);
     history_.record(start, removed1, removed2, text, anchor_, caret_, openGroup_, kind == EditKind::Typing);
     applyReplace(start, len, text);

@@ -149,6 +149,19 @@ TEST(TextDocument, TypingJoinsUntilTheCaretMovesAndAGroupIsOneStep)
     EXPECT_FALSE(doc.canRedo());
 }
 
+TEST(TextDocument, ReplacingWithItsOwnBytesCopiesThemFirst)
+{
+    const CodePage utf8(CodePage::Kind::Utf8);
+    TextDocument doc(utf8);
+    doc.setText("ab\r\ncd");
+    const auto [first, second] = doc.textPieces(0, doc.length());
+    ASSERT_TRUE(second.empty());
+    doc.replace(0, 0, first); // the insertion moves the very bytes it reads
+    EXPECT_EQ(doc.text(), "ab\r\ncdab\r\ncd");
+    EXPECT_EQ(doc.lineCount(), 3);
+    EXPECT_EQ(doc.lineStart(2), 10);
+}
+
 TEST(TextDocument, ChangesAreToldWithTheirLines)
 {
     struct Recorder : TextDocument::Listener {
