@@ -47,6 +47,20 @@ void checkAgainst(const TextDocument& doc, const test::TextModel& model, std::mt
         const auto line = std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin() - 1;
         ASSERT_EQ(doc.lineOfPosition(pos), line) << "step " << step << " pos " << pos;
     }
+    // A search from a random place for a few bytes of the text, wherever the gap stands now.
+    if (!model.text.empty()) {
+        const size_t from = std::uniform_int_distribution<size_t>(0, model.text.size() - 1)(rng);
+        const std::string pattern = model.text.substr(from, std::uniform_int_distribution<size_t>(1, 3)(rng));
+        const TextPos start = std::uniform_int_distribution<TextPos>(0, doc.length())(rng);
+        TextPos expected = -1;
+        for (size_t p = static_cast<size_t>(start); p + pattern.size() <= model.text.size(); ++p)
+            if (model.text.compare(p, pattern.size(), pattern) == 0 && doc.isCharStart(static_cast<TextPos>(p)) &&
+                doc.isCharStart(static_cast<TextPos>(p + pattern.size()))) {
+                expected = static_cast<TextPos>(p);
+                break;
+            }
+        ASSERT_EQ(doc.findText(pattern, start, -1, {false, true}), expected) << "step " << step;
+    }
     ASSERT_EQ(doc.canUndo(), !model.past.empty()) << "step " << step;
     ASSERT_EQ(doc.canRedo(), !model.future.empty()) << "step " << step;
 }
