@@ -330,16 +330,33 @@ std::string CodePage::fromUnicode(QStringView text) const
         }
         return out;
     }
+    // ASCII is its own code: the converter's table swaps the controls 0x1A, 0x1C and 0x7F, which
+    // the decoder (and every CP932 file) keeps as they are.
+    std::string out;
+    out.reserve(static_cast<size_t>(text.size()) * 2);
     std::lock_guard lock(tables_->mutex);
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_resetFromUnicode(tables_->converter);
-    std::string out(static_cast<size_t>(text.size()) * 2 + 4, '\0');
-    const int32_t n = ucnv_fromUChars(tables_->converter, out.data(), static_cast<int32_t>(out.size()),
-                                      reinterpret_cast<const UChar*>(text.data()),
-                                      static_cast<int32_t>(text.size()), &status);
-    if (U_FAILURE(status))
-        return std::string();
-    out.resize(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i].unicode() < 0x80) {
+            out += static_cast<char>(text[i].unicode());
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && text[end].unicode() >= 0x80)
+            ++end;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_resetFromUnicode(tables_->converter);
+        std::string run(static_cast<size_t>(end - i) * 2 + 4, '\0');
+        const int32_t n = ucnv_fromUChars(tables_->converter, run.data(), static_cast<int32_t>(run.size()),
+                                          reinterpret_cast<const UChar*>(text.data() + i),
+                                          static_cast<int32_t>(end - i), &status);
+        if (U_FAILURE(status))
+            run.assign(static_cast<size_t>(end - i), '?');
+        else
+            run.resize(static_cast<size_t>(n));
+        out += run;
+        i = end;
+    }
     return out;
 }
 

@@ -64,5 +64,21 @@ TEST(CodePage, ReferencesStayValidAcrossASwitch)
     EXPECT_EQ(&CodePage::current(), &before);
 }
 
+TEST(CodePage, Cp932ControlCharactersKeepTheirOwnCodes)
+{
+    // The converter's table would swap 0x1A, 0x1C and 0x7F; typed or pasted controls must be
+    // written as the bytes a CP932 file holds for them, which is how they are read back.
+    const CodePage cp(CodePage::Kind::Cp932);
+    std::string all;
+    QString units;
+    for (char16_t c = 0; c < 0x80; ++c) {
+        all += static_cast<char>(c);
+        units += QChar(c);
+    }
+    EXPECT_EQ(cp.fromUnicode(units), all);
+    EXPECT_EQ(cp.toUnicode(all), units);
+    EXPECT_EQ(cp.fromUnicode(u"\x1a漢\x1c\x7f"), std::string("\x1a\x8a\xbf\x1c\x7f"));
+}
+
 } // namespace
 } // namespace pomira
