@@ -108,9 +108,13 @@ void checkLayout(std::string_view line, const CodePage& cp, double height, bool 
         check(k + 1 == columns || from < to);
         const double length = layout->columnLength(k);
         check(length >= 0 && length <= longest + kSlack);
-        // Only a lone cell taller than the column, or punctuation that hangs, passes the height.
-        if (height > 0 && to > from && layout->cellAt(from) + 1 < layout->cellAt(to))
-            check(length <= height + 2 * kEm);
+        // Nothing passes the height but a cell taller than the column and what hangs below it.
+        if (height > 0 && to > from) {
+            double tallest = 0;
+            for (int i = layout->cellAt(from); i < layout->cellAt(to); ++i)
+                tallest = std::max(tallest, layout->cellAdvance(i));
+            check(length <= std::max(height, tallest) + 2 * kEm);
+        }
         // Hit-testing may look through the column, so long columns are checked at a sample.
         const uint32_t sample = std::max<uint32_t>(1, (to - from) / 256);
         uint32_t last = from;

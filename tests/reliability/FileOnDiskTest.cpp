@@ -1,0 +1,148 @@
+// The open document's file on disk: huge, linked, protected, deleted or changed behind the program's back.
+#include "tests/reliability/FormFixture.h"
+
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace pomira::test {
+namespace {
+
+// The size of the huge single line in MB: POMIRA_HUGE_LINE_MB, else 100 (16 under the sanitizers,
+// which make every byte several times dearer).
+size_t hugeLineBytes()
+{
+    if (const char* mb = std::getenv("POMIRA_HUGE_LINE_MB"); mb && std::atoi(mb) > 0)
+        return static_cast<size_t>(std::atoi(mb)) << 20;
+#if defined(__SANITIZE_ADDRESS__)
+    return size_t(16) << 20;
+#else
+    return size_t(100) << 20;
+#endif
+}
+
+TEST(FileOnDisk, AHugeSingleLineOpensShowsAndSavesBack)
+{
+    TempDir dir;
+    std::string line;
+    line.reserve(hugeLineBytes());
+    const std::string piece = "縦書きの長い行、Long line 123\t";
+    while (line.size() + piece.size() <= hugeLineBytes())
+        line += piece;
+    const std::string path = dir.write("huge.txt", line);
+
+    FormFixture f;
+    f.create({path});
+    EXPECT_TRUE(f.messages.shown.empty());
+    ASSERT_EQ(f.form->Edit->Document().length(), static_cast<TextPos>(line.size()));
+    EXPECT_EQ(f.form->Edit->Document().lineCount(), 1);
+    EXPECT_TRUE(f.paints());
+    // Wrapping lays the line out in many columns; the end of the line can be shown.
+    f.form->WordWrap1->trigger();
+    f.form->Edit->SetSelStart(static_cast<TextPos>(line.size()));
+    EXPECT_TRUE(f.paints());
+    f.form->WordWrap1->trigger();
+
+    f.form->Save1->trigger();
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_TRUE(TempDir::read(path) == line) << "the saved file differs";
+}
+
+TEST(FileOnDisk, SavingThroughASymbolicLinkWritesTheTargetAndKeepsTheLink)
+{
+    TempDir dir;
+    const std::string target = dir.write("target.txt", "old\n");
+    const std::string link = dir.file("link.txt");
+    ASSERT_EQ(::symlink("target.txt", link.c_str()), 0);
+    FormFixture f;
+    f.create({link});
+    EXPECT_EQ(f.form->FileName(), link);
+    f.form->Edit->SetSelStart(f.form->Edit->Document().length());
+    f.form->Edit->SetSelText("new");
+    f.form->Save1->trigger();
+    EXPECT_TRUE(f.messages.shown.empty());
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(TempDir::read(target), "old\r\nnew");
+}
+
+TEST(FileOnDisk, AFileDeletedWhileOpenIsWrittenAgainOnSave)
+{
+    TempDir dir;
+    const std::string path = dir.write("gone.txt", "text");
+    FormFixture f;
+    f.create({path});
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_TRUE(f.paints());
+    f.form->Edit->SetSelText(">");
+    f.form->Save1->trigger();
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_EQ(TempDir::read(path), ">text");
+    EXPECT_FALSE(f.form->Edit->Modified());
+}
+
+TEST(FileOnDisk, AFileChangedOnDiskWhileOpenIsOverwrittenWithTheDocument)
+{
+    TempDir dir;
+    const std::string path = dir.write("changed.txt", "line one\nline two\n");
+    FormFixture f;
+    f.create({path});
+    // Another program shortens it, then replaces it altogether.
+    ASSERT_EQ(::truncate(path.c_str(), 3), 0);
+    EXPECT_TRUE(f.paints());
+    dir.write("changed.txt", std::string(10000, 'z'));
+    EXPECT_TRUE(f.paints());
+    f.form->Edit->SetSelStart(f.form->Edit->Document().length());
+    f.form->Edit->SetSelText("three");
+    f.form->Save1->trigger();
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_EQ(TempDir::read(path), "line one\r\nline two\r\nthree");
+}
+
+TEST(FileOnDisk, AReadOnlyFileOpensButIsNotOverwritten)
+{
+    TempDir dir;
+    const std::string path = dir.write("ro.txt", "keep\n");
+    ::chmod(path.c_str(), 0444);
+    FormFixture f;
+    f.create({path});
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_EQ(f.text(), "keep\r\n");
+    f.form->Edit->SetSelText("x");
+    f.form->Save1->trigger();
+    ASSERT_EQ(f.messages.shown.size(), 1u);
+    EXPECT_EQ(f.messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) +
+                                            QStringLiteral(" を作成できません."));
+    EXPECT_EQ(TempDir::read(path), "keep\n");
+    EXPECT_TRUE(f.form->Edit->Modified());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST(FileOnDisk, AReadOnlyFolderRefusesTheSaveAndKeepsItsFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, which writes into any folder";
+    TempDir dir;
+    const std::string path = dir.write("in-ro.txt", "keep");
+    FormFixture f;
+    f.create({path});
+    ::chmod(dir.path().c_str(), 0555);
+    f.form->Edit->SetSelText("x");
+    f.form->Save1->trigger();
+    ::chmod(dir.path().c_str(), 0755);
+    ASSERT_EQ(f.messages.shown.size(), 1u);
+    EXPECT_EQ(f.messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) +
+                                            QStringLiteral(" を作成できません."));
+    EXPECT_EQ(TempDir::read(path), "keep");
+    EXPECT_TRUE(f.form->Edit->Modified());
+}
+
+} // namespace
+} // namespace pomira::test

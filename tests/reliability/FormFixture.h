@@ -1,0 +1,129 @@
+// A main window on fake services that a test opens files in as a user would: Open, command line or drop.
+#pragma once
+
+#include "app/Main.h"
+#include "platform/CodePage.h"
+#include "platform/TApplication.h"
+#include "platform/fakes/FakeFileDialogService.h"
+#include "platform/fakes/FakeMessageService.h"
+#include "platform/fakes/FakeRegistry.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace pomira::test {
+
+// How a user hands the program a file.
+enum class Route { Open, CommandLine, Drop };
+
+inline const char* routeName(Route route)
+{
+    switch (route) {
+    case Route::Open:
+        return "Open";
+    case Route::CommandLine:
+        return "CommandLine";
+    case Route::Drop:
+        return "Drop";
+    }
+    return "?";
+}
+
+// Sets the program's code page for the life of the object.
+class CodePageScope {
+public:
+    explicit CodePageScope(CodePage::Kind kind) : previous_(CodePage::current().kind()) { CodePage::setCurrent(kind); }
+    ~CodePageScope() { CodePage::setCurrent(previous_); }
+    CodePageScope(const CodePageScope&) = delete;
+    CodePageScope& operator=(const CodePageScope&) = delete;
+
+private:
+    CodePage::Kind previous_;
+};
+
+class FormFixture {
+public:
+    FormFixture()
+    {
+        application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ"));
+        registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
+    }
+
+    TMainForm& create(std::vector<std::string> arguments = {})
+    {
+        form.reset();
+        MainFormServices services{application, std::move(arguments), {}};
+        services.fileDialogs = &dialogs;
+        services.registry = &registry;
+        form = std::make_unique<TMainForm>(std::move(services));
+        application.SetMainWindow(form.get());
+        return *form;
+    }
+
+    // Hands `path` to the program by `route`; for the command line a new window starts with it.
+    void open(Route route, const std::string& path)
+    {
+        switch (route) {
+        case Route::CommandLine:
+            create({path});
+            break;
+        case Route::Open:
+            if (!form)
+                create();
+            dialogs.answers = {path};
+            form->Open1->trigger();
+            break;
+        case Route::Drop: {
+            if (!form)
+                create();
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+            QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(form.get(), &enter);
+            QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(form.get(), &event);
+            QCoreApplication::processEvents();
+            break;
+        }
+        }
+    }
+
+    std::string text() const { return form->Edit->Document().text(); }
+
+    // Draws the window offscreen; true when something was drawn.
+    bool paints()
+    {
+        form->resize(480, 360);
+        form->show();
+        QCoreApplication::processEvents();
+        const QImage image = form->grab().toImage();
+        return !image.isNull() && image.width() > 0;
+    }
+
+    static QString cannotOpen(const std::string& path)
+    {
+        return QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) + QStringLiteral(" は開けません.");
+    }
+
+    FakeMessageService messages;
+    FakeFileDialogService dialogs;
+    TApplication application{messages};
+    FakeRegistry registry;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace pomira::test
