@@ -89,7 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     static const pomira::CodePage utf8(pomira::CodePage::Kind::Utf8);
     static const pomira::CodePage cp932(pomira::CodePage::Kind::Cp932);
-    static const std::string path = "/tmp/pomira-fuzz-textfile-" + std::to_string(::getpid());
+    static const std::string path = [] {
+        static std::string p = "/tmp/pomira-fuzz-textfile-" + std::to_string(::getpid());
+        std::atexit([] { ::unlink(p.c_str()); });
+        return p;
+    }();
     const std::string_view raw(reinterpret_cast<const char*>(data), size);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
