@@ -178,7 +178,7 @@ void FindToEnd1GiB(benchmark::State& state, bool matchCase)
 BENCHMARK_CAPTURE(FindToEnd1GiB, match_case, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(FindToEnd1GiB, folded, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void ReplaceAll100MB(benchmark::State& state)
+void ReplaceAll100MB(benchmark::State& state, bool matchCase)
 {
     const CodePage& codePage = codePageOf(false);
     const std::string text = japaneseText(MB100, codePage, "\r\n");
@@ -197,7 +197,7 @@ void ReplaceAll100MB(benchmark::State& state)
             TextDocument::UndoGroup group(doc);
             for (;;) {
                 const TextPos start = doc.selStart() + doc.selLength();
-                const TextPos at = doc.findText(cat, start, doc.length() - start, {false, true});
+                const TextPos at = doc.findText(cat, start, doc.length() - start, {false, matchCase});
                 if (at < 0)
                     break;
                 doc.setSelStart(at);
@@ -219,7 +219,8 @@ void ReplaceAll100MB(benchmark::State& state)
     state.counters["ns per hit"] = hits ? replaceMs * 1e6 / static_cast<double>(hits) : 0;
     state.counters["undo ms"] = undoMs;
 }
-BENCHMARK(ReplaceAll100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(ReplaceAll100MB, match_case, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(ReplaceAll100MB, folded, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 long residentBytes()
 {
