@@ -306,15 +306,18 @@ QList<QKeySequence> TMainForm::MenuShortcuts() const
 
 void TMainForm::DispatchShortcut(QAction* item, QMenu* menu)
 {
-    RunMenuClick(menu);
+    // A refresh that failed has been reported; the command does not run on stale states.
+    if (!RunMenuClick(menu))
+        return;
     if (menu->menuAction()->isEnabled() && menu->isEnabled() && item->isEnabled())
         item->trigger();
 }
 
-void TMainForm::RunMenuClick(QMenu* menu)
+bool TMainForm::RunMenuClick(QMenu* menu)
 {
     if (menu == Edit1)
-        Application().Guard([this] { Edit1Click(Edit1); });
+        return Application().Guard([this] { Edit1Click(Edit1); });
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

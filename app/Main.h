@@ -178,7 +178,8 @@ private:
     QAction* AddSeparator(QMenu* menu, const char* name, int groupIndex = 0);
     void ConnectShortcuts();
     void DispatchShortcut(QAction* item, QMenu* menu);
-    void RunMenuClick(QMenu* menu);
+    // Runs the menu's own click handler (Edit1Click for the Edit menu); false when it failed.
+    bool RunMenuClick(QMenu* menu);
     void Step(std::string_view name);
     void CommitData(QSessionManager& manager);
 

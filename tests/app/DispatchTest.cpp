@@ -1,5 +1,6 @@
 // Menu shortcuts, the context menu and drops, driven through real key, mouse and drag events.
 #include "MainFormFixture.h"
+#include "platform/ClipboardService.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -42,7 +43,34 @@ const std::vector<ShortcutCase> shortcutCases = {
     {"Copy1", Qt::CTRL | Qt::Key_C}, {"Paste1", Qt::CTRL | Qt::Key_V}, {"Next1", QKeyCombination(Qt::Key_F3)},
 };
 
+// A clipboard that another program holds in a way that raises an error on every read.
+class FailingClipboard : public ClipboardService {
+public:
+    std::optional<std::string> Text(std::size_t) override { throw Exception(QStringLiteral("クリップボードを開けません")); }
+    void SetText(const std::string&) override {}
+};
+
 using DispatchTest = MainFormFixture;
+
+TEST_F(DispatchTest, FailedMenuRefreshIsReportedOnceAndTheCommandDoesNotRun)
+{
+    FailingClipboard clipboard;
+    MainFormServices services{application, {}, {}};
+    services.registry = &registry;
+    services.clipboard = &clipboard;
+    form = std::make_unique<TMainForm>(std::move(services));
+    showActive();
+    KeyCounter counter;
+    form->Edit->installEventFilter(&counter);
+    QSignalSpy paste(form->Paste1, &QAction::triggered);
+
+    QTest::keyClick(form->Edit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("クリップボードを開けません."));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(paste.count(), 0);
+    EXPECT_EQ(counter.presses, 0);
+}
 
 TEST_F(DispatchTest, EveryMenuKeyRunsItsItemAndNeverReachesTheEditor)
 {
