@@ -71,6 +71,17 @@ uint32_t LineLayout::hitTest(int k, double along, bool* atEnd) const
     return clusters_[static_cast<size_t>(col.endCluster)].byteStart;
 }
 
+uint32_t LineLayout::cellStartAt(int k, double along) const
+{
+    const Column& col = columns_[static_cast<size_t>(k)];
+    for (int i = col.firstCluster; i < col.endCluster; ++i) {
+        const Cluster& c = clusters_[static_cast<size_t>(i)];
+        if (along < c.along + c.advance)
+            return c.byteStart;
+    }
+    return clusters_[static_cast<size_t>(col.endCluster)].byteStart;
+}
+
 uint32_t LineLayout::nextBoundary(uint32_t offset) const
 {
     const int i = cellAt(offset);

@@ -45,6 +45,8 @@ public:
     double alongOf(uint32_t offset, int k) const;
     // The boundary nearest to `along` in column k; *atEnd tells it is the column's end.
     uint32_t hitTest(int k, double along, bool* atEnd = nullptr) const;
+    // The start of the cell of column k that spans `along` (the column's end past its last cell).
+    uint32_t cellStartAt(int k, double along) const;
     uint32_t nextBoundary(uint32_t offset) const;
     uint32_t prevBoundary(uint32_t offset) const;
     // Along column k, the span [from, to) covers (for selections and marks); empty when none.

@@ -333,6 +333,16 @@ TextPos TRichEdit::hitPosition(QPointF point, bool* upstream) const
     return cache_.position(ref, offset);
 }
 
+TextPos TRichEdit::cellUnder(QPointF point) const
+{
+    const double fromRight = viewport()->width() - rightMargin() - point.x();
+    ColumnRef ref;
+    if (!columnAtSlot(std::max(0, static_cast<int>(std::floor(fromRight / ColumnPitch()))), &ref))
+        return document_.length();
+    const auto layout = cache_.layout(ref.line, ref.piece);
+    return cache_.position(ref, layout->cellStartAt(ref.column, point.y() - topMargin() + alongOffset_));
+}
+
 void TRichEdit::updateScrollBars()
 {
     if (updateDepth_ > 0)
@@ -966,7 +976,7 @@ void TRichEdit::mouseDoubleClickEvent(QMouseEvent* e)
         QAbstractScrollArea::mouseDoubleClickEvent(e);
         return;
     }
-    const auto [start, end] = wordAt(PositionAt(e->position()));
+    const auto [start, end] = wordAt(cellUnder(e->position()));
     caretUpstream_ = false;
     document_.setSelection(start, end);
     dragging_ = false;

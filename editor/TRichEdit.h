@@ -115,6 +115,7 @@ public:
     bool CaretAtColumnEnd() const { return caretUpstream_; }
     // The current input method text (empty when none).
     QString PreeditText() const { return preedit_; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     // Right-button release (at the pointer) or the Menu key (at the top-left corner).
@@ -136,7 +137,6 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     // TextDocument::Listener
@@ -158,6 +158,8 @@ private:
     bool columnAtSlot(int slot, ColumnRef* ref) const;
     // The boundary nearest to a viewport point; *upstream when it is the end of a wrapped column.
     TextPos hitPosition(QPointF point, bool* upstream) const;
+    // The start of the cell under a viewport point.
+    TextPos cellUnder(QPointF point) const;
     void updateScrollBars();
     void scheduleIdle();
 

@@ -1,0 +1,391 @@
+// The editor control driven as a user drives it: keys, mouse, wheel, input method, wrap and scrolling.
+#include "editor/TRichEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCharFormat>
+
+#include <gtest/gtest.h>
+
+namespace pomira {
+namespace {
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        edit.resize(400, 300);
+        edit.show();
+    }
+    void setText(std::string_view text, TextPos caret = 0)
+    {
+        edit.Document().setText(text);
+        edit.SetSelStart(caret);
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&edit, static_cast<Qt::Key>(k), mods); }
+    TextPos caret() const { return edit.Document().caret(); }
+    TextPos anchor() const { return edit.Document().anchor(); }
+    // Cells a wrapped column holds at this size.
+    int cellsPerColumn() const
+    {
+        const double em = edit.Em();
+        return static_cast<int>((edit.viewport()->height() - std::round(em / 2) - em) / em);
+    }
+
+    TRichEdit edit;
+};
+
+struct MoveCase {
+    TextPos from;
+    int key;
+    Qt::KeyboardModifiers mods;
+    TextPos caret;
+    TextPos anchor;
+};
+
+TEST_F(Editor, CaretMovesAlongAndAcrossColumns)
+{
+    edit.SetWordWrap(false);
+    // Line 0: 5 cells (bytes 0-15); line 1 starts at 17 with 3 cells; line 2 "吾輩は猫" at 28.
+    const std::string text = "あいうえお\r\nかきく\r\n吾輩は猫である。";
+    const MoveCase cases[] = {
+        {0, Qt::Key_Down, Qt::NoModifier, 3, 3},
+        {3, Qt::Key_Up, Qt::NoModifier, 0, 0},
+        {15, Qt::Key_Down, Qt::NoModifier, 17, 17},      // over the line break
+        {17, Qt::Key_Up, Qt::NoModifier, 15, 15},
+        {0, Qt::Key_Up, Qt::NoModifier, 0, 0},
+        {3, Qt::Key_Left, Qt::NoModifier, 20, 20},       // next column, same height
+        {20, Qt::Key_Right, Qt::NoModifier, 3, 3},
+        {12, Qt::Key_Left, Qt::NoModifier, 26, 26},      // a shorter column: its end
+        {9, Qt::Key_Home, Qt::NoModifier, 0, 0},
+        {3, Qt::Key_End, Qt::NoModifier, 15, 15},
+        {20, Qt::Key_End, Qt::ControlModifier, 52, 52},
+        {20, Qt::Key_Home, Qt::ControlModifier, 0, 0},
+        {0, Qt::Key_Down, Qt::ShiftModifier, 3, 0},
+        {3, Qt::Key_Left, Qt::ShiftModifier, 20, 3},
+        {28, Qt::Key_Down, Qt::ControlModifier, 34, 34}, // 吾輩|は
+        {34, Qt::Key_Down, Qt::ControlModifier, 37, 37}, // は|猫
+        {37, Qt::Key_Up, Qt::ControlModifier, 34, 34},
+        {3, Qt::Key_Left, Qt::ControlModifier, 17, 17},  // start of the next line
+        {20, Qt::Key_Right, Qt::ControlModifier, 17, 17},
+        {17, Qt::Key_Right, Qt::ControlModifier, 0, 0},
+    };
+    for (const auto& c : cases) {
+        setText(text, c.from);
+        key(c.key, c.mods);
+        EXPECT_EQ(caret(), c.caret) << "from " << c.from << " key " << std::hex << c.key;
+        EXPECT_EQ(anchor(), c.anchor) << "from " << c.from << " key " << std::hex << c.key;
+    }
+}
+
+TEST_F(Editor, LeftAndRightKeepTheHeightOverShortColumns)
+{
+    edit.SetWordWrap(false);
+    setText("あいうえお\r\nか\r\nさしすせそ", 12); // お
+    key(Qt::Key_Left);
+    EXPECT_EQ(caret(), 20); // end of か
+    key(Qt::Key_Left);
+    EXPECT_EQ(caret(), 34); // せ: the height remembered from お
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(caret(), 12);
+}
+
+TEST_F(Editor, EndOfAWrappedColumnStaysOnThatColumn)
+{
+    const int cells = cellsPerColumn();
+    ASSERT_GT(cells, 3);
+    std::string text;
+    for (int i = 0; i < cells * 2 + 2; ++i)
+        text += "あ";
+    setText(text);
+    key(Qt::Key_End);
+    const TextPos wrap = 3 * cells;
+    EXPECT_EQ(caret(), wrap);
+    EXPECT_TRUE(edit.CaretAtColumnEnd());
+    const QRectF end = edit.CellRect(caret());
+    key(Qt::Key_Home);
+    EXPECT_EQ(caret(), 0);
+    EXPECT_NEAR(edit.CellRect(0).center().x(), end.center().x(), 0.5); // the same column
+    edit.SetSelStart(wrap);
+    EXPECT_FALSE(edit.CaretAtColumnEnd());
+    EXPECT_LT(edit.CellRect(wrap).center().x(), end.center().x() - edit.Em()); // the next column, to the left
+    key(Qt::Key_Home);
+    EXPECT_EQ(caret(), wrap);
+}
+
+TEST_F(Editor, TypingEditingKeysAndUndo)
+{
+    setText("か\xe3\x82\x9a" "き\r\nく"); // か + combining mark is one character
+    edit.SetSelStart(6);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(edit.Document().text(), "き\r\nく");
+    edit.SetSelStart(3);
+    key(Qt::Key_Delete); // the CR LF as one
+    EXPECT_EQ(edit.Document().text(), "きく");
+    key(Qt::Key_Return);
+    key(Qt::Key_Tab);
+    QTest::keyClicks(&edit, "ab");
+    EXPECT_EQ(edit.Document().text(), "き\r\n\tabく");
+    EXPECT_TRUE(edit.Modified());
+    edit.Document().setSelection(6, 8);
+    QTest::keyClicks(&edit, "Z");
+    EXPECT_EQ(edit.Document().text(), "き\r\n\tZく");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.Document().text(), "き\r\n\tabく");
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(edit.Document().text(), "き\r\n\tZく");
+}
+
+TEST_F(Editor, TypedTextCoalescesIntoOneUndoStep)
+{
+    setText("");
+    QTest::keyClicks(&edit, "abc");
+    edit.Undo();
+    EXPECT_EQ(edit.Document().text(), "");
+    EXPECT_FALSE(edit.CanUndo());
+}
+
+TEST_F(Editor, ReservedShortcutsAreLeftToTheWindow)
+{
+    setText("abc");
+    const auto overrideAccepted = [&](QKeyCombination k) {
+        QKeyEvent e(QEvent::ShortcutOverride, k.key(), k.keyboardModifiers());
+        e.ignore();
+        QCoreApplication::sendEvent(&edit, &e);
+        return e.isAccepted();
+    };
+    EXPECT_TRUE(overrideAccepted(Qt::CTRL | Qt::Key_A));
+    edit.SetReservedShortcuts({QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    EXPECT_FALSE(overrideAccepted(Qt::CTRL | Qt::Key_A));
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit.SelLength(), 0);
+    QTest::keyClicks(&edit, "x");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.Document().text(), "xabc");
+    EXPECT_TRUE(overrideAccepted(Qt::CTRL | Qt::Key_Y));
+}
+
+TEST_F(Editor, ClipboardGoesThroughTheCodePage)
+{
+    setText("日本語");
+    edit.Document().setSelection(3, 9);
+    edit.CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("本語"));
+    edit.CutToClipboard();
+    EXPECT_EQ(edit.Document().text(), "日");
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\nb\rc") + QChar(0) + QStringLiteral("lost"));
+    edit.PasteFromClipboard();
+    EXPECT_EQ(edit.Document().text(), "日a\r\nb\r\nc");
+}
+
+TEST_F(Editor, InputMethodPreeditCommitAndReplacement)
+{
+    setText("あいう", 9);
+    QList<QInputMethodEvent::Attribute> attributes;
+    QTextCharFormat selected;
+    selected.setBackground(Qt::blue);
+    attributes << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, 2, selected)
+               << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 1, 1);
+    QInputMethodEvent preedit(QStringLiteral("かな"), attributes);
+    QCoreApplication::sendEvent(&edit, &preedit);
+    EXPECT_EQ(edit.Document().text(), "あいう");
+    EXPECT_EQ(edit.PreeditText(), QStringLiteral("かな"));
+    // The input method's cursor: after か, one em below the caret's cell.
+    const QRect caretCell = edit.CellRect(9).translated(edit.viewport()->pos()).toAlignedRect();
+    const QRect imCell = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_NEAR(imCell.top(), caretCell.top() + edit.Em(), 1);
+    EXPECT_NEAR(imCell.center().x(), caretCell.center().x(), 1);
+    EXPECT_EQ(edit.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("あいう"));
+    EXPECT_EQ(edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("仮名"));
+    QCoreApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(edit.Document().text(), "あいう仮名");
+    EXPECT_TRUE(edit.PreeditText().isEmpty());
+    EXPECT_EQ(caret(), 15);
+
+    QInputMethodEvent replace;
+    replace.setCommitString(QStringLiteral("エ"), -3, 1); // replaces う
+    QCoreApplication::sendEvent(&edit, &replace);
+    EXPECT_EQ(edit.Document().text(), "あいエ仮名");
+
+    edit.Document().setSelection(0, 6);
+    EXPECT_EQ(edit.inputMethodQuery(Qt::ImCurrentSelection).toString(), QStringLiteral("あい"));
+    EXPECT_EQ(edit.inputMethodQuery(Qt::ImAnchorPosition).toInt(), 0);
+    EXPECT_EQ(edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+    EXPECT_TRUE(edit.testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST_F(Editor, WrapToggledTwiceReturnsToTheSameLayoutAndKeepsTheFlag)
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "吾輩は猫である。";
+    setText(text + "\r\n短い行");
+    edit.SetSelStart(0);
+    QTest::keyClicks(&edit, "x");
+    ASSERT_TRUE(edit.Modified());
+    std::vector<QRectF> before;
+    for (TextPos pos : {0, 30, 90, 200})
+        before.push_back(edit.CellRect(pos));
+    edit.SetWordWrap(false);
+    EXPECT_NE(edit.CellRect(200), before[3]); // one long column now
+    EXPECT_FALSE(edit.CanUndo());
+    edit.SetWordWrap(true);
+    int i = 0;
+    for (TextPos pos : {0, 30, 90, 200})
+        EXPECT_EQ(edit.CellRect(pos), before[static_cast<size_t>(i++)]) << pos;
+    EXPECT_TRUE(edit.Modified());
+    EXPECT_FALSE(edit.CanUndo());
+}
+
+TEST_F(Editor, OpensAtTheRightEdgeWithBothScrollBarsAndScrollsWithTheWheel)
+{
+    setText("あ");
+    const QRectF first = edit.CellRect(0);
+    EXPECT_GT(first.right(), edit.viewport()->width() - 2 * edit.Em());
+    EXPECT_TRUE(edit.horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(edit.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(edit.horizontalScrollBar()->isEnabled());
+    EXPECT_FALSE(edit.verticalScrollBar()->isEnabled());
+
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "行" + std::to_string(i) + "\r\n";
+    setText(text);
+    EXPECT_TRUE(edit.horizontalScrollBar()->isEnabled());
+    EXPECT_EQ(edit.horizontalScrollBar()->value(), 0);
+    QWheelEvent down(QPointF(50, 50), edit.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(edit.viewport(), &down);
+    EXPECT_EQ(edit.FirstVisibleColumn().line, 3);
+    EXPECT_EQ(edit.horizontalScrollBar()->value(), 3);
+    edit.horizontalScrollBar()->setValue(150);
+    EXPECT_EQ(edit.FirstVisibleColumn().line, 150);
+
+    edit.SetWordWrap(false);
+    setText(std::string(3000, 'a'));
+    edit.SetSelStart(0);
+    EXPECT_TRUE(edit.verticalScrollBar()->isEnabled() || edit.verticalScrollBar()->maximum() == 0);
+    key(Qt::Key_End);
+    EXPECT_GT(edit.verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(edit.CellRect(3000).isEmpty());
+    EXPECT_TRUE(edit.viewport()->rect().contains(edit.CellRect(3000).center().toPoint()));
+    const int along = edit.verticalScrollBar()->value();
+    QWheelEvent shifted(QPointF(50, 50), edit.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                        Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(edit.viewport(), &shifted);
+    EXPECT_LT(edit.verticalScrollBar()->value(), along);
+}
+
+TEST_F(Editor, SelectingFarAwayScrollsItIntoView)
+{
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+        text += "検索対象の行\r\n";
+    setText(text);
+    const TextPos target = edit.LineIndex(400) + 6;
+    EXPECT_TRUE(edit.CellRect(target).isEmpty());
+    edit.SetSelStart(target);
+    edit.SetSelLength(6);
+    const QRectF cell = edit.CellRect(target);
+    ASSERT_FALSE(cell.isEmpty());
+    EXPECT_TRUE(edit.viewport()->rect().contains(cell.center().toPoint()));
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(edit.viewport()->rect().contains(edit.CellRect(caret()).center().toPoint()));
+}
+
+TEST_F(Editor, SelectionIsPaintedWithoutFocus)
+{
+    setText("あいうえお");
+    edit.clearFocus();
+    edit.Document().setSelection(3, 9);
+    const QImage image = edit.viewport()->grab().toImage();
+    const QColor highlight = edit.palette().color(QPalette::Active, QPalette::Highlight);
+    const auto highlighted = [&](const QRectF& r) {
+        int n = 0;
+        for (int y = static_cast<int>(r.top()) + 1; y < r.bottom() - 1; ++y)
+            for (int x = static_cast<int>(r.left()) + 1; x < r.right() - 1; ++x)
+                n += image.pixelColor(x, y) == highlight;
+        return n;
+    };
+    EXPECT_GT(highlighted(edit.CellRect(3)), 20);
+    EXPECT_GT(highlighted(edit.CellRect(6)), 20);
+    EXPECT_EQ(highlighted(edit.CellRect(0)), 0);
+    EXPECT_EQ(highlighted(edit.CellRect(9)), 0);
+}
+
+TEST_F(Editor, MouseClickDragDoubleClickAndContextMenu)
+{
+    edit.SetWordWrap(false);
+    setText("吾輩は猫である\r\n名前はまだ無い");
+    // A point in the upper or lower quarter of the cell at `pos`.
+    const auto upper = [&](TextPos pos) { return (edit.CellRect(pos).center() - QPointF(0, edit.Em() / 4)).toPoint(); };
+    const QPointF cell = edit.CellRect(6).center() + QPointF(0, -edit.Em() * 0.3); // upper half of は
+    QTest::mouseClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, cell.toPoint());
+    EXPECT_EQ(caret(), 6);
+    const QPointF lower = edit.CellRect(6).center() + QPointF(0, edit.Em() * 0.3);
+    QTest::mouseClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, lower.toPoint());
+    EXPECT_EQ(caret(), 9);
+    QTest::mouseClick(edit.viewport(), Qt::LeftButton, Qt::ShiftModifier, upper(29));
+    EXPECT_EQ(anchor(), 9);
+    EXPECT_EQ(caret(), 29);
+
+    QTest::mouseDClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, edit.CellRect(3).center().toPoint());
+    EXPECT_EQ(edit.SelText(), "吾輩");
+
+    QTest::mousePress(edit.viewport(), Qt::LeftButton, Qt::NoModifier, upper(0));
+    QTest::mouseMove(edit.viewport(), upper(26));
+    QTest::mouseRelease(edit.viewport(), Qt::LeftButton, Qt::NoModifier, upper(26));
+    EXPECT_EQ(edit.Document().anchor(), 0);
+    EXPECT_EQ(caret(), 26);
+
+    QSignalSpy menu(&edit, &TRichEdit::contextMenuRequested);
+    QTest::mouseClick(edit.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(30, 40));
+    ASSERT_EQ(menu.count(), 1);
+    EXPECT_EQ(menu.at(0).at(0).toPoint(), edit.viewport()->mapToGlobal(QPoint(30, 40)));
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(30, 40), edit.mapToGlobal(QPoint(30, 40)));
+    QCoreApplication::sendEvent(&edit, &byMouse);
+    EXPECT_EQ(menu.count(), 1);
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&edit, &byKey);
+    ASSERT_EQ(menu.count(), 2);
+    EXPECT_EQ(menu.at(1).at(0).toPoint(), edit.viewport()->mapToGlobal(QPoint(0, 0)));
+}
+
+TEST_F(Editor, FontColourFollowsThePaletteForSystemColours)
+{
+    setText("■■■");
+    EditorFont font = edit.Font();
+    font.color = 0x0000FF; // red as 0x00BBGGRR
+    edit.SetFont(font);
+    QImage image = edit.viewport()->grab().toImage();
+    const QRect cell = edit.CellRect(0).toAlignedRect();
+    const auto has = [&](const QImage& img, QColor colour) {
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (img.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(has(image, QColor(255, 0, 0)));
+    font.color = clWindowText;
+    edit.SetFont(font);
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Text, QColor(0, 128, 0));
+    edit.setPalette(palette);
+    image = edit.viewport()->grab().toImage();
+    EXPECT_TRUE(has(image, QColor(0, 128, 0)));
+    EXPECT_FALSE(has(image, QColor(255, 0, 0)));
+}
+
+} // namespace
+} // namespace pomira
