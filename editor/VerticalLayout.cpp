@@ -166,13 +166,16 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         U16_NEXT(units, at, n, cp);
         const char32_t ch = static_cast<char32_t>(cp);
         auto& cl = clusters[static_cast<size_t>(c)];
-        if (hangs(ch))
+        // Only a lone 、。 or space may stand past the bottom: one that carries marks (a space with
+        // emoji modifiers, say) can be as long as any other cell.
+        const bool lone = at == starts[static_cast<size_t>(c) + 1];
+        if (hangs(ch) && lone)
             cl.flags |= kHang;
         if (noStart(ch))
             cl.flags |= kNoStart;
         if (noEnd(ch))
             cl.flags |= kNoEnd;
-        if (ch == U' ')
+        if (ch == U' ' && lone)
             cl.flags |= kSpace;
         if (wide(ch))
             cl.flags |= kWide;
