@@ -422,11 +422,19 @@ void TRichEdit::paintEvent(QPaintEvent* event)
     const bool hasPreedit = preeditLayout(&pre);
     const double extentBefore = alongExtent_;
 
+    painted_.clear();
     ColumnRef ref = top_;
     for (int slot = 0;; ++slot) {
         const double cx = columnCentre(slot);
         if (cx + pitch / 2 < 0)
             break;
+        {
+            const QRect column = QRectF(cx - pitch / 2, 0, pitch, viewport()->height()).toAlignedRect();
+            if (!painted_.empty() && painted_.back().line == ref.line)
+                painted_.back().band |= column;
+            else
+                painted_.push_back({ref.line, column});
+        }
         const bool inPreedit = hasPreedit && ref.line == pre.first.line && ref.piece == pre.first.piece;
         const auto layout = inPreedit ? pre.layout : cache_.layout(ref.line, ref.piece);
         const int k = ref.column;
@@ -502,6 +510,14 @@ void TRichEdit::paintEvent(QPaintEvent* event)
         if (!bar.isEmpty())
             painter.fillRect(bar, text);
     }
+    {
+        const Place place = placeOf(document_.caret(), caretUpstream_);
+        const int slot = slotOf(place.column);
+        caretRect_ = slot < 0 ? QRect()
+                              : QRectF(columnCentre(slot) - em / 2 - 2, top + place.along - 3, em + 4, 6).toAlignedRect();
+        if (hasPreedit)
+            caretRect_ = viewport()->rect();
+    }
     if (alongExtent_ != extentBefore && !wordWrap_)
         QMetaObject::invokeMethod(this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
 }
@@ -515,10 +531,33 @@ void TRichEdit::textChanged(const TextChange& change)
     const TextPos delta = change.linesInserted - change.linesRemoved;
     if (delta != 0 && change.firstLine < top_.line)
         top_ = {std::max(change.firstLine, top_.line + delta), 0, 0};
-    if (updateDepth_ == 0) {
+    if (updateDepth_ > 0)
+        return;
+    scheduleIdle();
+    if (painted_.empty()) {
         viewport()->update();
-        scheduleIdle();
+        return;
     }
+    if (change.firstLine < painted_.front().line) {
+        // Before the first column shown: what is shown stays, its lines move.
+        for (auto& p : painted_)
+            p.line += delta;
+        return;
+    }
+    if (change.firstLine > painted_.back().line)
+        return;
+    const auto found = std::find_if(painted_.begin(), painted_.end(),
+                                    [&](const PaintedLine& p) { return p.line == change.firstLine; });
+    if (found == painted_.end()) {
+        viewport()->update();
+    } else if (!wordWrap_ && delta == 0) {
+        viewport()->update(found->band); // one column, as long as it was
+    } else {
+        // The line and everything to its left may move.
+        viewport()->update(QRect(0, 0, found->band.right() + 1, viewport()->height()));
+    }
+    if (delta != 0)
+        painted_.clear();
 }
 
 void TRichEdit::selectionChanged()
@@ -526,8 +565,20 @@ void TRichEdit::selectionChanged()
     caretShown_ = true;
     if (hasFocus())
         blink_.start(std::max(100, QApplication::cursorFlashTime() / 2), this);
-    if (updateDepth_ == 0)
-        viewport()->update();
+    const bool hasSelection = document_.selLength() > 0;
+    if (updateDepth_ == 0) {
+        if (hasSelection || hadSelection_ || caretRect_.isNull() || !preedit_.isEmpty()) {
+            viewport()->update();
+        } else {
+            viewport()->update(caretRect_);
+            const QRectF cell = CellRect(document_.caret());
+            if (cell.isEmpty())
+                viewport()->update();
+            else
+                viewport()->update(cell.adjusted(-2, -3, 2, 3).toAlignedRect());
+        }
+    }
+    hadSelection_ = hasSelection;
     updateMicroFocus();
 }
 
@@ -668,6 +719,8 @@ void TRichEdit::ensureCaretVisible() { ensureVisible(document_.caret(), caretUps
 
 void TRichEdit::ensureVisible(TextPos pos, bool upstream)
 {
+    const ColumnRef topBefore = top_;
+    const double alongBefore = alongOffset_;
     const Place place = placeOf(pos, upstream);
     const int full = fullColumns();
     if (place.column < top_) {
@@ -691,7 +744,8 @@ void TRichEdit::ensureVisible(TextPos pos, bool upstream)
         alongExtent_ = std::max(alongExtent_, place.along + 2 * em);
     }
     updateScrollBars();
-    viewport()->update();
+    if (top_ != topBefore || alongOffset_ != alongBefore)
+        viewport()->update();
     updateMicroFocus();
 }
 

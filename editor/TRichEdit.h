@@ -216,6 +216,14 @@ private:
     QBasicTimer scrollTimer_;
     QString preedit_;
     QList<QInputMethodEvent::Attribute> preeditAttributes_;
+    // What the last paint put where, so that an edit repaints only what it changed.
+    struct PaintedLine {
+        TextPos line;
+        QRect band;
+    };
+    std::vector<PaintedLine> painted_;
+    QRect caretRect_;
+    bool hadSelection_ = false;
 };
 
 } // namespace pomira

@@ -361,6 +361,41 @@ TEST_F(Editor, MouseClickDragDoubleClickAndContextMenu)
     EXPECT_EQ(menu.at(1).at(0).toPoint(), edit.viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
+// Records the region of every paint of a widget.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+    QRegion region;
+};
+
+TEST_F(Editor, AnEditRepaintsOnlyWhatItChanged)
+{
+    edit.SetWordWrap(false);
+    setText("一行目\r\n二行目\r\n三行目\r\n四行目", 9);
+    QTest::keyClicks(&edit, "x");
+    QApplication::processEvents();
+    edit.viewport()->repaint();
+    PaintSpy spy(edit.viewport());
+    QTest::keyClicks(&edit, "x");
+    QApplication::processEvents();
+    const QRect column = edit.CellRect(0).toAlignedRect();
+    ASSERT_FALSE(spy.region.isEmpty());
+    EXPECT_LE(spy.region.boundingRect().width(), edit.ColumnPitch() + 2); // the first column only
+    EXPECT_TRUE(spy.region.boundingRect().intersects(column));
+
+    spy.region = QRegion();
+    key(Qt::Key_Return); // later columns move to the left; the columns to the right stay
+    QApplication::processEvents();
+    EXPECT_LT(spy.region.boundingRect().right(), edit.viewport()->width() - 1);
+    EXPECT_GT(spy.region.boundingRect().width(), edit.ColumnPitch() * 2);
+}
+
 TEST_F(Editor, FontColourFollowsThePaletteForSystemColours)
 {
     setText("■■■");
