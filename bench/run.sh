@@ -30,8 +30,10 @@ gen ja-100m-crlf-cp932.txt 100000000 crlf cp932
 gen ja-100m-lf-cp932.txt 100000000 lf cp932
 gen ja-10m-one-line-utf8.txt 10000000 none utf8
 if [ $quick -eq 0 ]; then
-  gen ja-1g-crlf-utf8.txt 1073741824 crlf utf8
-  gen ja-1g-lf-utf8.txt 1073741824 lf utf8
+  # 2^30 - 32 MiB: the editor's limit is 2^30 bytes once every line break is CR LF, and the
+  # keystroke figures need room to type.
+  gen ja-1g-crlf-utf8.txt 1040187392 crlf utf8
+  gen ja-1g-lf-utf8.txt 1040187392 lf utf8
 fi
 # Warm the page cache so the editor and the reference tools read the same way.
 cat "$POMIRA_BENCH_DATA"/*.txt > /dev/null
