@@ -262,6 +262,18 @@ TextFile::Loaded TextFile::load(const std::string& path, Pos maxLength)
     return out;
 }
 
+void TextFile::saveInPlace(const std::string& path, const std::string& target, std::string_view first,
+                           std::string_view second)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw Exception(createError(path));
+    const auto total = static_cast<off_t>(first.size() + second.size());
+    const bool written = writeAll(fd, first) && writeAll(fd, second) && ::ftruncate(fd, total) == 0 && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written)
+        throw Exception(writeError());
+}
+
 void TextFile::save(const std::string& path, std::string_view first, std::string_view second)
 {
     std::string target = path;
@@ -276,8 +288,15 @@ void TextFile::save(const std::string& path, std::string_view first, std::string
     const std::string name = nameOf(target);
     std::string temporary = dir + "/." + temporaryStem(name) + ".XXXXXX.tmp";
     const int fd = ::mkostemps(temporary.data(), 4, O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // A writable file in a folder that takes no new files can still be saved, only not
+        // through a temporary: overwrite it in place.
+        if (exists && (errno == EACCES || errno == EPERM)) {
+            saveInPlace(path, target, first, second);
+            return;
+        }
         throw Exception(createError(path));
+    }
     auto fail = [&](const QString& message) {
         ::close(fd);
         ::unlink(temporary.c_str());

@@ -31,7 +31,8 @@ public:
     // Writes first + second to a new file beside `path`, flushes it and renames it over `path`
     // (through any symbolic links, which stay links), keeping the old file's permission bits.
     // Raises "ﾌｧｲﾙ %s を作成できません" or "ｽﾄﾘｰﾑへの書き込みに失敗しました"; after a failure the
-    // old file is unchanged and no new file is left behind.
+    // old file is unchanged and no new file is left behind. A writable file in a folder that
+    // takes no new files is overwritten in place instead (a failure midway then leaves it cut).
     static void save(const std::string& path, std::string_view first, std::string_view second);
 
     // Tests replace the system's write() to make a save fail midway; null puts it back.
@@ -42,6 +43,10 @@ public:
 
     // The name pattern of the file a save writes before renaming it: "." + name + ".XXXXXX.tmp".
     static bool isSaveTemporary(std::string_view fileName, std::string_view targetName);
+
+private:
+    static void saveInPlace(const std::string& path, const std::string& target, std::string_view first,
+                            std::string_view second);
 };
 
 } // namespace pomira

@@ -227,14 +227,16 @@ TEST(TextFile, FailedSavesKeepTheOldFileAndLeaveNothingBehind)
     const std::string readOnly = shared.write("readonly.txt", "old", 0444);
     EXPECT_EQ(runHelper({"save", readOnly, source}), createMessage(readOnly));
     EXPECT_EQ(test::TempDir::read(readOnly), "old");
-    // A file in a read-only folder.
+    // A read-only file in a read-only folder, and a new file there.
     const std::string lockedDir = shared.dir.file("locked");
     ASSERT_EQ(::mkdir(lockedDir.c_str(), 0777), 0);
     const std::string inLocked = lockedDir + "/file.txt";
-    shared.write("locked/file.txt", "old");
+    shared.write("locked/file.txt", "old", 0444);
+    const std::string newInLocked = lockedDir + "/new.txt";
     ::chmod(lockedDir.c_str(), 0555);
     EXPECT_EQ(runHelper({"save", inLocked, source}), createMessage(inLocked));
     EXPECT_EQ(test::TempDir::read(inLocked), "old");
+    EXPECT_EQ(runHelper({"save", newInLocked, source}), createMessage(newInLocked));
     // A folder that does not exist, and a folder where the file should be.
     const std::string nowhere = shared.dir.file("no/such/folder.txt");
     EXPECT_EQ(runHelper({"save", nowhere, source}), createMessage(nowhere));
@@ -245,6 +247,20 @@ TEST(TextFile, FailedSavesKeepTheOldFileAndLeaveNothingBehind)
     EXPECT_EQ(filesIn(shared.dir.path()),
               (std::vector<std::string>{"folder", "locked", "readonly.txt", "source.txt"}));
     EXPECT_EQ(filesIn(lockedDir), std::vector<std::string>{"file.txt"});
+}
+
+TEST(TextFile, WritableFileInAReadOnlyFolderIsOverwrittenInPlace)
+{
+    SharedDir shared;
+    const std::string source = shared.write("source.txt", "new\r\n");
+    const std::string lockedDir = shared.dir.file("locked");
+    ASSERT_EQ(::mkdir(lockedDir.c_str(), 0777), 0);
+    const std::string longer = shared.write("locked/longer.txt", "a much longer old text\r\n", 0666);
+    ::chmod(lockedDir.c_str(), 0555);
+    EXPECT_EQ(runHelper({"save", longer, source}), "");
+    EXPECT_EQ(test::TempDir::read(longer), "new\r\n");
+    ::chmod(lockedDir.c_str(), 0755);
+    EXPECT_EQ(filesIn(lockedDir), std::vector<std::string>{"longer.txt"});
 }
 
 ssize_t failingWrite(int fd, const void* data, size_t size)

@@ -125,10 +125,10 @@ TEST(FileOnDisk, AReadOnlyFileOpensButIsNotOverwritten)
     EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
 
-TEST(FileOnDisk, AReadOnlyFolderRefusesTheSaveAndKeepsItsFile)
+TEST(FileOnDisk, AReadOnlyFolderStillSavesAWritableFileInPlace)
 {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root, which writes into any folder";
+        GTEST_SKIP() << "running as root, which writes into any folder (tests/editor covers it as another user)";
     TempDir dir;
     const std::string path = dir.write("in-ro.txt", "keep");
     FormFixture f;
@@ -137,11 +137,9 @@ TEST(FileOnDisk, AReadOnlyFolderRefusesTheSaveAndKeepsItsFile)
     f.form->Edit->SetSelText("x");
     f.form->Save1->trigger();
     ::chmod(dir.path().c_str(), 0755);
-    ASSERT_EQ(f.messages.shown.size(), 1u);
-    EXPECT_EQ(f.messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) +
-                                            QStringLiteral(" を作成できません."));
-    EXPECT_EQ(TempDir::read(path), "keep");
-    EXPECT_TRUE(f.form->Edit->Modified());
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_EQ(TempDir::read(path), "xkeep");
+    EXPECT_FALSE(f.form->Edit->Modified());
 }
 
 } // namespace
