@@ -237,14 +237,26 @@ TextFile::Loaded TextFile::load(const std::string& path, Pos maxLength)
     }
     char* d = out.bytes.data();
     Pos done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, d + done, static_cast<size_t>(size - done));
+    // Read to the end, not just the size fstat told: a file may have grown since, and the kernel's
+    // own files (/proc, /sys) tell a size of 0 whatever they hold.
+    for (;;) {
+        if (done == out.bytes.capacity()) {
+            if (done > maxLength)
+                throw Exception(openError(path));
+            try {
+                out.bytes.grow(std::min<Pos>(done * 2 + reserve, maxLength + 1));
+            } catch (const std::bad_alloc&) {
+                throw Exception(openError(path));
+            }
+            d = out.bytes.data();
+        }
+        const ssize_t n = ::read(fd, d + done, static_cast<size_t>(out.bytes.capacity() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             throw Exception(openError(path));
         if (n == 0)
-            break; // the file shrank since fstat
+            break;
         done += n;
     }
     const Pos added = scanBreaks(d, done, out.lineStarts);

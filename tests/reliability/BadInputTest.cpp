@@ -170,6 +170,31 @@ INSTANTIATE_TEST_SUITE_P(BadInput, KeptFile,
                              return std::string(std::get<0>(info.param).what) + "_" + routeName(std::get<1>(info.param));
                          });
 
+TEST(BadInput, FilesThatTellNoSizeShowAllTheyHold)
+{
+    // The kernel's own files say they are empty; what they hold is read to its end.
+    for (const Route route : {Route::CommandLine, Route::Open, Route::Drop}) {
+        FormFixture f;
+        f.open(route, "/proc/self/status");
+        EXPECT_TRUE(f.messages.shown.empty()) << routeName(route);
+        EXPECT_EQ(f.text().rfind("Name:\t", 0), 0u) << routeName(route);
+        EXPECT_NE(f.text().find("\r\nPid:\t"), std::string::npos) << routeName(route);
+    }
+}
+
+TEST(BadInput, AFileWithoutASizeLargerThanTheFirstReadIsReadToItsEnd)
+{
+    // A process's memory map runs to hundreds of kilobytes: the buffer must grow while reading.
+    FormFixture f;
+    f.open(Route::CommandLine, "/proc/self/smaps");
+    EXPECT_TRUE(f.messages.shown.empty());
+    const std::string text = f.text();
+    EXPECT_GT(text.size(), size_t(100) << 10);
+    const size_t last = text.rfind("\r\n", text.size() - 3);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(text.compare(last + 2, 8, "VmFlags:"), 0) << "the last line is the end of the last mapping";
+}
+
 TEST(BadInput, EmptyCommandLineArgumentOpensNothing)
 {
     FormFixture f;
