@@ -93,18 +93,35 @@ struct Editor {
     }
 };
 
-void skipWithout(benchmark::State& state, const std::string& path)
+// The data file `name`, or an empty path after marking the benchmark skipped.
+std::string dataFileOrSkip(benchmark::State& state, const char* name)
 {
-    if (!exists(path))
-        state.SkipWithError(("missing " + path + ": run bench/run.sh").c_str());
+    const std::string path = dataFile(name);
+    if (exists(path))
+        return path;
+    state.SkipWithError(("missing " + path + ": run bench/run.sh").c_str());
+    return {};
+}
+
+// Times one typed character and its repaint per iteration; records p50 and p99 in ms.
+void timeKeystrokes(benchmark::State& state, Editor& e)
+{
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        e.key(Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
+        ms.push_back(secondsSince(t0) * 1000);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 
 // Open and first paint against wc -l and cat of the same file.
 void BM_OpenFirstPaint(benchmark::State& state, const char* name)
 {
-    const std::string path = dataFile(name);
-    skipWithout(state, path);
-    if (!exists(path))
+    const std::string path = dataFileOrSkip(state, name);
+    if (path.empty())
         return;
     const double wc = timeCommand("wc -l '" + path + "'");
     const double cat = timeCommand("cat '" + path + "'");
@@ -133,9 +150,8 @@ BENCHMARK_CAPTURE(BM_OpenFirstPaint, single_line_10MB, "ja-10m-one-line-utf8.txt
 // Peak resident memory of a process that opens the 1 GiB file and paints its first page.
 void BM_PeakMemory1GiB(benchmark::State& state)
 {
-    const std::string path = dataFile("ja-1g-crlf-utf8.txt");
-    skipWithout(state, path);
-    if (!exists(path))
+    const std::string path = dataFileOrSkip(state, "ja-1g-crlf-utf8.txt");
+    if (path.empty())
         return;
     long peakKiB = 0;
     for (auto _ : state) {
@@ -163,9 +179,8 @@ BENCHMARK(BM_PeakMemory1GiB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseR
 // Find Next from the top for the word that stands only at the very end, against grep -c.
 void BM_FindToEnd1GiB(benchmark::State& state)
 {
-    const std::string path = dataFile("ja-1g-crlf-utf8.txt");
-    skipWithout(state, path);
-    if (!exists(path))
+    const std::string path = dataFileOrSkip(state, "ja-1g-crlf-utf8.txt");
+    if (path.empty())
         return;
     const double grep = timeCommand("LC_ALL=C grep -c '終端' '" + path + "'");
     Editor e;
@@ -189,9 +204,8 @@ BENCHMARK(BM_FindToEnd1GiB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRe
 // Replace All of every 猫 (one per line, about a million) in 100 MB against sed, then its Undo.
 void BM_ReplaceAll100MB(benchmark::State& state)
 {
-    const std::string path = dataFile("ja-100m-crlf-utf8.txt");
-    skipWithout(state, path);
-    if (!exists(path))
+    const std::string path = dataFileOrSkip(state, "ja-100m-crlf-utf8.txt");
+    if (path.empty())
         return;
     const double sed = timeCommand("LC_ALL=C sed 's/猫/犬/g' '" + path + "'");
     Editor e;
@@ -224,56 +238,37 @@ BENCHMARK(BM_ReplaceAll100MB)->Iterations(2)->Unit(benchmark::kMillisecond)->Use
 // Keystroke to repainted viewport in the middle of the 1 GiB document, wrap on and off.
 void BM_Keystroke1GiB(benchmark::State& state)
 {
-    const std::string path = dataFile("ja-1g-crlf-utf8.txt");
-    skipWithout(state, path);
-    if (!exists(path))
+    const std::string path = dataFileOrSkip(state, "ja-1g-crlf-utf8.txt");
+    if (path.empty())
         return;
     Editor e(state.range(0) != 0);
     e.edit->Lines().LoadFromFile(path);
     e.edit->SetSelStart(e.edit->Document().lineStart(e.edit->Document().lineCount() / 2));
     e.edit->SetSelLength(0);
     e.paint();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        e.key(Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
-        ms.push_back(secondsSince(t0) * 1000);
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    timeKeystrokes(state, e);
 }
 BENCHMARK(BM_Keystroke1GiB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keystrokes in the middle of the 10 MB single line.
 void BM_KeystrokeSingleLine10MB(benchmark::State& state)
 {
-    const std::string path = dataFile("ja-10m-one-line-utf8.txt");
-    skipWithout(state, path);
-    if (!exists(path))
+    const std::string path = dataFileOrSkip(state, "ja-10m-one-line-utf8.txt");
+    if (path.empty())
         return;
     Editor e(state.range(0) != 0);
     e.edit->Lines().LoadFromFile(path);
     e.edit->SetSelStart(e.edit->Document().nextCharStart(e.edit->Document().length() / 2 - 4));
     e.paint();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        e.key(Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
-        ms.push_back(secondsSince(t0) * 1000);
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    timeKeystrokes(state, e);
 }
 BENCHMARK(BM_KeystrokeSingleLine10MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A far jump (Ctrl+End) and back (Ctrl+Home) in 1 GiB, each with its paint.
 void BM_FarJump1GiB(benchmark::State& state)
 {
-    const std::string path = dataFile("ja-1g-crlf-utf8.txt");
-    skipWithout(state, path);
-    if (!exists(path))
+    const std::string path = dataFileOrSkip(state, "ja-1g-crlf-utf8.txt");
+    if (path.empty())
         return;
     Editor e;
     e.edit->Lines().LoadFromFile(path);
@@ -295,9 +290,8 @@ BENCHMARK(BM_FarJump1GiB)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRea
 // Wrap toggled on a 100 MB document, then the viewport painted.
 void BM_WrapToggle100MB(benchmark::State& state)
 {
-    const std::string path = dataFile("ja-100m-crlf-utf8.txt");
-    skipWithout(state, path);
-    if (!exists(path))
+    const std::string path = dataFileOrSkip(state, "ja-100m-crlf-utf8.txt");
+    if (path.empty())
         return;
     Editor e;
     e.edit->Lines().LoadFromFile(path);
