@@ -105,11 +105,19 @@ std::pair<double, double> LineLayout::span(int k, uint32_t from, uint32_t to) co
     return {alongOf(std::max(from, start), k), alongOf(std::min(to, end), k)};
 }
 
-void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const QColor& colour) const
+void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const QColor& colour, double alongFrom,
+                             double alongTo) const
 {
     const Column& col = columns_[static_cast<size_t>(k)];
-    const uint32_t g0 = clusters_[static_cast<size_t>(col.firstCluster)].firstGlyph;
-    const uint32_t g1 = clusters_[static_cast<size_t>(col.endCluster)].firstGlyph;
+    const auto cells = clusters_.begin();
+    const auto firstCell = std::partition_point(cells + col.firstCluster, cells + col.endCluster,
+                                                [&](const Cluster& c) { return c.along + c.advance < alongFrom; });
+    const auto endCell = std::partition_point(firstCell, cells + col.endCluster,
+                                              [&](const Cluster& c) { return c.along <= alongTo; });
+    const int cellFrom = static_cast<int>(firstCell - cells);
+    const int cellTo = static_cast<int>(endCell - cells);
+    const uint32_t g0 = clusters_[static_cast<size_t>(cellFrom)].firstGlyph;
+    const uint32_t g1 = clusters_[static_cast<size_t>(cellTo)].firstGlyph;
     painter.save();
     painter.setPen(colour);
     const double cx = topCentre.x();
@@ -144,7 +152,7 @@ void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const 
         ids.clear();
         positions.clear();
     };
-    int cell = col.firstCluster;
+    int cell = cellFrom;
     for (uint32_t g = g0; g < g1; ++g) {
         while (clusters_[static_cast<size_t>(cell) + 1].firstGlyph <= g)
             ++cell;
@@ -164,13 +172,13 @@ void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const 
     flush();
 
     // Marks: the label turned like Latin text inside a thin frame.
-    const auto first = std::lower_bound(marks_.begin(), marks_.end(), col.firstCluster,
+    const auto first = std::lower_bound(marks_.begin(), marks_.end(), cellFrom,
                                         [](const Mark& m, int cell) { return m.cell < cell; });
-    if (first != marks_.end() && first->cell < col.endCluster) {
+    if (first != marks_.end() && first->cell < cellTo) {
         QFont font(fonts_->primary().face->family());
         font.setPixelSize(std::max(1, static_cast<int>(em_ * 0.55)));
         painter.setFont(font);
-        for (auto m = first; m != marks_.end() && m->cell < col.endCluster; ++m) {
+        for (auto m = first; m != marks_.end() && m->cell < cellTo; ++m) {
             const Cluster& c = clusters_[static_cast<size_t>(m->cell)];
             const QRectF frame(top + c.along + em_ * 0.05, -em_ * 0.4, c.advance - em_ * 0.1, em_ * 0.8);
             painter.save();

@@ -54,7 +54,9 @@ public:
 
     // Paints column k with its centre line at topCentre.x() and its top at topCentre.y(),
     // with the font's underline (right of the cells) and strike-out.
-    void paintColumn(QPainter& painter, int k, QPointF topCentre, const QColor& colour) const;
+    // Only the cells that reach into [alongFrom, alongTo) are drawn (a long column's visible part).
+    void paintColumn(QPainter& painter, int k, QPointF topCentre, const QColor& colour, double alongFrom = -1e300,
+                     double alongTo = 1e300) const;
     // A line right of the cells of [from, to) in column k (underlines, input method marks).
     void paintSideLine(QPainter& painter, int k, QPointF topCentre, uint32_t from, uint32_t to, double width,
                        const QColor& colour) const;

@@ -33,8 +33,23 @@ void LineLayoutCache::textChanged(const TextChange& change)
         lines_.erase(found);
         return;
     }
-    // Pieces before the change keep their bytes and their layout.
     const TextPos at = change.position - document_.lineStart(change.firstLine);
+    // A change inside one piece: only that piece is laid out again; the later ones move.
+    const auto inside = std::find_if(e.pieces.begin(), e.pieces.end(), [&](const Piece& p) {
+        return p.start <= at && at + change.removedLength <= p.end && (at < p.end || &p == &e.pieces.back());
+    });
+    const TextPos delta = change.insertedLength - change.removedLength;
+    if (inside != e.pieces.end() && inside->end + delta - inside->start <= 2 * static_cast<TextPos>(VerticalLayout::kPieceBytes)
+        && inside->end + delta > inside->start) {
+        inside->end += delta;
+        inside->layout.reset();
+        for (auto later = inside + 1; later != e.pieces.end(); ++later) {
+            later->start += delta;
+            later->end += delta;
+        }
+        return;
+    }
+    // Pieces before the change keep their bytes and their layout.
     size_t keep = 0;
     while (keep < e.pieces.size() && e.pieces[keep].end < at)
         ++keep;

@@ -461,11 +461,13 @@ void TRichEdit::paintEvent(QPaintEvent* event)
             }
             if (!selection.isEmpty())
                 painter.fillRect(selection, highlight);
-            layout->paintColumn(painter, k, QPointF(cx, top), text);
+            const double shownFrom = event->rect().top() - top - em;
+            const double shownTo = event->rect().bottom() - top + em;
+            layout->paintColumn(painter, k, QPointF(cx, top), text, shownFrom, shownTo);
             if (!selection.isEmpty()) {
                 painter.save();
                 painter.setClipRect(selection);
-                layout->paintColumn(painter, k, QPointF(cx, top), highlightedText);
+                layout->paintColumn(painter, k, QPointF(cx, top), highlightedText, shownFrom, shownTo);
                 painter.restore();
             }
             if (inPreedit) {
