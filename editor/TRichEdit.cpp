@@ -804,7 +804,8 @@ bool TRichEdit::event(QEvent* e)
                               || key->key() == Qt::Key_X || key->key() == Qt::Key_V || key->key() == Qt::Key_A
                               || key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Left
                               || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down
-                              || key->key() == Qt::Key_Insert);
+                              || key->key() == Qt::Key_Insert || key->key() == Qt::Key_Backspace
+                              || key->key() == Qt::Key_Delete);
         if ((mods == Qt::NoModifier && printable) || ownCtrl) {
             e->accept();
             return true;
@@ -898,7 +899,7 @@ void TRichEdit::keyPressEvent(QKeyEvent* e)
         if (hasSelection)
             removeRange(document_.selStart(), document_.selStart() + document_.selLength());
         else
-            removeRange(previousCluster(caret), caret);
+            removeRange(ctrl ? wordBoundary(caret, false) : previousCluster(caret), caret);
         return;
     case Qt::Key_Delete:
         if (shift && !ctrl) {
@@ -908,7 +909,7 @@ void TRichEdit::keyPressEvent(QKeyEvent* e)
         if (hasSelection)
             removeRange(document_.selStart(), document_.selStart() + document_.selLength());
         else
-            removeRange(caret, nextCluster(caret));
+            removeRange(caret, ctrl ? wordBoundary(caret, true) : nextCluster(caret));
         return;
     case Qt::Key_Insert:
         if (ctrl && !shift)

@@ -143,6 +143,16 @@ TEST_F(Editor, TypingEditingKeysAndUndo)
     EXPECT_EQ(edit.Document().text(), "き\r\n\tZく");
 }
 
+TEST_F(Editor, CtrlBackspaceAndCtrlDeleteRemoveAWord)
+{
+    setText("吾輩は猫である", 9); // after は
+    key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(edit.Document().text(), "吾輩猫である");
+    edit.SetSelStart(6);
+    key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(edit.Document().text(), "吾輩である");
+}
+
 TEST_F(Editor, TypedTextCoalescesIntoOneUndoStep)
 {
     setText("");
