@@ -30,7 +30,7 @@ void ColumnIndex::reset()
 void ColumnIndex::textChanged(const TextChange& change)
 {
     const TextPos block = change.firstLine / kBlockLines;
-    if (change.linesInserted != change.linesRemoved)
+    if (change.linesInserted != 0 || change.linesRemoved != 0)
         dirtyFrom_ = std::min(dirtyFrom_, block);
     else if (block < dirtyFrom_ && (dirtyBlocks_.empty() || dirtyBlocks_.back() != block))
         dirtyBlocks_.push_back(block);

@@ -21,7 +21,7 @@ void LineLayoutCache::textChanged(const TextChange& change)
 {
     if (lines_.empty())
         return;
-    if (change.linesInserted != change.linesRemoved) {
+    if (change.linesInserted != 0 || change.linesRemoved != 0) {
         lines_.clear();
         return;
     }

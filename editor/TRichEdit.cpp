@@ -552,13 +552,13 @@ void TRichEdit::textChanged(const TextChange& change)
                                     [&](const PaintedLine& p) { return p.line == change.firstLine; });
     if (found == painted_.end()) {
         viewport()->update();
-    } else if (!wordWrap_ && delta == 0) {
+    } else if (!wordWrap_ && change.linesInserted == 0 && change.linesRemoved == 0) {
         viewport()->update(found->band); // one column, as long as it was
     } else {
         // The line and everything to its left may move.
         viewport()->update(QRect(0, 0, found->band.right() + 1, viewport()->height()));
     }
-    if (delta != 0)
+    if (change.linesInserted != 0 || change.linesRemoved != 0)
         painted_.clear();
 }
 

@@ -406,6 +406,20 @@ TEST_F(Editor, AnEditRepaintsOnlyWhatItChanged)
     EXPECT_GT(spy.region.boundingRect().width(), edit.ColumnPitch() * 2);
 }
 
+TEST_F(Editor, ReplacingLinesWithAsManyLinesLaysOutEveryChangedLine)
+{
+    edit.SetWordWrap(false);
+    setText("あ\r\nい\r\nう");
+    const double before = edit.CellRect(10).height(); // う
+    edit.viewport()->repaint();
+    edit.Document().replace(5, 8, "か\r\nきききき"); // い CR LF う → か CR LF きききき
+    EXPECT_EQ(edit.Document().text(), "あ\r\nか\r\nきききき");
+    EXPECT_NEAR(before, edit.Em(), 0.5);
+    key(Qt::Key_End, Qt::ControlModifier);
+    const QRectF end = edit.CellRect(edit.Document().length());
+    EXPECT_NEAR(end.top() - edit.CellRect(edit.LineIndex(2)).top(), 4 * edit.Em(), 0.5);
+}
+
 TEST_F(Editor, FontColourFollowsThePaletteForSystemColours)
 {
     setText("■■■");
