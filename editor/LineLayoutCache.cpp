@@ -62,7 +62,7 @@ LineLayoutCache::Entry& LineLayoutCache::entry(TextPos line)
     auto found = lines_.find(line);
     if (found == lines_.end()) {
         if (lines_.size() >= kMaxLines)
-            lines_.clear();
+            clear();
         found = lines_.emplace(line, Entry{}).first;
     }
     if (!found->second.cut)
@@ -112,8 +112,16 @@ std::string LineLayoutCache::pieceText(TextPos line, int piece)
 
 std::shared_ptr<LineLayout> LineLayoutCache::layout(TextPos line, int piece)
 {
+    if (laidOut_ >= kMaxLayouts) {
+        // Long lines scrolled through: forget their layouts, keep their pieces.
+        for (auto& [number, e] : lines_)
+            for (auto& p : e.pieces)
+                p.layout.reset();
+        laidOut_ = 0;
+    }
     Piece& p = entry(line).pieces[static_cast<size_t>(piece)];
     if (!p.layout) {
+        ++laidOut_;
         const TextPos start = document_.lineStart(line) + p.start;
         const auto [a, b] = document_.textPieces(start, p.end - p.start);
         if (b.empty()) {

@@ -31,7 +31,11 @@ public:
     // 0: no wrapping.
     void setColumnHeight(double height);
     double columnHeight() const { return options_.columnHeight; }
-    void clear() { lines_.clear(); }
+    void clear()
+    {
+        lines_.clear();
+        laidOut_ = 0;
+    }
     bool empty() const { return lines_.empty(); }
     // Drops what the change touched; nothing to do when nothing is cached.
     void textChanged(const TextChange& change);
@@ -57,8 +61,9 @@ public:
     // The document position of a boundary inside the column's piece.
     TextPos position(const ColumnRef& ref, uint32_t offset) { return document_.lineStart(ref.line) + pieceStart(ref.line, ref.piece) + offset; }
 
-    // Lines kept before the cache starts over.
+    // Lines and laid-out pieces kept before the cache starts over.
     static constexpr size_t kMaxLines = 4096;
+    static constexpr size_t kMaxLayouts = 1024;
 
 private:
     struct Piece {
@@ -77,6 +82,7 @@ private:
     std::shared_ptr<FontSet> fonts_;
     LayoutOptions options_;
     std::unordered_map<TextPos, Entry> lines_;
+    size_t laidOut_ = 0;
 };
 
 } // namespace pomira
