@@ -76,6 +76,18 @@ TEST(VerticalLayout, FullWidthCellsAreOneEmInEveryJapaneseFace)
     }
 }
 
+TEST(VerticalLayout, WideCharactersOfALatinFaceComeFromAJapaneseFace)
+{
+    for (const char* face : {"DejaVu Sans", "FixedSys"}) {
+        const auto layout = lay("…―あa", 0, face);
+        ASSERT_EQ(layout->cellCount(), 4);
+        EXPECT_NEAR(layout->cellAdvance(0), kEm, 0.01) << face; // … on its side, one em long
+        EXPECT_NEAR(layout->cellAdvance(1), kEm, 0.01) << face;
+        EXPECT_NEAR(layout->cellAdvance(2), kEm, 0.01) << face;
+        EXPECT_LT(layout->cellAdvance(3), 0.75 * kEm) << face;
+    }
+}
+
 TEST(VerticalLayout, CommaAndFullStopSitInTheTopRightQuarterOfTheirCell)
 {
     for (const char* mark : {"、", "。"}) {
