@@ -147,7 +147,8 @@ BENCHMARK_CAPTURE(BM_OpenFirstPaint, cp932_crlf_100MB, "ja-100m-crlf-cp932.txt")
 BENCHMARK_CAPTURE(BM_OpenFirstPaint, cp932_lf_100MB, "ja-100m-lf-cp932.txt")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenFirstPaint, single_line_10MB, "ja-10m-one-line-utf8.txt")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Peak resident memory of a process that opens the 1 GiB file and paints its first page.
+// Peak resident memory of a process of its own (this program, started again with
+// --open-and-paint FILE) that opens the 1 GiB file and paints its first page.
 void BM_PeakMemory1GiB(benchmark::State& state)
 {
     const std::string path = dataFileOrSkip(state, "ja-1g-crlf-utf8.txt");
@@ -157,16 +158,14 @@ void BM_PeakMemory1GiB(benchmark::State& state)
     for (auto _ : state) {
         const pid_t child = ::fork();
         if (child == 0) {
-            {
-                Editor e;
-                e.edit->Lines().LoadFromFile(path);
-                e.paint();
-            }
-            ::_exit(0);
+            ::execl("/proc/self/exe", "SuiteBench", "--open-and-paint", path.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
         }
         int status = 0;
         struct rusage usage{};
         ::wait4(child, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("the measuring process failed");
         peakKiB = usage.ru_maxrss;
     }
     const double sizeMB = fileMB(path);
@@ -318,6 +317,12 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication qt(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--open-and-paint") {
+        Editor e;
+        e.edit->Lines().LoadFromFile(argv[2]);
+        e.paint();
+        return 0;
+    }
     std::printf("cores: %ld\n", ::sysconf(_SC_NPROCESSORS_ONLN));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
