@@ -7,6 +7,7 @@
 #include "search/SearchCommands.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -200,14 +201,20 @@ void BM_FindToEnd1GiB(benchmark::State& state)
 }
 BENCHMARK(BM_FindToEnd1GiB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Replace All of every 猫 (one per line, about a million) in 100 MB against sed, then its Undo.
+// Replace All of every 猫 (one per line, about a million) in 100 MB against sed doing the same
+// (s///g with match case, s///gI without), then its Undo.
 void BM_ReplaceAll100MB(benchmark::State& state)
 {
     const std::string path = dataFileOrSkip(state, "ja-100m-crlf-utf8.txt");
     if (path.empty())
         return;
-    const double sed = timeCommand("LC_ALL=C sed 's/猫/犬/g' '" + path + "'");
+    const bool matchCase = state.range(0) != 0;
+    const double sed = timeCommand(std::string("LC_ALL=C sed 's/猫/犬/g") + (matchCase ? "" : "I") + "' '" + path + "'");
     Editor e;
+    // The box counts once the dialog has reported it, here by closing.
+    e.replaceDialog->Execute();
+    e.replaceDialog->matchCaseBox()->setChecked(matchCase);
+    e.replaceDialog->CloseDialog();
     pomira::SearchCommands commands(e.app, e.window, *e.edit, *e.findDialog, *e.replaceDialog);
     const std::string cat = pomira::toCodePage(QStringLiteral("猫"));
     const std::string dog = pomira::toCodePage(QStringLiteral("犬"));
@@ -232,7 +239,7 @@ void BM_ReplaceAll100MB(benchmark::State& state)
     state.counters["sed_s"] = sed;
     state.counters["x_sed"] = best / sed;
 }
-BENCHMARK(BM_ReplaceAll100MB)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplaceAll100MB)->ArgName("matchCase")->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keystroke to repainted viewport in the middle of the 1 GiB document, wrap on and off.
 void BM_Keystroke1GiB(benchmark::State& state)

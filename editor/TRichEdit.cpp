@@ -196,6 +196,10 @@ void TRichEdit::EndUpdate()
     if (updateDepth_ > 0 && --updateDepth_ == 0) {
         viewport()->setUpdatesEnabled(true);
         updateScrollBars();
+        if (selectionMovedWhileLocked_) {
+            selectionMovedWhileLocked_ = false;
+            selectionChanged();
+        }
         viewport()->update();
     }
 }
@@ -564,21 +568,25 @@ void TRichEdit::textChanged(const TextChange& change)
 
 void TRichEdit::selectionChanged()
 {
+    if (updateDepth_ > 0) {
+        // Bulk edits (Replace All) move the selection a million times: the caret, its blink and
+        // the input method's idea of it are brought up to date once, at EndUpdate.
+        selectionMovedWhileLocked_ = true;
+        return;
+    }
     caretShown_ = true;
     if (hasFocus())
         blink_.start(std::max(100, QApplication::cursorFlashTime() / 2), this);
     const bool hasSelection = document_.selLength() > 0;
-    if (updateDepth_ == 0) {
-        if (hasSelection || hadSelection_ || caretRect_.isNull() || !preedit_.isEmpty()) {
+    if (hasSelection || hadSelection_ || caretRect_.isNull() || !preedit_.isEmpty()) {
+        viewport()->update();
+    } else {
+        viewport()->update(caretRect_);
+        const QRectF cell = CellRect(document_.caret());
+        if (cell.isEmpty())
             viewport()->update();
-        } else {
-            viewport()->update(caretRect_);
-            const QRectF cell = CellRect(document_.caret());
-            if (cell.isEmpty())
-                viewport()->update();
-            else
-                viewport()->update(cell.adjusted(-2, -3, 2, 3).toAlignedRect());
-        }
+        else
+            viewport()->update(cell.adjusted(-2, -3, 2, 3).toAlignedRect());
     }
     hadSelection_ = hasSelection;
     updateMicroFocus();

@@ -224,6 +224,7 @@ private:
     std::vector<PaintedLine> painted_;
     QRect caretRect_;
     bool hadSelection_ = false;
+    bool selectionMovedWhileLocked_ = false;
 };
 
 } // namespace pomira

@@ -56,8 +56,11 @@ TextSearch::Pos TextSearch::find(const TextDocument& doc, std::string_view patte
         return -1;
     while (start < end && !doc.isCharStart(start))
         ++start;
-    return options.matchCase ? findExact(doc, pattern, start, end, options.wholeWord)
-                             : findFolded(doc, pattern, start, end, options.wholeWord);
+    if (options.matchCase)
+        return findExact(doc, pattern, start, end, options.wholeWord);
+    prepareFolded(pattern);
+    return caseless_ ? findExact(doc, pattern, start, end, options.wholeWord)
+                     : findFolded(doc, pattern, start, end, options.wholeWord);
 }
 
 bool TextSearch::accept(const TextDocument& doc, Pos pos, Pos length, bool wholeWord)
@@ -162,6 +165,17 @@ void TextSearch::prepareFolded(std::string_view pattern)
             }
             uset_close(set);
         }
+    }
+    caseless_ = !codePage_.isCp932();
+    for (size_t i = 0; caseless_ && i < pattern.size();) {
+        int n = 0;
+        const char32_t c = codePage_.decodeChar(pattern.data() + i, pattern.size() - i, &n);
+        USet* set = uset_openEmpty();
+        uset_add(set, static_cast<UChar32>(c));
+        uset_closeOver(set, USET_CASE_INSENSITIVE);
+        caseless_ = uset_size(set) == 1 && static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)) == c;
+        uset_close(set);
+        i += static_cast<size_t>(std::max(n, 1));
     }
     firstByteCount_ = 0;
     for (int b = 0; b < 256; ++b)

@@ -46,6 +46,9 @@ private:
     bool firstBytes_[256] = {};
     int firstByteCount_ = 0;
     unsigned char onlyFirstByte_ = 0;
+    // The pattern has no letter with another case (kana, kanji, digits...) and its encoding is
+    // the only one of its characters (UTF-8), so ignoring case finds exactly its own bytes.
+    bool caseless_ = false;
     UBreakIterator* words_ = nullptr;
 };
 

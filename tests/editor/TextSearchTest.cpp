@@ -80,6 +80,12 @@ TEST(TextSearch, Utf8FoldsCaseAndKeepsCharactersWhole)
         {"a\r\nb", "\r\nb", 0, -1, Exact, 1},
         {"\xE3\x81\x82\xE3\x81\x84", "\x81\x84", 0, -1, Exact, -1}, // bytes inside characters
         {"\x80\x80", "\x80", 1, -1, Folded, 1},              // stray bytes match themselves
+        // Patterns without letters of another case take the exact path when case is ignored.
+        {"\xE7\x8A\xAC\xE7\x8C\xAB", "\xE7\x8C\xAB", 0, -1, Folded, 3},   // 犬猫: 猫
+        {"\xE7\x8A\xAC\xE7\x8C\xAB", "\xE7\x8C\xAB", 4, -1, Folded, -1},  // from inside 猫
+        {"\xE3\x81\x82\xE3\x81\x84", "\x81\x84", 0, -1, Folded, -1},       // bytes inside characters
+        {"x\xEF\xBF\xBD\xFF", "\xFF", 0, -1, Folded, 4},                     // a stray byte, not U+FFFD
+        {"12\xE7\x8C\xAB" "K", "\xE7\x8C\xAB" "k", 0, -1, Folded, 2},       // one cased letter folds all
     });
 }
 
