@@ -45,8 +45,28 @@ UBreakIterator* wordIterator()
 
 } // namespace
 
-void TRichEditLines::LoadFromFile(const std::string& fileName) { edit_.Document().loadFromFile(fileName); }
-void TRichEditLines::SaveToFile(const std::string& fileName) const { edit_.Document().saveToFile(fileName); }
+namespace {
+// The wait cursor while a whole file is read or written (a gigabyte takes about a second).
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+} // namespace
+
+void TRichEditLines::LoadFromFile(const std::string& fileName)
+{
+    const WaitCursor wait;
+    edit_.Document().loadFromFile(fileName);
+}
+
+void TRichEditLines::SaveToFile(const std::string& fileName) const
+{
+    const WaitCursor wait;
+    edit_.Document().saveToFile(fileName);
+}
 void TRichEditLines::Clear() { edit_.Document().clear(); }
 TextPos TRichEditLines::Count() const { return edit_.Document().LinesCount(); }
 void TRichEditLines::BeginUpdate() { edit_.BeginUpdate(); }
