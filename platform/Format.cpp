@@ -19,17 +19,17 @@ QString Format(QStringView pattern, std::initializer_list<FormatArg> args)
             out += c;
             continue;
         }
-        const QChar spec = pattern[++i];
-        if (spec == u'%') {
+        const QChar conversion = pattern[++i];
+        if (conversion == u'%') {
             out += u'%';
             continue;
         }
         if (next >= list.size())
             throw Exception(QStringLiteral("Format '%1' に引数が足りません").arg(pattern.toString()));
         const FormatArg& arg = list[next++];
-        if (spec == u's' && std::holds_alternative<QString>(arg))
+        if (conversion == u's' && std::holds_alternative<QString>(arg))
             out += std::get<QString>(arg);
-        else if (spec == u'd' && std::holds_alternative<std::int64_t>(arg))
+        else if (conversion == u'd' && std::holds_alternative<std::int64_t>(arg))
             out += QString::number(std::get<std::int64_t>(arg));
         else
             throw Exception(QStringLiteral("Format '%1' の引数が不正です").arg(pattern.toString()));
