@@ -1182,10 +1182,15 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const
             const int k = pre.layout->columnOf(at);
             const int slot = slotOf({pre.first.line, pre.first.piece, k});
             const int c = pre.layout->cellAt(at);
-            const double length = c < pre.layout->cellCount() ? pre.layout->cellAdvance(c) : Em();
+            const double top = pre.layout->alongOf(at, k);
+            double length = c < pre.layout->cellCount() ? pre.layout->cellAdvance(c) : Em();
+            // The rectangle runs on to the end of the preedit in this column: candidate windows
+            // open below it, so they then leave the word being converted readable.
+            const uint32_t end = std::min(pre.at + pre.length, pre.layout->columnEnd(k));
+            if (end > at)
+                length = std::max(length, pre.layout->alongOf(end, k) - top);
             if (slot >= 0)
-                cell = QRectF(columnCentre(slot) - Em() / 2, topMargin() - alongOffset_ + pre.layout->alongOf(at, k), Em(),
-                              std::max(1.0, length));
+                cell = QRectF(columnCentre(slot) - Em() / 2, topMargin() - alongOffset_ + top, Em(), std::max(1.0, length));
         } else {
             cell = CellRect(document_.caret());
         }

@@ -212,6 +212,15 @@ TEST_F(Editor, InputMethodPreeditCommitAndReplacement)
     const QRect imCell = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
     EXPECT_NEAR(imCell.top(), caretCell.top() + edit.Em(), 1);
     EXPECT_NEAR(imCell.center().x(), caretCell.center().x(), 1);
+    // It runs on to the preedit's end, so a candidate window below it leaves the word readable.
+    EXPECT_NEAR(imCell.bottom() + 1, caretCell.top() + 2 * edit.Em(), 1);
+    QList<QInputMethodEvent::Attribute> atStart = attributes;
+    atStart.last() = QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 0, 1);
+    QInputMethodEvent converting(QStringLiteral("かな"), atStart);
+    QCoreApplication::sendEvent(&edit, &converting);
+    const QRect segment = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_NEAR(segment.top(), caretCell.top(), 1);
+    EXPECT_NEAR(segment.bottom() + 1, caretCell.top() + 2 * edit.Em(), 1);
     EXPECT_EQ(edit.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("あいう"));
     EXPECT_EQ(edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
 
