@@ -1,5 +1,6 @@
 // Text model figures: load, save, insert in a 1 GiB text, a million forward replacements and their
 // undo, find to the end of 1 GiB, and the memory a 1 GiB document takes.
+#include "bench/JapaneseText.h"
 #include "editor/TextDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,45 +21,8 @@ namespace {
 constexpr TextPos MB100 = 100'000'000;
 constexpr TextPos GiB = TextPos(1) << 30;
 
-// Japanese-like text: lines of about 100 bytes, each with one 猫, ending with 終端 (found nowhere
-// else). The same shape as the suite's data files, which are used instead when POMIRA_BENCH_DATA
-// names their folder.
-std::string japaneseText(TextPos bytes, const CodePage& codePage, std::string_view lineBreak)
-{
-    const char16_t* words[] = {u"吾輩は", u"名前は", u"まだ無い", u"どこで", u"生れたか", u"とんと", u"見当が",
-                               u"つかぬ", u"薄暗い", u"じめじめした", u"所で", u"ニャーニャー", u"泣いて",
-                               u"いた事", u"だけは", u"記憶している", u"ちょっと", u"コーヒー", u"2026年",
-                               u"ABC", u"text", u"１２３", u"「", u"」", u"、", u"。", u"ソ表", u"―"};
-    std::vector<std::string> encoded;
-    for (const char16_t* w : words)
-        encoded.push_back(codePage.fromUnicode(QStringView(w)));
-    const std::string cat = codePage.fromUnicode(u"猫");
-    const std::string end = codePage.fromUnicode(u"終端");
-    std::mt19937_64 rng(20261220);
-    std::string out;
-    out.reserve(static_cast<size_t>(bytes));
-    std::string line;
-    while (static_cast<TextPos>(out.size() + end.size()) < bytes) {
-        line.clear();
-        const size_t target = 36 + rng() % 110;
-        const size_t catAt = rng() % target;
-        bool catDone = false;
-        while (line.size() < target) {
-            if (!catDone && line.size() >= catAt) {
-                line += cat;
-                catDone = true;
-            }
-            line += encoded[rng() % encoded.size()];
-        }
-        line += lineBreak;
-        const size_t room = static_cast<size_t>(bytes) - end.size() - out.size();
-        if (line.size() > room)
-            line.assign(room, '.');
-        out += line;
-    }
-    out += end;
-    return out;
-}
+// The suite's data files are used instead of text written here when POMIRA_BENCH_DATA names their folder.
+using bench::japaneseText;
 
 const CodePage& codePageOf(bool cp932)
 {
