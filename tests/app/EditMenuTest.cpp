@@ -226,7 +226,7 @@ TEST_F(EditMenuTest, DateTimeWrapAndFont)
 
     EXPECT_EQ(f.FontDialog->Font.name, QStringLiteral("System"));
     const EditorFont before = f.Edit->Font();
-    DialogFont picked{QStringLiteral("IPAMincho"), 128, -24, 0x0000FF};
+    DialogFont picked{QStringLiteral("IPAexMincho"), 128, -24, 0x0000FF};
     fontDialogs.answers.push_back({picked, false});
     f.Font1->trigger();
     EXPECT_EQ(f.Edit->Font(), before);
@@ -235,7 +235,7 @@ TEST_F(EditMenuTest, DateTimeWrapAndFont)
     EXPECT_TRUE(fontDialogs.lastOptions.ansiOnly && fontDialogs.lastOptions.effects && fontDialogs.lastOptions.forceFontExist);
     fontDialogs.answers.push_back({picked, true});
     f.Font1->trigger();
-    EXPECT_EQ(f.Edit->Font().name, QStringLiteral("IPAMincho"));
+    EXPECT_EQ(f.Edit->Font().name, QStringLiteral("IPAexMincho"));
     EXPECT_EQ(f.Edit->Font().height, -24);
     EXPECT_EQ(f.Edit->Font().color, 0x0000FF);
     EXPECT_TRUE(f.updatesEnabled());

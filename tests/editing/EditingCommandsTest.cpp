@@ -251,7 +251,7 @@ TEST_F(EditingCommandsTest, FontDialogOpensOnTheEditorsFontAndOkAppliesTheChoice
     EXPECT_EQ(fontDialog.Font, (DialogFont{QStringLiteral("System"), 128, -12, DialogFont::WindowTextColor}));
     edit->SetFont(someFont());
     DialogFont picked = EditingCommands::ToDialogFont(someFont());
-    picked.name = QStringLiteral("IPAMincho");
+    picked.name = QStringLiteral("IPAexMincho");
     picked.italic = true;
     picked.strikeOut = true;
     picked.charset = 1;
@@ -268,7 +268,7 @@ TEST_F(EditingCommandsTest, FontDialogCancelChangesNothing)
 {
     edit->SetFont(someFont());
     DialogFont picked = EditingCommands::ToDialogFont(someFont());
-    picked.name = QStringLiteral("IPAMincho");
+    picked.name = QStringLiteral("IPAexMincho");
     fontService.answers.push_back({picked, false});
     commands.Font1Click();
     EXPECT_EQ(edit->Font(), someFont());

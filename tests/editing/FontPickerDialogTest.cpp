@@ -65,13 +65,13 @@ TEST(FontPickerDialog, ShowsTheFontItOpensOnInJapanese)
 TEST(FontPickerDialog, ReturnsWhatTheUserChanged)
 {
     FontPickerDialog dialog(gothic(), formOptions());
-    dialog.FamilyBox()->setCurrentFont(QFont(QStringLiteral("IPAMincho")));
+    dialog.FamilyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho")));
     dialog.StyleBox()->setCurrentIndex(1);
     dialog.SizeBox()->setCurrentText(QStringLiteral("20"));
     dialog.StrikeOutBox()->setChecked(true);
     dialog.UnderlineBox()->setChecked(false);
     dialog.ColorBox()->setCurrentIndex(dialog.ColorBox()->findText(QStringLiteral("青")));
-    DialogFont expected{QStringLiteral("IPAMincho"), 128, -27, 0xFF0000};
+    DialogFont expected{QStringLiteral("IPAexMincho"), 128, -27, 0xFF0000};
     expected.italic = true;
     expected.strikeOut = true;
     EXPECT_EQ(dialog.Choice(), expected);
@@ -116,8 +116,8 @@ TEST(FontPickerDialog, OkNeedsAnInstalledFaceAndAValidSize)
         EXPECT_EQ(dialog.Buttons()->button(QDialogButtonBox::Ok)->isEnabled(), c.acceptable);
     }
     FontPickerDialog dialog(gothic(), formOptions());
-    dialog.FamilyBox()->setCurrentText(QStringLiteral("ipamincho"));
-    EXPECT_EQ(dialog.Choice().name, QStringLiteral("IPAMincho"));
+    dialog.FamilyBox()->setCurrentText(QStringLiteral("ipaexmincho"));
+    EXPECT_EQ(dialog.Choice().name, QStringLiteral("IPAexMincho"));
 }
 
 TEST(FontPickerDialog, WithoutEffectsTheyStayAsTheyWere)
@@ -163,14 +163,14 @@ void answerNextDialog(std::function<void(FontPickerDialog&)> change, bool ok)
 TEST(QtFontDialogService, OkReturnsTheChoiceCancelLeavesTheFont)
 {
     QtFontDialogService service;
-    const auto pickMincho = [](FontPickerDialog& d) { d.FamilyBox()->setCurrentFont(QFont(QStringLiteral("IPAMincho"))); };
+    const auto pickMincho = [](FontPickerDialog& d) { d.FamilyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho"))); };
     DialogFont font = gothic();
     answerNextDialog(pickMincho, false);
     EXPECT_FALSE(service.Execute(font, formOptions(), nullptr));
     EXPECT_EQ(font, gothic());
     answerNextDialog(pickMincho, true);
     EXPECT_TRUE(service.Execute(font, formOptions(), nullptr));
-    EXPECT_EQ(font.name, QStringLiteral("IPAMincho"));
+    EXPECT_EQ(font.name, QStringLiteral("IPAexMincho"));
     // OK does not close on a face that is not installed.
     answerNextDialog(
         [](FontPickerDialog& d) {
