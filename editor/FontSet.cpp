@@ -98,12 +98,6 @@ QString FontSet::substituteFamily(const QString& name)
     return trimmed;
 }
 
-void FontSet::installSubstitutions()
-{
-    for (const auto& s : kSubstitutions)
-        QFont::insertSubstitution(QString::fromUtf8(s.name), QString::fromUtf8(s.family));
-}
-
 FontSet::FontSet(const EditorFont& font, double pixelSize) : font_(font), pixelSize_(pixelSize > 0 ? pixelSize : 16)
 {
     FcInit();

@@ -29,8 +29,6 @@ public:
     // The installed family that shows a face name the system may not have ("FixedSys",
     // "ＭＳ Ｐゴシック"...); other names are returned unchanged.
     static QString substituteFamily(const QString& name);
-    // Tells Qt's own font matching the same substitutions (font dialog, input method).
-    static void installSubstitutions();
 
     const EditorFont& font() const { return font_; }
     double pixelSize() const { return pixelSize_; }
