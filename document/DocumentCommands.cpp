@@ -4,6 +4,7 @@
 #include "document/FileNameRules.h"
 #include "editor/TRichEdit.h"
 #include "platform/Exception.h"
+#include "platform/FileSystemName.h"
 #include "platform/Format.h"
 #include "platform/TApplication.h"
 #include "platform/TFileDialog.h"
@@ -177,7 +178,7 @@ void DocumentCommands::SaveTo(const std::string& name)
     // saving over it must not succeed just because the user has the rights to override it.
     struct stat st{};
     if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw Exception(Format(u"ﾌｧｲﾙ %s を作成できません", {codePage_.toUnicode(name)}));
+        throw Exception(Format(u"ﾌｧｲﾙ %s を作成できません", {FileSystemDisplayName(name, codePage_)}));
     edit_.Lines().SaveToFile(name);
 }
 

@@ -1,6 +1,8 @@
 // Captions, prompt text and Save As proposal from a document's file name.
 #include "document/FileNameRules.h"
 
+#include "platform/FileSystemName.h"
+
 namespace pomira {
 
 namespace {
@@ -45,17 +47,17 @@ std::string SaveAsProposal(std::string_view path, const CodePage& codePage)
 
 QString WindowCaption(std::string_view fileName, const CodePage& codePage)
 {
-    return codePage.toUnicode(fileName) + kProgramSuffix;
+    return FileSystemDisplayName(fileName, codePage) + kProgramSuffix;
 }
 
 QString ApplicationTitle(std::string_view fileName, const CodePage& codePage)
 {
-    return codePage.toUnicode(LastComponent(fileName, codePage)) + kProgramSuffix;
+    return FileSystemDisplayName(LastComponent(fileName, codePage), codePage) + kProgramSuffix;
 }
 
 QString SaveChangesPrompt(std::string_view fileName, const CodePage& codePage)
 {
-    return QStringLiteral("ﾌｧｲﾙ ") + codePage.toUnicode(fileName) +
+    return QStringLiteral("ﾌｧｲﾙ ") + FileSystemDisplayName(fileName, codePage) +
            QStringLiteral(" の内容が変更されています。\r\r変更を保存しますか？");
 }
 

@@ -1,8 +1,8 @@
 // Document files: a single read with one pass for line breaks; saves through a flushed temporary and a rename.
 #include "editor/TextFile.h"
 
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/FileSystemName.h"
 #include "platform/Format.h"
 
 #include <dirent.h>
@@ -26,8 +26,8 @@ namespace {
 
 TextFile::WriteFunction writeFunction = &::write;
 
-QString openError(const std::string& path) { return Format(u"ﾌｧｲﾙ %s は開けません", {fromCodePage(path)}); }
-QString createError(const std::string& path) { return Format(u"ﾌｧｲﾙ %s を作成できません", {fromCodePage(path)}); }
+QString openError(const std::string& path) { return Format(u"ﾌｧｲﾙ %s は開けません", {FileSystemDisplayName(path)}); }
+QString createError(const std::string& path) { return Format(u"ﾌｧｲﾙ %s を作成できません", {FileSystemDisplayName(path)}); }
 QString writeError() { return QStringLiteral("ｽﾄﾘｰﾑへの書き込みに失敗しました"); }
 
 class FileCloser {

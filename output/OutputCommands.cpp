@@ -4,7 +4,7 @@
 #include "editor/TRichEdit.h"
 #include "output/HelpFile.h"
 #include "platform/AboutBox.h"
-#include "platform/CodePage.h"
+#include "platform/FileSystemName.h"
 #include "platform/HelpViewer.h"
 #include "platform/TApplication.h"
 #include "platform/TPrintDialog.h"
@@ -36,7 +36,7 @@ void OutputCommands::Print1Click()
 {
     if (!p_.printDialog.Execute())
         return;
-    const QString title = fromCodePage(p_.fileName());
+    const QString title = FileSystemDisplayName(p_.fileName());
     PrintingScope job(p_.printer);
     p_.edit.Print(title, p_.printer.Printer());
 }

@@ -79,11 +79,11 @@ std::string FileSystemPath(const QString& path)
     return resolved;
 }
 
-QString FileSystemDisplayName(std::string_view bytes)
+QString FileSystemDisplayName(std::string_view bytes, const CodePage& codePage)
 {
     if (isUtf8(bytes))
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return CodePage::current().toUnicode(bytes);
+    return codePage.toUnicode(bytes);
 }
 
 } // namespace pomira

@@ -1,6 +1,8 @@
 // File names between Qt's strings and the bytes by which the file system knows them.
 #pragma once
 
+#include "platform/CodePage.h"
+
 #include <QString>
 
 #include <string>
@@ -13,7 +15,8 @@ namespace pomira {
 // among the entries of its folder that show the same, so such files can still be chosen.
 std::string FileSystemPath(const QString& path);
 
-// A name of the file system for a dialog: UTF-8 as Qt lists folders, other bytes through the code page.
-QString FileSystemDisplayName(std::string_view bytes);
+// A name of the file system as the user sees it in dialogs, captions and boxes: bytes that are
+// valid UTF-8 as UTF-8 (as Qt lists folders and writes new names), other bytes through the code page.
+QString FileSystemDisplayName(std::string_view bytes, const CodePage& codePage = CodePage::current());
 
 } // namespace pomira

@@ -269,5 +269,50 @@ TEST_F(FileCommands, InShiftJisNamesAreShiftJisBytes)
               QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(dir.path()) + u"/表.txt の内容が変更されています。\r\r変更を保存しますか？"_qs);
 }
 
+TEST_F(FileCommands, InShiftJisAUtf8NameIsShownAsUtf8AndKeptAsItsBytes)
+{
+    const CodePage cp932(CodePage::Kind::Cp932);
+    DocumentCommands sjis(form, edit, app, openDialog, saveDialog, cp932);
+    sjis.MarkUntitled();
+    const QString folder = QString::fromStdString(dir.path());
+
+    // Save As under a UTF-8 name: the file has exactly those bytes, every text shows them as UTF-8.
+    type("abc");
+    const std::string utf8Name = dir.file("日本語名.txt");
+    dialogs.answers = {utf8Name};
+    ASSERT_TRUE(run([&] { sjis.SaveAs1Click(); }));
+    EXPECT_EQ(TempDir::read(utf8Name), "abc");
+    EXPECT_EQ(sjis.FileName(), utf8Name);
+    EXPECT_EQ(app.Title(), u"日本語名.txt - ﾎﾟﾐﾗ");
+    EXPECT_EQ(form.windowTitle(), folder + u"/日本語名.txt - ﾎﾟﾐﾗ"_qs);
+    type("d");
+    messages.answers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(sjis.CloseQuery());
+    EXPECT_EQ(messages.shown.back().text,
+              u"ﾌｧｲﾙ "_qs + folder + u"/日本語名.txt の内容が変更されています。\r\r変更を保存しますか？"_qs);
+    EXPECT_EQ(messages.shown.back().caption, u"ﾎﾟﾐﾗ");
+
+    // A file that cannot be written: the error box names it as the caption does.
+    ::chmod(utf8Name.c_str(), 0444);
+    messages.shown.clear();
+    EXPECT_FALSE(run([&] { sjis.Save1Click(); }));
+    ASSERT_EQ(errorBoxes().size(), 1u);
+    EXPECT_EQ(errorBoxes()[0].text, u"ﾌｧｲﾙ "_qs + folder + u"/日本語名.txt を作成できません."_qs);
+    EXPECT_EQ(errorBoxes()[0].caption, u"日本語名.txt - ﾎﾟﾐﾗ");
+
+    // A dropped Shift-JIS name next to it still shows as Shift-JIS, and opening a missing UTF-8
+    // name reports it in UTF-8.
+    edit.SetModified(false);
+    const std::string sjisName = dir.write("\x95\x5c.txt", "表");
+    ASSERT_TRUE(run([&] { sjis.WMDropFiles({sjisName}); }));
+    EXPECT_EQ(sjis.FileName(), sjisName);
+    EXPECT_EQ(app.Title(), u"表.txt - ﾎﾟﾐﾗ");
+    messages.shown.clear();
+    EXPECT_FALSE(run([&] { sjis.WMDropFiles({dir.file("無い.txt")}); }));
+    ASSERT_EQ(errorBoxes().size(), 1u);
+    EXPECT_EQ(errorBoxes()[0].text, u"ﾌｧｲﾙ "_qs + folder + u"/無い.txt は開けません."_qs);
+    EXPECT_EQ(sjis.FileName(), sjisName);
+}
+
 } // namespace
 } // namespace pomira::test

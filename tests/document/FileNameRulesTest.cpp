@@ -41,6 +41,11 @@ TEST(FileNameRules, CaptionAndApplicationTitle)
         // A backslash is an ordinary character of a name here.
         {utf8(), "/doc/a\\b.txt", u"/doc/a\\b.txt - ﾎﾟﾐﾗ"_qs, u"a\\b.txt - ﾎﾟﾐﾗ"_qs},
         {utf8(), "/doc/", u"/doc/ - ﾎﾟﾐﾗ"_qs, u" - ﾎﾟﾐﾗ"_qs},
+        // In a Shift-JIS locale a name that is valid UTF-8 (Qt's dialogs, drops and most command
+        // lines make such names) still shows as UTF-8; only other bytes go through the code page.
+        {cp932(), "/home/kana/日本語名.txt", u"/home/kana/日本語名.txt - ﾎﾟﾐﾗ"_qs, u"日本語名.txt - ﾎﾟﾐﾗ"_qs},
+        {cp932(), "\xd2\xd3.txt", u"ﾒﾓ.txt - ﾎﾟﾐﾗ"_qs, u"ﾒﾓ.txt - ﾎﾟﾐﾗ"_qs},
+        {cp932(), "/tmp/\xff.txt", u"/tmp/\uFFFD.txt - ﾎﾟﾐﾗ"_qs, u"\uFFFD.txt - ﾎﾟﾐﾗ"_qs},
         // Bytes that are not text in the code page show as replacement marks.
         {utf8(), "/tmp/\xff\xfe.txt", u"/tmp/\uFFFD\uFFFD.txt - ﾎﾟﾐﾗ"_qs, u"\uFFFD\uFFFD.txt - ﾎﾟﾐﾗ"_qs},
     };
@@ -85,6 +90,8 @@ TEST(FileNameRules, SaveChangesPromptNamesTheWholePath)
               u"ﾌｧｲﾙ /home/kana/メモ.txt の内容が変更されています。\r\r変更を保存しますか？"_qs);
     EXPECT_EQ(SaveChangesPrompt(UntitledFileName(cp932()), cp932()),
               u"ﾌｧｲﾙ 無題 の内容が変更されています。\r\r変更を保存しますか？"_qs);
+    EXPECT_EQ(SaveChangesPrompt("/home/kana/日本語名.txt", cp932()),
+              u"ﾌｧｲﾙ /home/kana/日本語名.txt の内容が変更されています。\r\r変更を保存しますか？"_qs);
 }
 
 TEST(FileNameRules, BracketStarInANameShowsLiterally)

@@ -195,6 +195,21 @@ TEST_F(OutputCommandsTest, TheJobIsNamedAfterTheDocumentReadAtEachPrint)
     EXPECT_EQ(printer.Printer().docName(), QStringLiteral("/tmp/b.txt"));
 }
 
+TEST_F(OutputCommandsTest, InShiftJisTheJobNameShowsAUtf8FileNameAsUtf8)
+{
+    struct Locale {
+        CodePage::Kind before = CodePage::current().kind();
+        Locale() { CodePage::setCurrent(CodePage::Kind::Cp932); }
+        ~Locale() { CodePage::setCurrent(before); }
+    } shiftJis;
+    fileName = "/tmp/日本語名.txt";
+    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_EQ(printer.Printer().docName(), QStringLiteral("/tmp/日本語名.txt"));
+    fileName = "/tmp/\x95\x5c.txt";
+    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_EQ(printer.Printer().docName(), QStringLiteral("/tmp/表.txt"));
+}
+
 TEST_F(OutputCommandsTest, WhileAJobRunsThePrinterIsBusyAndTheWindowKeepsRepainting)
 {
     std::string text;

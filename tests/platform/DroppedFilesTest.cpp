@@ -77,5 +77,30 @@ TEST(FileSystemName, DisplayNamesForDialogs)
     EXPECT_EQ(FileSystemDisplayName(""), u"");
 }
 
+TEST(FileSystemName, DisplayNamesAreUtf8FirstInEitherCodePage)
+{
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const CodePage cp932(CodePage::Kind::Cp932);
+    struct Case {
+        const char* bytes;
+        QString inUtf8;
+        QString inCp932;
+    };
+    const Case cases[] = {
+        {"/tmp/日本語名.txt", u"/tmp/日本語名.txt"_qs, u"/tmp/日本語名.txt"_qs},
+        {"/tmp/memo.txt", u"/tmp/memo.txt"_qs, u"/tmp/memo.txt"_qs},
+        // 表 in Shift-JIS, whose second byte is a backslash.
+        {"/tmp/\x95\x5c.txt", u"/tmp/\uFFFD\\.txt"_qs, u"/tmp/表.txt"_qs},
+        // ﾒﾓ in Shift-JIS: a UTF-8 lead byte without its continuation.
+        {"\xd2\xd3", u"\uFFFD\uFFFD"_qs, u"ﾒﾓ"_qs},
+        // A name cut inside its last character is text in neither.
+        {"/tmp/a\xe6", u"/tmp/a\uFFFD"_qs, u"/tmp/a\uFFFD"_qs},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileSystemDisplayName(c.bytes, utf8), c.inUtf8) << c.bytes;
+        EXPECT_EQ(FileSystemDisplayName(c.bytes, cp932), c.inCp932) << c.bytes;
+    }
+}
+
 } // namespace
 } // namespace pomira
