@@ -3,6 +3,7 @@
 
 #include "editor/EditorPages.h"
 #include "editor/FontSet.h"
+#include "platform/QtClipboardService.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -172,7 +173,7 @@ void TRichEdit::CopyToClipboard()
 {
     if (document_.selLength() == 0)
         return;
-    QGuiApplication::clipboard()->setText(document_.codePage().toUnicode(document_.selText()));
+    QGuiApplication::clipboard()->setText(QtClipboardService::PlainText(document_.selText(), document_.codePage()));
 }
 
 void TRichEdit::PasteFromClipboard()

@@ -76,6 +76,7 @@ public:
         return document_.findText(text, start, length, options);
     }
 
+    // The selection onto the clipboard as plain text with LF line breaks (Cut then deletes it).
     void CutToClipboard();
     void CopyToClipboard();
     // The clipboard's text through the code page, cut at its first NUL, line breaks as CR LF.

@@ -61,10 +61,18 @@ std::optional<std::string> QtClipboardService::Text(std::size_t maxBytes)
     return TextOf(clipboard->mimeData(QClipboard::Clipboard), maxBytes);
 }
 
+QString QtClipboardService::PlainText(std::string_view bytes, const CodePage& codePage)
+{
+    QString text = codePage.toUnicode(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 void QtClipboardService::SetText(const std::string& text)
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(codePage_.toUnicode(text), QClipboard::Clipboard);
+        clipboard->setText(PlainText(text, codePage_), QClipboard::Clipboard);
 }
 
 } // namespace pomira

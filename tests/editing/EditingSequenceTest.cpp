@@ -85,6 +85,7 @@ TEST(EditingSequence, RandomCommandsAgreeWithAPlainString)
             const int op = static_cast<int>(random() % 10);
             std::string inserted;
             bool insertion = false;
+            const bool copies = (op == 6 || op == 7) && edit->SelLength() > 0;
             switch (op) {
             case 0: case 1: {
                 const std::vector<TextPos> starts = charStarts();
@@ -155,6 +156,14 @@ TEST(EditingSequence, RandomCommandsAgreeWithAPlainString)
                 break;
             }
             ASSERT_EQ(edit->Document().text(), text) << "step " << step << " command " << op;
+            if (copies) {
+                // Other programs read the copied text with LF line breaks.
+                std::string lf;
+                for (std::size_t i = 0; i < clip.size(); ++i)
+                    if (!(clip[i] == '\r' && i + 1 < clip.size() && clip[i + 1] == '\n'))
+                        lf += clip[i];
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), cp.toUnicode(lf)) << "step " << step;
+            }
             if (insertion) {
                 EXPECT_EQ(edit->SelLength(), 0);
                 EXPECT_EQ(edit->SelStart(), startBefore + static_cast<TextPos>(inserted.size()));

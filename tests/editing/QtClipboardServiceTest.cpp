@@ -123,7 +123,7 @@ TEST(QtClipboardService, ReadsAndWritesTheSystemClipboard)
     const CodePage cp932(CodePage::Kind::Cp932);
     QtClipboardService service(cp932);
     service.SetText("\x95\x5c\r\nx"); // 表
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("表\r\nx"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("表\nx"));
     EXPECT_EQ(service.Text(), "\x95\x5c\r\nx");
     EXPECT_EQ(service.Text(2), "\x95\x5c");
     QImage image(2, 2, QImage::Format_RGB32);
@@ -132,6 +132,36 @@ TEST(QtClipboardService, ReadsAndWritesTheSystemClipboard)
     EXPECT_EQ(service.Text(), std::nullopt);
     QGuiApplication::clipboard()->clear();
     EXPECT_EQ(service.Text(), std::nullopt);
+}
+
+TEST(QtClipboardService, TextPutOnTheClipboardHasLfLineBreaksAndReadsBackWithCrLf)
+{
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const CodePage cp932(CodePage::Kind::Cp932);
+    struct Case {
+        const CodePage& codePage;
+        std::string bytes;
+        QByteArray plain; // text/plain as other programs read it
+        std::string back; // what a paste reads again
+    };
+    const Case cases[] = {
+        {utf8, "一\r\n二\r\n", "一\n二\n", "一\r\n二\r\n"},
+        {utf8, "\r\n\r\n", "\n\n", "\r\n\r\n"},
+        {utf8, "a\rb\nc", "a\nb\nc", "a\r\nb\r\nc"},
+        {utf8, "no break", "no break", "no break"},
+        // 表 then ソ: second bytes 0x5C, and a line break right after a double-byte character.
+        {cp932, "\x95\x5c\r\n\x83\x5c", "表\nソ", "\x95\x5c\r\n\x83\x5c"},
+        {cp932, "\r\n", "\n", "\r\n"},
+    };
+    for (const Case& c : cases) {
+        QtClipboardService service(c.codePage);
+        service.SetText(c.bytes);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->data(QStringLiteral("text/plain")), c.plain) << c.bytes;
+        EXPECT_EQ(service.Text(), c.back) << c.bytes;
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 } // namespace

@@ -195,6 +195,20 @@ TEST_F(Editor, ClipboardGoesThroughTheCodePage)
     EXPECT_EQ(edit.Document().text(), "日a\r\nb\r\nc");
 }
 
+TEST_F(Editor, CopiedLineBreaksAreLfOnTheClipboardAndCrLfWhenPastedBack)
+{
+    setText("一\r\n二\r\n\r\n三");
+    edit.SelectAll();
+    edit.CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("一\n二\n\n三"));
+    edit.CutToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("一\n二\n\n三"));
+    EXPECT_EQ(edit.Document().text(), "");
+    edit.PasteFromClipboard();
+    edit.PasteFromClipboard();
+    EXPECT_EQ(edit.Document().text(), "一\r\n二\r\n\r\n三一\r\n二\r\n\r\n三");
+}
+
 TEST_F(Editor, InputMethodPreeditCommitAndReplacement)
 {
     setText("あいう", 9);
