@@ -2,10 +2,13 @@
 #include "platform/CheckedFileDialog.h"
 
 #include "platform/FileSystemName.h"
+#include "platform/FileTypeIconProvider.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace pomira {
 
@@ -20,6 +23,27 @@ QString shownFilterName(const QString& filter)
     return filter.left(open).trimmed();
 }
 
+// Qt sizes the detail columns for English texts, so サイズ, 種類 and 更新日時 were cut off and stayed
+// so when the dialog grew: they now follow their contents and the name column takes the rest.
+void fitDetailColumns(QFileDialog& dialog)
+{
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (tree == nullptr)
+        return;
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int i = 1; i < header->count(); ++i)
+        header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+}
+
+// One for every dialog of the run: the model's worker thread may still ask it while a dialog goes.
+FileTypeIconProvider& typeNames()
+{
+    static auto* provider = new FileTypeIconProvider;
+    return *provider;
+}
+
 } // namespace
 
 CheckedFileDialog::CheckedFileDialog(const FileDialogRequest& request, QWidget* owner)
@@ -29,6 +53,8 @@ CheckedFileDialog::CheckedFileDialog(const FileDialogRequest& request, QWidget* 
     setOption(QFileDialog::HideNameFilterDetails, true);
     setOption(QFileDialog::DontConfirmOverwrite, !request.options.overwritePrompt);
     setOption(QFileDialog::ReadOnly, false);
+    setIconProvider(&typeNames());
+    fitDetailColumns(*this);
     if (request.kind == FileDialogKind::Open) {
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode(request.options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -5,10 +5,20 @@
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QStyle>
+#include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace pomira {
 namespace {
@@ -109,6 +119,97 @@ TEST(FileDialog, AProposalKeptUnchangedKeepsItsOwnBytes)
     bare.show();
     bare.accept();
     EXPECT_EQ(bare.chosenFileName(), dir.file("\xff.txt"));
+}
+
+// Qt's Japanese texts for the length of a test, as the program installs them.
+class JapaneseQt {
+public:
+    JapaneseQt()
+    {
+        loaded_ = translator_.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        if (loaded_)
+            QCoreApplication::installTranslator(&translator_);
+    }
+    ~JapaneseQt()
+    {
+        if (loaded_)
+            QCoreApplication::removeTranslator(&translator_);
+    }
+    JapaneseQt(const JapaneseQt&) = delete;
+    JapaneseQt& operator=(const JapaneseQt&) = delete;
+
+private:
+    QTranslator translator_;
+    bool loaded_ = false;
+};
+
+TEST(FileDialog, DetailColumnsShowTheirWholeTextsWithJapaneseTypes)
+{
+    const JapaneseQt japanese;
+    test::TempDir dir;
+    dir.write("a.txt", "x");
+    dir.write("図.png", std::string(123456, 'p'));
+    dir.write("README", "r");
+    ASSERT_EQ(::mkdir(dir.file("サブ").c_str(), 0755), 0);
+    {
+        // Qt keeps the columns of its last dialog in its own settings (the test's temporary ones)
+        // and gives them to the next dialog: they must not undo the fitting.
+        QFileDialog earlier;
+        earlier.setOption(QFileDialog::DontUseNativeDialog, true);
+        earlier.setViewMode(QFileDialog::Detail);
+        earlier.show();
+    }
+
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Open;
+    request.folder = dir.path();
+    request.filter = QStringLiteral("すべてのﾌｧｲﾙ (*)");
+    CheckedFileDialog dialog(request, nullptr);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(560, 400);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr);
+    const QAbstractItemModel* model = tree->model();
+
+    const std::map<std::string, std::string> types = {
+        {"サブ", "フォルダー"}, {"a.txt", "テキスト ファイル"}, {"図.png", "PNG ファイル"}, {"README", "ファイル"}};
+    auto shownTypes = [&] {
+        std::map<std::string, std::string> shown;
+        for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+            const QModelIndex name = model->index(row, 0, tree->rootIndex());
+            shown[name.data().toString().toStdString()] = model->index(row, 2, tree->rootIndex()).data().toString().toStdString();
+        }
+        return shown;
+    };
+    (void)QTest::qWaitFor([&] { return shownTypes() == types; }, 5000);
+    EXPECT_EQ(shownTypes(), types);
+
+    // Every text of サイズ, 種類 and 更新日時, and their headings, fits its cell.
+    const int margin = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+    QHeaderView* header = tree->header();
+    auto expectAllFit = [&](const char* when) {
+        QCoreApplication::processEvents();
+        for (int column = 1; column < header->count(); ++column) {
+            const QString heading = model->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(column), header->fontMetrics().horizontalAdvance(heading)) << when << " " << heading.toStdString();
+            for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+                const QModelIndex cell = model->index(row, column, tree->rootIndex());
+                const QString text = cell.data().toString();
+                EXPECT_GE(tree->visualRect(cell).width(), tree->fontMetrics().horizontalAdvance(text) + margin)
+                    << when << " " << text.toStdString();
+            }
+        }
+    };
+    expectAllFit("at first");
+
+    // A wider dialog gives the room to the names, and the columns still fill the view.
+    const int nameWidth = header->sectionSize(0);
+    dialog.resize(900, 400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return header->sectionSize(0) > nameWidth; }, 5000));
+    expectAllFit("widened");
+    EXPECT_EQ(header->length(), tree->viewport()->width());
 }
 
 TEST(FileDialog, ComponentKeepsTheChoiceAndItsFolderForTheNextCall)
