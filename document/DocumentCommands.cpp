@@ -12,6 +12,9 @@
 
 #include <QWidget>
 
+#include <filesystem>
+#include <system_error>
+
 #include <sys/stat.h>
 
 namespace pomira {
@@ -113,8 +116,18 @@ void DocumentCommands::Open1Click()
 {
     if (edit_.Modified() && !QuerySaveChanges())
         return;
-    if (!openDialog_.Execute())
+    // The dialog starts at the document, also when it came from the command line or a drop or was
+    // last saved elsewhere; an untitled one starts at the dialog's previous choice.
+    const std::string previousChoice = openDialog_.FileName;
+    if (!Untitled()) {
+        std::error_code error;
+        const std::filesystem::path whole = std::filesystem::absolute(fileName_, error);
+        openDialog_.FileName = error ? fileName_ : whole.string();
+    }
+    if (!openDialog_.Execute()) {
+        openDialog_.FileName = previousChoice;
         return;
+    }
     const std::string name = openDialog_.FileName;
     {
         DrawingLock lock(form_);

@@ -44,6 +44,46 @@ TEST_F(CommandLine, ARelativeNameStaysRelativeInCaptionAndPrompt)
     EXPECT_EQ(TempDir::read(dir.file("sub/rel.txt")), "line\r\nx");
 }
 
+TEST_F(CommandLine, TheOpenDialogStartsAtTheDocumentWhereverItCameFrom)
+{
+    std::filesystem::create_directory(dir.file("sub"));
+    std::filesystem::create_directory(dir.file("other"));
+    dir.write("sub/rel.txt", "a");
+    const std::string dropped = dir.write("other/b.txt", "b");
+    const std::string chosen = dir.write("c.txt", "c");
+    auto openProposal = [&] {
+        dialogs.shown.clear();
+        EXPECT_TRUE(run([&] { doc.Open1Click(); })); // cancelled
+        return dialogs.shown.empty() ? std::string("(no dialog)") : dialogs.shown.back().fileName;
+    };
+
+    // Untitled at start: the working folder, as before.
+    ASSERT_TRUE(startWith(""));
+    EXPECT_EQ(openProposal(), "");
+    EXPECT_EQ(dialogs.shown.back().folder, "");
+
+    // A relative command-line name is proposed as the whole path it names.
+    ASSERT_TRUE(startWith("sub/rel.txt"));
+    EXPECT_EQ(openProposal(), dir.file("sub/rel.txt"));
+    EXPECT_EQ(doc.FileName(), "sub/rel.txt");
+
+    ASSERT_TRUE(run([&] { doc.WMDropFiles({dropped}); }));
+    EXPECT_EQ(openProposal(), dropped);
+
+    // A choice made in the dialog, then the document saved elsewhere.
+    dialogs.answers = {chosen};
+    ASSERT_TRUE(run([&] { doc.Open1Click(); }));
+    const std::string savedAs = dir.file("sub/d.txt");
+    dialogs.answers = {savedAs};
+    ASSERT_TRUE(run([&] { doc.SaveAs1Click(); }));
+    EXPECT_EQ(openProposal(), savedAs);
+
+    // Untitled again: the dialog's own previous choice and its folder.
+    ASSERT_TRUE(run([&] { doc.New1Click(); }));
+    EXPECT_EQ(openProposal(), chosen);
+    EXPECT_EQ(dialogs.shown.back().folder, dir.path());
+}
+
 TEST_F(CommandLine, AnEmptyArgumentOpensNothing)
 {
     ASSERT_TRUE(startWith(""));
