@@ -13,6 +13,7 @@
 #include "platform/QtFontDialogService.h"
 #include "platform/QtHelpViewer.h"
 #include "platform/QtPrinterService.h"
+#include "platform/SessionManager.h"
 #include "platform/TApplication.h"
 #include "platform/TFileDialog.h"
 #include "platform/TFindDialog.h"
@@ -33,12 +34,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
 #include <QSessionManager>
 #include <QShortcut>
+#include <QStyle>
 #include <QUrl>
 
 // Resources of a static library must be registered by hand, outside any namespace.
@@ -63,7 +66,36 @@ QIcon mainIcon()
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     return icon;
 }
+
+class QtSessionManager : public SessionManager {
+public:
+    explicit QtSessionManager(QSessionManager& manager) : manager_(manager) {}
+    bool allowsInteraction() override { return manager_.allowsInteraction(); }
+    void release() override { manager_.release(); }
+    void cancel() override { manager_.cancel(); }
+
+private:
+    QSessionManager& manager_;
+};
 } // namespace
+
+// The session end's answer holds until the text changes: a shutdown that another program
+// cancelled must not let a later close discard newer text without asking.
+class TMainForm::SessionEndAnswer : private TextDocument::Listener {
+public:
+    explicit SessionEndAnswer(TextDocument& document) : document_(document) { document_.addListener(this); }
+    ~SessionEndAnswer() override { document_.removeListener(this); }
+    SessionEndAnswer(const SessionEndAnswer&) = delete;
+    SessionEndAnswer& operator=(const SessionEndAnswer&) = delete;
+
+    bool agreed = false;
+
+private:
+    void textChanged(const TextChange&) override { agreed = false; }
+    void documentReset() override { agreed = false; }
+
+    TextDocument& document_;
+};
 
 TMainForm::TMainForm(MainFormServices services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
 {
@@ -71,7 +103,14 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent) : QMainWindow(p
     CreateComponents();
     Application().onTitleChanged = [this](const QString& title) { setWindowIconText(title); };
     setWindowIconText(Application().Title());
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitData, Qt::DirectConnection);
+    sessionEnd_ = std::make_unique<SessionEndAnswer>(Edit->Document());
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this,
+        [this](QSessionManager& manager) {
+            QtSessionManager session(manager);
+            CommitData(session);
+        },
+        Qt::DirectConnection);
     Application().Guard([this] { FormCreate(this); });
 }
 
@@ -82,7 +121,7 @@ TMainForm::~TMainForm()
         Application().onTitleChanged = nullptr;
         MainForm = nullptr;
     }
-    // A store still open here (the last close failed) goes with the window; nothing is written.
+    // A store still open here (the window was never closed) goes with it; nothing is written.
     RegIni.reset();
 }
 
@@ -290,6 +329,27 @@ void TMainForm::ConnectShortcuts()
         }
     }
     Edit->SetReservedShortcuts(MenuShortcuts());
+
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setContext(Qt::WindowShortcut);
+    connect(menuKey, &QShortcut::activated, this, &TMainForm::ActivateMenuBar);
+}
+
+void TMainForm::ActivateMenuBar()
+{
+    const bool wasActive = MainMenu->activeAction() != nullptr;
+    if (MainMenu->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, MainMenu)) {
+        // The menu bar enters (or leaves) its keyboard mode when Alt is pressed and released
+        // alone; it watches the window for the press and the application for the release. The
+        // press of a modifier key reports the state after it (so Alt) from no modifier.
+        QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::sendEvent(MainMenu, &release);
+    }
+    // A style without that keyboard mode opens the first menu instead.
+    if (!wasActive && MainMenu->activeAction() == nullptr)
+        MainMenu->setActiveAction(File1->menuAction());
 }
 
 QList<QKeySequence> TMainForm::MenuShortcuts() const
@@ -350,7 +410,8 @@ void TMainForm::FormCreate(QObject*)
 void TMainForm::FormClose(QObject*, TCloseAction& Action)
 {
     Step("close guard");
-    if (Edit->Modified() && !QuerySaveChanges()) {
+    // At the end of the session the prompt has already been answered (CommitData).
+    if (Edit->Modified() && !sessionEnd_->agreed && !QuerySaveChanges()) {
         Action = TCloseAction::caNone;
         return;
     }
@@ -370,10 +431,14 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     TCloseAction action = TCloseAction::caHide;
     const bool completed = Application().Guard([&] { FormClose(this, action); });
-    if (!completed || action == TCloseAction::caNone) {
+    if (action != TCloseAction::caFree) {
         event->ignore();
         return;
     }
+    // Settings that could not be written have been reported; the program ends all the same, and
+    // the store goes with it so that nothing asks a second time.
+    if (!completed)
+        RegIni.reset();
     event->accept();
     Application().Terminate();
 }
@@ -390,10 +455,14 @@ bool TMainForm::QueryEndSession(bool allowsInteraction)
     return mayEnd;
 }
 
-void TMainForm::CommitData(QSessionManager& manager)
+void TMainForm::CommitData(SessionManager& manager)
 {
+    if (sessionEnd_->agreed)
+        return;
     const bool interaction = Edit->Modified() && manager.allowsInteraction();
-    if (!QueryEndSession(interaction))
+    if (QueryEndSession(interaction))
+        sessionEnd_->agreed = true;
+    else
         manager.cancel();
     if (interaction)
         manager.release();

@@ -16,7 +16,6 @@
 class QAction;
 class QMenu;
 class QMenuBar;
-class QSessionManager;
 
 namespace pomira {
 
@@ -30,6 +29,7 @@ class HelpViewer;
 class OutputCommands;
 class PrinterService;
 class SearchCommands;
+class SessionManager;
 class TApplication;
 class TFileDialog;
 class TFindDialog;
@@ -143,6 +143,13 @@ public:
     // The session is ending: true when the program may end (asks to save modified text when the
     // session manager allows interaction).
     bool QueryEndSession(bool allowsInteraction);
+    // The session manager asks whether the program may end (QGuiApplication::commitDataRequest).
+    // Asked once per session end: the close that follows, or a second request, does not ask again
+    // unless the text changed in between.
+    void CommitData(SessionManager& manager);
+
+    // F10: the menu bar's first title becomes active, as when Alt is pressed and released alone.
+    void ActivateMenuBar();
 
     // A print job is being produced: the text must not change and the program must not end.
     bool Printing() const;
@@ -181,7 +188,6 @@ private:
     // Runs the menu's own click handler (Edit1Click for the Edit menu); false when it failed.
     bool RunMenuClick(QMenu* menu);
     void Step(std::string_view name);
-    void CommitData(QSessionManager& manager);
 
     MainFormServices services_;
     std::unique_ptr<SearchCommands> search_;
@@ -201,6 +207,9 @@ private:
     std::unique_ptr<OutputCommands> output_;
     bool closeAfterPrinting_ = false;
     std::vector<std::string> dropAfterPrinting_;
+    // The end of the session was agreed to (the save prompt, if any, has had its answer).
+    class SessionEndAnswer;
+    std::unique_ptr<SessionEndAnswer> sessionEnd_;
 };
 
 // The program's main window, set before its construction runs and cleared when it is destroyed.

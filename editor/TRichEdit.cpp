@@ -983,8 +983,10 @@ void TRichEdit::keyPressEvent(QKeyEvent* e)
             break;
         }
     }
+    // A letter with Ctrl or with Alt alone is a command key, never text (an access key that no
+    // menu has goes unanswered); Ctrl+Alt is AltGr on some systems and types.
     const QString text = e->text();
-    if (!text.isEmpty() && !(ctrl && !alt) && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })) {
+    if (!text.isEmpty() && ctrl == alt && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })) {
         typeText(document_.codePage().fromUnicode(text));
         return;
     }

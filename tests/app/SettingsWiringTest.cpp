@@ -54,21 +54,20 @@ TEST_F(SettingsWiringTest, CompletedCloseWritesTheSettingsAndReleasesTheStore)
     EXPECT_EQ(stored("FontSize"), QStringLiteral("12"));
 }
 
-TEST_F(SettingsWiringTest, RefusedWriteKeepsTheWindowAndTheStore)
+// The values before the refused one stay written; the program ends all the same.
+TEST_F(SettingsWiringTest, RefusedWriteIsReportedAndTheWindowClosesAnyway)
 {
     TMainForm& f = create();
     f.show();
     registry.refuseValue = QStringLiteral("FontColor");
-    EXPECT_FALSE(f.close());
-    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.close());
+    EXPECT_FALSE(f.isVisible());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("'FontColor' の設定に失敗しました."));
-    EXPECT_NE(RegIni, nullptr);
-    EXPECT_EQ(stored("FontSize"), QStringLiteral("12")); // written before the failure
-
-    registry.refuseValue.clear();
-    EXPECT_TRUE(f.close());
-    EXPECT_EQ(stored("FontColor"), QStringLiteral("-2147483640"));
+    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_EQ(stored("FontSize"), QStringLiteral("12"));
+    EXPECT_EQ(stored("FontColor"), QStringLiteral("<missing>"));
+    EXPECT_EQ(stored("FontStyle"), QStringLiteral("<missing>"));
 }
 
 TEST_F(SettingsWiringTest, WrongTypeStopsStartUpButTheWindowOpensAndTheCloseRepairs)

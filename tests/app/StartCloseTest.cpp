@@ -1,8 +1,19 @@
 // The start-up and close order, their failures, Exit and the end of the session.
 #include "MainFormFixture.h"
+#include "platform/RegistryHive.h"
+#include "platform/SessionManager.h"
+#include "settings/SettingsStore.h"
+#include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+#include <unistd.h>
 
 namespace pomira::test {
 namespace {
@@ -91,26 +102,154 @@ TEST_F(StartCloseTest, ExitClosesTheWindowAsTheCloseBoxDoes)
     EXPECT_TRUE(application.Terminated());
 }
 
-TEST_F(StartCloseTest, FailedCloseKeepsTheWindowAndTheNextCloseStartsAgain)
+// Settings that cannot be written are reported once after the save prompt; the close goes on and
+// the program ends, by the close box and by Exit alike.
+struct SettingsFailure {
+    const char* name;
+    void (*arrange)(FakeRegistry&);
+    const char* error;
+    // Of the seven values, how many the close wrote before it failed.
+    int written;
+};
+
+const SettingsFailure settingsFailures[] = {
+    {"KeyRefused", [](FakeRegistry& r) { r.refuseCreate = true; }, "ｷｰ Settings の作成に失敗しました.", 0},
+    {"ValueRefused", [](FakeRegistry& r) { r.refuseValue = QStringLiteral("FontName"); },
+     "'FontName' の設定に失敗しました.", 2},
+};
+
+class UnwritableSettings : public StartCloseTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(UnwritableSettings, AreReportedOnceAndTheProgramEnds)
+{
+    const SettingsFailure& failure = settingsFailures[std::get<0>(GetParam())];
+    const bool viaExit = std::get<1>(GetParam());
+    TMainForm& f = create();
+    f.show();
+    f.Edit->SetSelText("メモ");
+    failure.arrange(registry);
+    registry.writes = 0;
+    steps.clear();
+    messages.answers = {MessageAnswer::No};
+
+    if (viaExit)
+        f.Exit1->trigger();
+    else
+        f.close();
+
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(messages.shown[1].text, QString::fromUtf8(failure.error));
+    EXPECT_EQ(messages.shown[1].icon, MessageIcon::Error);
+    EXPECT_EQ(messages.shown[1].buttons, MessageButtons::Ok);
+    EXPECT_EQ(steps, closeSteps);
+    EXPECT_EQ(registry.writes, failure.written);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_EQ(RegIni, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseBoxAndExit, UnwritableSettings,
+                         ::testing::Combine(::testing::Range(0, int(std::size(settingsFailures))), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(settingsFailures[std::get<0>(info.param)].name)
+                                  + (std::get<1>(info.param) ? "ByExit" : "ByCloseBox");
+                         });
+
+// The settings of a hive file that cannot be written, found in the configuration folder as the
+// program finds it: the same one error, and the program ends. The file is left as it was.
+struct UnwritableHive {
+    const char* name;
+    // Prepares the folder (the configuration home) and says whether the case can be made here.
+    bool (*arrange)(const std::string& home);
+};
+
+const UnwritableHive unwritableHives[] = {
+    {"SelfLinkingFile",
+     [](const std::string& home) {
+         std::filesystem::create_directory(home + "/pomira");
+         std::filesystem::create_symlink("hkcu.reg", home + "/pomira/hkcu.reg");
+         return true;
+     }},
+    {"FolderIsAFile",
+     [](const std::string& home) {
+         std::ofstream(home + "/pomira") << "not a folder";
+         return true;
+     }},
+    {"ReadOnlyFolder",
+     [](const std::string& home) {
+         std::filesystem::create_directory(home + "/pomira");
+         std::filesystem::permissions(home + "/pomira", std::filesystem::perms(0555));
+         // The superuser writes into any folder.
+         return ::geteuid() != 0;
+     }},
+};
+
+class UnwritableHiveClose : public StartCloseTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UnwritableHiveClose, IsReportedOnceAndTheProgramEnds)
+{
+    const UnwritableHive& hiveCase = unwritableHives[GetParam()];
+    TempDir home;
+    if (!hiveCase.arrange(home.path()))
+        GTEST_SKIP() << "run as the superuser, who may write into a read-only folder";
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string keep = saved != nullptr ? saved : "";
+    setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    RegistryHive hive(RegistryHive::defaultPath());
+    if (saved != nullptr)
+        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(hive.filePath(), home.file("pomira/hkcu.reg"));
+    const auto before = [&] {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(home.path(), ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().filename() != "hkcu.reg.lock")
+                names.push_back(it->path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> files = before();
+
+    TMainForm& f = create();
+    f.show();
+    // Start-up step 5 on that hive.
+    OpenSettings(&hive);
+    f.close();
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｷｰ Settings の作成に失敗しました."));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_EQ(before(), files);
+    if (std::string(hiveCase.name) == "SelfLinkingFile") {
+        EXPECT_EQ(std::filesystem::read_symlink(home.file("pomira/hkcu.reg")), "hkcu.reg");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableHiveClose, ::testing::Range(0, int(std::size(unwritableHives))),
+                         [](const auto& info) { return std::string(unwritableHives[info.param].name); });
+
+// A failure before the close is agreed keeps the window; the next close starts again.
+TEST_F(StartCloseTest, FailureBeforeTheCloseIsAgreedKeepsTheWindow)
 {
     TMainForm& f = create();
     f.show();
     steps.clear();
-    failingStep = "write settings";
-    failure = QStringLiteral("書き込めません");
+    failingStep = "close guard";
+    failure = QStringLiteral("確認できません");
 
     EXPECT_FALSE(f.close());
-    EXPECT_EQ(steps, closeSteps);
+    EXPECT_EQ(steps, std::vector<std::string>{"close guard"});
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(application.Terminated());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("書き込めません."));
-    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-
-    // Exit fails the same way.
-    f.Exit1->trigger();
-    EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("確認できません."));
+    EXPECT_NE(RegIni, nullptr);
 
     steps.clear();
     failingStep.clear();
@@ -118,6 +257,7 @@ TEST_F(StartCloseTest, FailedCloseKeepsTheWindowAndTheNextCloseStartsAgain)
     EXPECT_EQ(steps, closeSteps);
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(application.Terminated());
+    EXPECT_NE(registry.find(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("Return")), nullptr);
 }
 
 // Exit asks before unsaved text is lost, exactly as the close box does.
@@ -172,6 +312,119 @@ TEST_F(StartCloseTest, SessionEndsWithoutAQuestionWhenNothingIsAtStake)
     EXPECT_TRUE(f.QueryEndSession(false));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(steps.empty());
+}
+
+class FakeSessionManager : public SessionManager {
+public:
+    bool interaction = true;
+    int interactionRequests = 0;
+    int releases = 0;
+    int cancels = 0;
+    bool allowsInteraction() override
+    {
+        ++interactionRequests;
+        return interaction;
+    }
+    void release() override { ++releases; }
+    void cancel() override { ++cancels; }
+};
+
+const char16_t* const settingsKey = u"Software\\Tarvix\\Pomira\\Settings";
+
+// One prompt per session end: No ends the program, the close that follows (the session manager
+// tells the program to quit, which closes its window) asks nothing more and writes the settings.
+TEST_F(StartCloseTest, SessionEndAsksOnceAndNoEndsTheProgramWithItsSettings)
+{
+    TMainForm& f = create();
+    f.show();
+    f.Edit->SetSelText("メモ");
+    FakeSessionManager manager;
+    messages.answers = {MessageAnswer::No};
+
+    f.CommitData(manager);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(manager.cancels, 0);
+    EXPECT_EQ(manager.releases, 1);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(registry.find(settingsKey, QStringLiteral("Return")), nullptr);
+
+    // A second request during the same shutdown.
+    f.CommitData(manager);
+    steps.clear();
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(manager.cancels, 0);
+    EXPECT_EQ(steps, closeSteps);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_NE(registry.find(settingsKey, QStringLiteral("Return")), nullptr);
+}
+
+TEST_F(StartCloseTest, SessionEndCancelledKeepsTheProgramAndTheNextCloseAsksAgain)
+{
+    TMainForm& f = create();
+    f.show();
+    f.Edit->SetSelText("メモ");
+    FakeSessionManager manager;
+    messages.answers = {MessageAnswer::Cancel};
+    f.CommitData(manager);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(manager.cancels, 1);
+    EXPECT_EQ(manager.releases, 1);
+
+    messages.answers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(application.Terminated());
+    EXPECT_TRUE(f.Edit->Modified());
+}
+
+// Another program may cancel the shutdown after this one agreed: text typed afterwards is asked
+// about again, by the close box and by the next session end.
+TEST_F(StartCloseTest, AgreedSessionEndNoLongerHoldsOnceTheTextChanges)
+{
+    TMainForm& f = create();
+    f.show();
+    f.Edit->SetSelText("メモ");
+    FakeSessionManager manager;
+    messages.answers = {MessageAnswer::No};
+    f.CommitData(manager);
+    ASSERT_EQ(messages.shown.size(), 1u);
+
+    f.Edit->SetSelText("追加");
+    messages.answers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(f.isVisible());
+
+    messages.answers = {MessageAnswer::Cancel};
+    f.CommitData(manager);
+    EXPECT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(manager.cancels, 1);
+}
+
+// Nothing is asked when nothing is at stake, nor when the session manager allows no questions;
+// the close that follows asks nothing either.
+TEST_F(StartCloseTest, SessionEndWithoutAQuestionEndsWithoutOne)
+{
+    TMainForm& f = create();
+    f.show();
+    FakeSessionManager manager;
+    f.CommitData(manager);
+    // The manager is not kept waiting for a turn to ask that the program does not need.
+    EXPECT_EQ(manager.interactionRequests, 0);
+
+    f.Edit->SetSelText("メモ");
+    manager.interaction = false;
+    f.CommitData(manager);
+    EXPECT_EQ(manager.interactionRequests, 1);
+    EXPECT_EQ(manager.releases, 0);
+    EXPECT_EQ(manager.cancels, 0);
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(application.Terminated());
 }
 
 TEST_F(StartCloseTest, WindowManagerPlacesTheWindowAtASizeThatFitsTheScreen)
