@@ -102,8 +102,16 @@ QRawFont FontFace::rawFont(double pixelSize) const
     font.setHintingPreference(QFont::PreferNoHinting);
     QRawFont raw = QRawFont::fromFont(font);
     // The glyph ids of the painting font must be those of the shaping face; when Qt picked
-    // another file, load the file itself (which gives its first face).
+    // another file, load the file itself (which gives its first face). The IPA faces share one
+    // glyph order, so the glyph ids alone do not tell a Gothic from a Mincho: the name table does.
     bool same = raw.isValid();
+    if (same) {
+        hb_blob_t* name = hb_face_reference_table(face_, HB_TAG('n', 'a', 'm', 'e'));
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(name, &length);
+        same = raw.fontTable("name") == QByteArray::fromRawData(data, static_cast<qsizetype>(length));
+        hb_blob_destroy(name);
+    }
     if (same) {
         for (char32_t probe : {U'あ', U'A', U'0', U'?'}) {
             hb_codepoint_t glyph = 0;

@@ -154,6 +154,10 @@ TEST(FaceMatcher, EditorPagesAndTheDialogSampleAgree)
             EXPECT_EQ(set.primary().face->file(), face.file);
             EXPECT_EQ(set.primary().face->index(), face.index);
             EXPECT_EQ(set.primary().syntheticBold, face.syntheticBold());
+            // It paints the file's own outlines: no other face, and no bold of Qt's on top.
+            const QRawFont file(face.file, set.pixelSize());
+            for (quint32 id : glyphsOf(file, QStringLiteral("あ亜A")))
+                EXPECT_EQ(set.primary().raw.pathForGlyph(id).boundingRect(), file.pathForGlyph(id).boundingRect()) << id;
         }
 
         // The dialog's sample: a Qt font that paints the same glyphs of the same file.
