@@ -1,16 +1,19 @@
 // Loading a face through HarfBuzz from its file and matching it with Qt's painting font.
 #include "editor/FontFace.h"
 
+#include "platform/FaceMatcher.h"
+
 #include <QFont>
 #include <QMap>
 
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
+
 namespace pomira {
 
-std::shared_ptr<FontFace> FontFace::load(const QString& file, int index, const QString& family, bool bold,
-                                         bool italic)
+std::shared_ptr<FontFace> FontFace::load(const QString& file, int index, const QString& family)
 {
     static QMap<QString, std::weak_ptr<FontFace>> loaded;
     const QString key = file + QLatin1Char('#') + QString::number(index);
@@ -21,8 +24,6 @@ std::shared_ptr<FontFace> FontFace::load(const QString& file, int index, const Q
     face->file_ = file;
     face->index_ = index;
     face->family_ = family;
-    face->bold_ = bold;
-    face->italic_ = italic;
     face->blob_ = hb_blob_create_from_file_or_fail(file.toLocal8Bit().constData());
     if (!face->blob_)
         face->blob_ = hb_blob_get_empty();
@@ -32,6 +33,8 @@ std::shared_ptr<FontFace> FontFace::load(const QString& file, int index, const Q
     if (face->upem_ <= 0)
         face->upem_ = 1000;
     hb_font_set_scale(face->font_, face->upem_, face->upem_);
+    FaceMatcher::FileStyle(face->font_, &face->bold_, &face->italic_);
+    face->weight_ = static_cast<int>(hb_style_get_value(face->font_, HB_STYLE_TAG_WEIGHT));
 
     hb_blob_t* vmtx = hb_face_reference_table(face->face_, HB_TAG('v', 'm', 't', 'x'));
     face->hasVmtx_ = hb_blob_get_length(vmtx) > 0;
@@ -92,14 +95,23 @@ QRawFont FontFace::rawFont(double pixelSize) const
 {
     QFont font(family_);
     font.setPixelSize(qMax(1, qRound(pixelSize)));
-    font.setBold(bold_);
+    // The file's own weight and slant, so that Qt picks this member and draws no bold of its own.
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight_, 1, 1000)));
     font.setItalic(italic_);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferMatch));
     font.setHintingPreference(QFont::PreferNoHinting);
     QRawFont raw = QRawFont::fromFont(font);
     // The glyph ids of the painting font must be those of the shaping face; when Qt picked
-    // another file, load the file itself (which gives its first face).
+    // another file, load the file itself (which gives its first face). The IPA faces share one
+    // glyph order, so the glyph ids alone do not tell a Gothic from a Mincho: the name table does.
     bool same = raw.isValid();
+    if (same) {
+        hb_blob_t* name = hb_face_reference_table(face_, HB_TAG('n', 'a', 'm', 'e'));
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(name, &length);
+        same = raw.fontTable("name") == QByteArray::fromRawData(data, static_cast<qsizetype>(length));
+        hb_blob_destroy(name);
+    }
     if (same) {
         for (char32_t probe : {U'あ', U'A', U'0', U'?'}) {
             hb_codepoint_t glyph = 0;

@@ -16,8 +16,7 @@ namespace pomira {
 class FontFace {
 public:
     // The face `index` of `file`, shared by every font set that uses it.
-    static std::shared_ptr<FontFace> load(const QString& file, int index, const QString& family, bool bold,
-                                          bool italic);
+    static std::shared_ptr<FontFace> load(const QString& file, int index, const QString& family);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -25,7 +24,9 @@ public:
     const QString& file() const { return file_; }
     int index() const { return index_; }
     const QString& family() const { return family_; }
+    // The file's own style (its OS/2 or head table), whatever was asked for.
     bool bold() const { return bold_; }
+    bool italic() const { return italic_; }
     hb_font_t* hbFont() const { return font_; }
     int unitsPerEm() const { return upem_; }
     // A vmtx table: upright glyphs can be shaped top to bottom.
@@ -52,6 +53,7 @@ private:
     QString family_;
     bool bold_ = false;
     bool italic_ = false;
+    int weight_ = 400;
     hb_blob_t* blob_ = nullptr;
     hb_face_t* face_ = nullptr;
     hb_font_t* font_ = nullptr;

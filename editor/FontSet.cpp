@@ -1,6 +1,8 @@
 // Font matching through fontconfig: substitutions, the sorted fallback list, a cache per character.
 #include "editor/FontSet.h"
 
+#include "platform/FaceMatcher.h"
+
 #include <fontconfig/fontconfig.h>
 #include <unicode/uchar.h>
 
@@ -9,71 +11,6 @@
 namespace pomira {
 
 namespace {
-
-struct Substitution {
-    const char* name;
-    const char* family;
-};
-
-// Face names that Japanese documents and settings carry, mapped to installed Japanese fonts.
-// FixedSys and Terminal are bitmap monospace faces: a monospace Japanese face keeps them even.
-constexpr Substitution kSubstitutions[] = {
-    {"FixedSys", "IPAGothic"},
-    {"Terminal", "IPAGothic"},
-    {"System", "IPAGothic"},
-    {"ＭＳ ゴシック", "IPAGothic"},
-    {"MS Gothic", "IPAGothic"},
-    {"ＭＳ Ｐゴシック", "IPAPGothic"},
-    {"MS PGothic", "IPAPGothic"},
-    {"MS UI Gothic", "IPAPGothic"},
-    {"ＭＳ 明朝", "IPAMincho"},
-    {"MS Mincho", "IPAMincho"},
-    {"ＭＳ Ｐ明朝", "IPAPMincho"},
-    {"MS PMincho", "IPAPMincho"},
-    {"メイリオ", "Noto Sans CJK JP"},
-    {"Meiryo", "Noto Sans CJK JP"},
-    {"游ゴシック", "Noto Sans CJK JP"},
-    {"游明朝", "Noto Serif CJK JP"},
-};
-
-FcPattern* patternFor(const EditorFont& font)
-{
-    FcPattern* pattern = FcPatternCreate();
-    const QByteArray family = FontSet::substituteFamily(font.name).toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    return pattern;
-}
-
-struct Match {
-    QString file;
-    int index = 0;
-    QString family;
-    bool bold = false;
-    bool italic = false;
-};
-
-Match describe(FcPattern* p)
-{
-    Match m;
-    FcChar8* s = nullptr;
-    if (FcPatternGetString(p, FC_FILE, 0, &s) == FcResultMatch)
-        m.file = QString::fromUtf8(reinterpret_cast<const char*>(s));
-    if (FcPatternGetString(p, FC_FAMILY, 0, &s) == FcResultMatch)
-        m.family = QString::fromUtf8(reinterpret_cast<const char*>(s));
-    int v = 0;
-    if (FcPatternGetInteger(p, FC_INDEX, 0, &v) == FcResultMatch)
-        m.index = v;
-    if (FcPatternGetInteger(p, FC_WEIGHT, 0, &v) == FcResultMatch)
-        m.bold = v >= FC_WEIGHT_DEMIBOLD;
-    if (FcPatternGetInteger(p, FC_SLANT, 0, &v) == FcResultMatch)
-        m.italic = v != FC_SLANT_ROMAN;
-    return m;
-}
 
 bool isWide(char32_t c)
 {
@@ -85,33 +22,17 @@ bool isWide(char32_t c)
 
 double FontSet::pixelSizeFor(const EditorFont& font, double dotsPerInch)
 {
-    const int h = font.height < 0 ? -font.height : font.height;
-    return (h > 0 ? h : 16) * dotsPerInch / 96.0;
-}
-
-QString FontSet::substituteFamily(const QString& name)
-{
-    const QString trimmed = name.trimmed();
-    for (const auto& s : kSubstitutions)
-        if (trimmed.compare(QString::fromUtf8(s.name), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(s.family);
-    return trimmed;
+    return FaceMatcher::PixelSize(font.height, dotsPerInch);
 }
 
 FontSet::FontSet(const EditorFont& font, double pixelSize) : font_(font), pixelSize_(pixelSize > 0 ? pixelSize : 16)
 {
-    FcInit();
-    FcPattern* pattern = patternFor(font);
+    FcPattern* pattern = FaceMatcher::Pattern(font.name, font.charset, font.bold, font.italic);
     FcResult result = FcResultMatch;
     sorted_ = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-    FcPattern* best = FcFontMatch(nullptr, pattern, &result);
-    Match m;
-    if (best) {
-        m = describe(best);
-        FcPatternDestroy(best);
-    }
     FcPatternDestroy(pattern);
-    addFace(m.file, m.index, m.family, m.bold, m.italic);
+    const MatchedFace m = FaceMatcher::Match(font.name, font.charset, font.bold, font.italic);
+    addFace(m.file, m.index, m.family);
 }
 
 FontSet::~FontSet()
@@ -120,16 +41,17 @@ FontSet::~FontSet()
         FcFontSetDestroy(sorted_);
 }
 
-int FontSet::addFace(const QString& file, int index, const QString& family, bool bold, bool italic)
+int FontSet::addFace(const QString& file, int index, const QString& family)
 {
     for (size_t i = 0; i < faces_.size(); ++i)
         if (faces_[i].face->file() == file && faces_[i].face->index() == index)
             return static_cast<int>(i);
     Face f;
-    f.face = FontFace::load(file, index, family, bold, italic);
+    f.face = FontFace::load(file, index, family);
     f.raw = f.face->rawFont(pixelSize_);
     f.scale = pixelSize_ / f.face->unitsPerEm();
-    f.syntheticBold = font_.bold && !bold;
+    // From the file: fontconfig's answer to a bold request carries the weight asked for.
+    f.syntheticBold = font_.bold && !f.face->bold();
     faces_.push_back(std::move(f));
     return static_cast<int>(faces_.size() - 1);
 }
@@ -148,8 +70,8 @@ int FontSet::japaneseFace()
         if (FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
             continue;
         if (FcCharSetHasChar(cs, 0x3042) && FcCharSetHasChar(cs, 0x6F22)) {
-            const Match m = describe(sorted_->fonts[i]);
-            japanese_ = addFace(m.file, m.index, m.family, m.bold, m.italic);
+            const MatchedFace m = FaceMatcher::Describe(sorted_->fonts[i], font_.bold, font_.italic);
+            japanese_ = addFace(m.file, m.index, m.family);
             break;
         }
     }
@@ -163,8 +85,8 @@ int FontSet::fallbackFor(char32_t c)
         if (FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
             continue;
         if (FcCharSetHasChar(cs, c)) {
-            const Match m = describe(sorted_->fonts[i]);
-            const int index = addFace(m.file, m.index, m.family, m.bold, m.italic);
+            const MatchedFace m = FaceMatcher::Describe(sorted_->fonts[i], font_.bold, font_.italic);
+            const int index = addFace(m.file, m.index, m.family);
             if (face(index).face->hasGlyph(c))
                 return index;
         }
@@ -193,10 +115,11 @@ int FontSet::faceFor(char32_t c)
 
 QFont FontSet::qfont() const
 {
-    QFont f(primary().face->family());
-    f.setPixelSize(qMax(1, static_cast<int>(std::lround(pixelSize_))));
-    f.setBold(font_.bold);
-    f.setItalic(font_.italic);
+    MatchedFace shown;
+    shown.family = primary().face->family();
+    shown.bold = font_.bold;
+    shown.italic = font_.italic;
+    QFont f = FaceMatcher::ToQFont(shown, qMax(1, static_cast<int>(std::lround(pixelSize_))));
     f.setUnderline(font_.underline);
     f.setStrikeOut(font_.strikeOut);
     return f;

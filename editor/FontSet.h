@@ -17,7 +17,8 @@ namespace pomira {
 
 class FontSet {
 public:
-    // `pixelSize` is the em on the paint device (see pixelSizeFor).
+    // `pixelSize` is the em on the paint device (see pixelSizeFor). The chosen face is the one
+    // FaceMatcher gives the font, as the font dialog's sample shows it.
     FontSet(const EditorFont& font, double pixelSize);
     ~FontSet();
     FontSet(const FontSet&) = delete;
@@ -26,9 +27,6 @@ public:
     // The em in device pixels of `font` on a device of `dotsPerInch` (the height is in
     // pixels at 96 dpi, as the form stores it).
     static double pixelSizeFor(const EditorFont& font, double dotsPerInch);
-    // The installed family that shows a face name the system may not have ("FixedSys",
-    // "ＭＳ Ｐゴシック"...); other names are returned unchanged.
-    static QString substituteFamily(const QString& name);
 
     const EditorFont& font() const { return font_; }
     double pixelSize() const { return pixelSize_; }
@@ -52,7 +50,7 @@ public:
     QFont qfont() const;
 
 private:
-    int addFace(const QString& file, int index, const QString& family, bool bold, bool italic);
+    int addFace(const QString& file, int index, const QString& family);
     int japaneseFace();
     int fallbackFor(char32_t c);
 

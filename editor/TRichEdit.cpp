@@ -811,8 +811,8 @@ void TRichEdit::removeRange(TextPos from, TextPos to)
 void TRichEdit::updateMicroFocus()
 {
     if (hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition
-                                               | Qt::ImAnchorPosition | Qt::ImCurrentSelection);
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImAnchorRectangle | Qt::ImSurroundingText
+                                               | Qt::ImCursorPosition | Qt::ImAnchorPosition | Qt::ImCurrentSelection);
 }
 
 // ---- Keys
@@ -1168,6 +1168,29 @@ void TRichEdit::inputMethodEvent(QInputMethodEvent* e)
     e->accept();
 }
 
+QRectF TRichEdit::preeditRect() const
+{
+    Preedit pre;
+    if (!preeditLayout(&pre))
+        return {};
+    const double pitch = ColumnPitch();
+    const double top = topMargin() - alongOffset_;
+    const uint32_t from = pre.at;
+    const uint32_t to = pre.at + pre.length;
+    QRectF box;
+    for (int k = pre.layout->columnOf(from); k < pre.layout->columnCount() && pre.layout->columnStart(k) < to; ++k) {
+        const int slot = slotOf({pre.first.line, pre.first.piece, k});
+        if (slot < 0)
+            continue;
+        const auto [a0, a1] = pre.layout->span(k, from, to);
+        if (a1 <= a0)
+            continue;
+        // The column's whole band, so that the side line beside the preedit is inside too.
+        box |= QRectF(columnCentre(slot) - pitch / 2, top + a0, pitch, a1 - a0);
+    }
+    return box.intersected(QRectF(viewport()->rect()));
+}
+
 QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     switch (query) {
@@ -1177,27 +1200,15 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const
         return static_cast<int>(Qt::ImhMultiLine);
     case Qt::ImFont:
         return cache_.fonts()->qfont();
-    case Qt::ImCursorRectangle: {
-        QRectF cell;
-        Preedit pre;
-        if (preeditLayout(&pre)) {
-            const uint32_t at = pre.at + pre.cursor;
-            const int k = pre.layout->columnOf(at);
-            const int slot = slotOf({pre.first.line, pre.first.piece, k});
-            const int c = pre.layout->cellAt(at);
-            const double top = pre.layout->alongOf(at, k);
-            double length = c < pre.layout->cellCount() ? pre.layout->cellAdvance(c) : Em();
-            // The rectangle runs on to the end of the preedit in this column: candidate windows
-            // open below it, so they then leave the word being converted readable.
-            const uint32_t end = std::min(pre.at + pre.length, pre.layout->columnEnd(k));
-            if (end > at)
-                length = std::max(length, pre.layout->alongOf(end, k) - top);
-            if (slot >= 0)
-                cell = QRectF(columnCentre(slot) - Em() / 2, topMargin() - alongOffset_ + top, Em(), std::max(1.0, length));
-        } else {
-            cell = CellRect(document_.caret());
-        }
-        return cell.translated(viewport()->pos()).toAlignedRect();
+    case Qt::ImCursorRectangle:
+    case Qt::ImAnchorRectangle: {
+        // While composing, both are the box round the whole preedit, every column of it:
+        // candidate windows open below the rectangle's bottom left (above its top when the
+        // screen ends), so they stay beside the text being converted, wrapped or not.
+        QRectF rect = preeditRect();
+        if (rect.isEmpty())
+            rect = CellRect(query == Qt::ImCursorRectangle ? document_.caret() : document_.anchor());
+        return rect.translated(viewport()->pos()).toAlignedRect();
     }
     case Qt::ImSurroundingText:
     case Qt::ImCursorPosition:

@@ -192,6 +192,8 @@ private:
         uint32_t cursor = 0; // the input method's cursor, from `at`
     };
     bool preeditLayout(Preedit* out) const;
+    // The viewport box round every visible column part of the preedit (empty without one).
+    QRectF preeditRect() const;
 
     TextDocument document_;
     TRichEditLines lines_;

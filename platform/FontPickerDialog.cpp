@@ -1,6 +1,8 @@
 // Building and reading the font dialog window.
 #include "platform/FontPickerDialog.h"
 
+#include "platform/FaceMatcher.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -91,9 +93,11 @@ FontPickerDialog::FontPickerDialog(const DialogFont& font, const FontDialogOptio
     family_ = new QFontComboBox(this);
     if (options.ansiOnly && options.shiftJis)
         family_->setWritingSystem(QFontDatabase::Japanese);
-    // A face that is not installed shows as the face that stands in for it.
+    // A face that is not installed shows as the face that stands in for it in the editor.
     const QString installed = installedFamily(font.name);
-    shownFamily_ = installed.isEmpty() ? QFontInfo(QFont(font.name)).family() : installed;
+    shownFamily_ = installed.isEmpty()
+        ? QFontInfo(QFont(FaceMatcher::Match(font.name, font.charset, false, false).family)).family()
+        : installed;
     family_->setCurrentFont(QFont(shownFamily_));
     family_->setCurrentText(shownFamily_);
 
@@ -234,11 +238,10 @@ DialogFont FontPickerDialog::Choice() const
 
 void FontPickerDialog::updateSample()
 {
+    // The face and styles the editor and its pages draw this font with.
     const DialogFont font = Choice();
-    QFont shown(installedFamily(font.name).isEmpty() ? shownFamily_ : font.name);
-    shown.setPixelSize(font.height != 0 ? std::abs(font.height) : 16);
-    shown.setBold(font.bold);
-    shown.setItalic(font.italic);
+    const MatchedFace face = FaceMatcher::Match(font.name, font.charset, font.bold, font.italic);
+    QFont shown = FaceMatcher::ToQFont(face, qRound(FaceMatcher::PixelSize(font.height, 96)));
     shown.setUnderline(font.underline);
     shown.setStrikeOut(font.strikeOut);
     sample_->setFont(shown);

@@ -85,15 +85,16 @@ TEST(FontPickerDialog, FieldsLeftAloneKeepTheirValues)
     DialogFont odd{QStringLiteral("FixedSys"), 128, -18, 0x123456}; // 13.5 points; no such face here
     odd.italic = true;
     FontPickerDialog dialog(odd, formOptions());
-    EXPECT_EQ(dialog.FamilyBox()->currentText(), QFontInfo(QFont(QStringLiteral("FixedSys"))).family());
+    // The face the editor draws it with.
+    EXPECT_EQ(dialog.FamilyBox()->currentText(), QFontInfo(QFont(QStringLiteral("IPAGothic"))).family());
     EXPECT_EQ(dialog.SizeBox()->currentText(), QStringLiteral("14"));
     EXPECT_EQ(dialog.ColorBox()->currentText(), QStringLiteral("その他"));
     EXPECT_TRUE(dialog.Acceptable());
     EXPECT_EQ(dialog.Choice(), odd);
     dialog.SizeBox()->setCurrentText(QStringLiteral("13"));
     EXPECT_EQ(dialog.Choice().height, -17);
-    dialog.FamilyBox()->setCurrentFont(QFont(QStringLiteral("IPAGothic")));
-    EXPECT_EQ(dialog.Choice().name, QStringLiteral("IPAGothic"));
+    dialog.FamilyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho")));
+    EXPECT_EQ(dialog.Choice().name, QStringLiteral("IPAexMincho"));
 }
 
 TEST(FontPickerDialog, OkNeedsAnInstalledFaceAndAValidSize)

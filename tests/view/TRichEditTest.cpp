@@ -209,6 +209,93 @@ TEST_F(Editor, CopiedLineBreaksAreLfOnTheClipboardAndCrLfWhenPastedBack)
     EXPECT_EQ(edit.Document().text(), "一\r\n二\r\n\r\n三一\r\n二\r\n\r\n三");
 }
 
+// Where an input method opens its candidate list for a cursor rectangle `r`: below its bottom
+// left, above its top when the screen ends below, moved left when it ends on the right.
+QRect candidateList(const QRect& r, QSize list, const QRect& screen)
+{
+    QPoint at(r.left(), r.bottom() + 1);
+    if (at.y() + list.height() > screen.bottom() + 1)
+        at.setY(r.top() - list.height());
+    if (at.x() + list.width() > screen.right() + 1)
+        at.setX(screen.right() + 1 - list.width());
+    return QRect(at, list);
+}
+
+// The candidate list never covers the preedit: in the middle of a column, ending at its bottom,
+// and wrapped into the next column; the rectangle is the preedit's, not the whole column's.
+TEST_F(Editor, CandidateListsOpenBesideThePreedit)
+{
+    const int cells = cellsPerColumn();
+    ASSERT_GT(cells, 6);
+    std::string line;
+    for (int i = 0; i < 3 * cells; ++i)
+        line += "あ";
+    const QString preedit = QStringLiteral("かなかな");
+    struct Case {
+        const char* what;
+        int caretCell;  // where the preedit starts in the line
+        int preeditLength;
+        int columns;    // that the preedit takes
+    };
+    const Case cases[] = {
+        {"middle of a column", 2, 3, 1},
+        {"ending at the column's bottom", cells - 3, 3, 1},
+        {"one cell, the column's last", cells - 1, 1, 1},
+        {"wrapped into the next column", cells - 2, 4, 2},
+        {"over two column ends", 2 * cells - 1, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = preedit.left(c.preeditLength);
+        const TextPos caretPos = 3 * c.caretCell;
+        // The cells the preedit takes: those of the same text committed.
+        TRichEdit committed;
+        committed.resize(edit.size());
+        committed.show();
+        committed.Document().setText(line.substr(0, static_cast<size_t>(caretPos)) + text.toStdString()
+                                     + line.substr(static_cast<size_t>(caretPos)));
+        std::vector<QRect> preeditCells;
+        QRect preeditBox;
+        for (int i = 0; i < c.preeditLength; ++i) {
+            committed.SetSelStart(caretPos + 3 * i);
+            const QRect cell = committed.CellRect(caretPos + 3 * i).translated(committed.viewport()->pos()).toAlignedRect();
+            ASSERT_FALSE(cell.isEmpty()) << i;
+            preeditCells.push_back(cell);
+            preeditBox |= cell;
+        }
+        ASSERT_EQ(preeditBox.width() > 2 * edit.Em(), c.columns == 2);
+
+        setText(line, caretPos);
+        QList<QInputMethodEvent::Attribute> attributes;
+        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, c.preeditLength, 1);
+        QInputMethodEvent event(text, attributes);
+        QCoreApplication::sendEvent(&edit, &event);
+        const QRect r = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        EXPECT_EQ(edit.inputMethodQuery(Qt::ImAnchorRectangle).toRect(), r);
+        EXPECT_TRUE(r.contains(preeditBox)) << r.top() << " " << r.bottom() << " / " << preeditBox.top() << " "
+                                            << preeditBox.bottom();
+        // Tight along the column: the list opens right after the preedit's last cell.
+        if (c.columns == 1) {
+            EXPECT_NEAR(r.top(), preeditBox.top(), 2);
+            EXPECT_NEAR(r.bottom(), preeditBox.bottom(), 2);
+        }
+        EXPECT_LE(r.width(), c.columns * edit.ColumnPitch() + 1);
+
+        // Lists of a few sizes on screens that end right below the editor, or far away.
+        const QRect widget = edit.rect();
+        for (const QRect& screen : {widget.adjusted(-600, -600, 600, 600), widget.adjusted(-600, -600, 0, 0),
+                                    widget.adjusted(0, -600, 0, 20)}) {
+            for (const QSize list : {QSize(120, 200), QSize(400, 40), QSize(60, 60)}) {
+                const QRect shown = candidateList(r, list, screen);
+                for (const QRect& cell : preeditCells)
+                    EXPECT_FALSE(shown.intersects(cell)) << list.width() << "x" << list.height();
+            }
+        }
+        QInputMethodEvent end;
+        QCoreApplication::sendEvent(&edit, &end);
+    }
+}
+
 TEST_F(Editor, InputMethodPreeditCommitAndReplacement)
 {
     setText("あいう", 9);
@@ -221,20 +308,18 @@ TEST_F(Editor, InputMethodPreeditCommitAndReplacement)
     QCoreApplication::sendEvent(&edit, &preedit);
     EXPECT_EQ(edit.Document().text(), "あいう");
     EXPECT_EQ(edit.PreeditText(), QStringLiteral("かな"));
-    // The input method's cursor: after か, one em below the caret's cell.
+    // The input method is told the whole preedit, wherever its own cursor stands in it.
     const QRect caretCell = edit.CellRect(9).translated(edit.viewport()->pos()).toAlignedRect();
-    const QRect imCell = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    EXPECT_NEAR(imCell.top(), caretCell.top() + edit.Em(), 1);
-    EXPECT_NEAR(imCell.center().x(), caretCell.center().x(), 1);
-    // It runs on to the preedit's end, so a candidate window below it leaves the word readable.
-    EXPECT_NEAR(imCell.bottom() + 1, caretCell.top() + 2 * edit.Em(), 1);
-    QList<QInputMethodEvent::Attribute> atStart = attributes;
-    atStart.last() = QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 0, 1);
-    QInputMethodEvent converting(QStringLiteral("かな"), atStart);
-    QCoreApplication::sendEvent(&edit, &converting);
-    const QRect segment = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    EXPECT_NEAR(segment.top(), caretCell.top(), 1);
-    EXPECT_NEAR(segment.bottom() + 1, caretCell.top() + 2 * edit.Em(), 1);
+    for (int cursor : {1, 0, 2}) {
+        QList<QInputMethodEvent::Attribute> moved = attributes;
+        moved.last() = QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, cursor, 1);
+        QInputMethodEvent event(QStringLiteral("かな"), moved);
+        QCoreApplication::sendEvent(&edit, &event);
+        const QRect preeditBox = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        EXPECT_NEAR(preeditBox.top(), caretCell.top(), 1) << cursor;
+        EXPECT_NEAR(preeditBox.bottom() + 1, caretCell.top() + 2 * edit.Em(), 1) << cursor;
+        EXPECT_NEAR(preeditBox.center().x(), caretCell.center().x(), 1) << cursor;
+    }
     EXPECT_EQ(edit.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("あいう"));
     EXPECT_EQ(edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
 

@@ -1,0 +1,48 @@
+// The face and styles that show a stored font: one answer for the editor, its pages and the font dialog.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+typedef struct _FcPattern FcPattern;
+struct hb_font_t;
+
+namespace pomira {
+
+struct MatchedFace {
+    QString family; // the family as fontconfig names it first
+    QString file;
+    int index = 0;
+    bool bold = false;   // drawn bold: the file's own weight or a synthetic one
+    bool italic = false; // asked for; drawn as the file draws it
+    bool fileBold = false; // the file itself is a bold member
+    bool fileItalic = false;
+
+    bool syntheticBold() const { return bold && !fileBold; }
+};
+
+class FaceMatcher {
+public:
+    // The installed family that shows a face name the system may not have ("FixedSys",
+    // "ＭＳ Ｐゴシック"...); other names are returned unchanged.
+    static QString SubstituteFamily(const QString& name);
+    // The em in device pixels of a stored height (pixels at 96 dpi, negative without internal
+    // leading) on a device of `dotsPerInch`.
+    static double PixelSize(int height, double dotsPerInch);
+
+    // The fontconfig request for a stored font, substituted and defaulted; the caller destroys it.
+    static FcPattern* Pattern(const QString& name, int charset, bool bold, bool italic);
+    // The face that shows a stored font.
+    static MatchedFace Match(const QString& name, int charset, bool bold, bool italic);
+    // The face of one font fontconfig listed, with the styles asked for.
+    static MatchedFace Describe(FcPattern* font, bool bold, bool italic);
+
+    // The style the face file itself declares (OS/2 weight class and selection flags, else the
+    // head table's style bits): fontconfig's answer only echoes the weight that was asked for.
+    static void FileStyle(hb_font_t* font, bool* bold, bool* italic);
+
+    // A Qt font that shows `face` at `pixelSize` (the dialog's sample, the input method).
+    static QFont ToQFont(const MatchedFace& face, int pixelSize);
+};
+
+} // namespace pomira
