@@ -2,7 +2,7 @@
 #include "app/Main.h"
 #include "platform/TApplication.h"
 #include "platform/fakes/FakeMessageService.h"
-#include "platform/fakes/FakeRegistry.h"
+#include "tests/support/FakeWindowServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,18 +19,9 @@ using namespace pomira;
 struct Services {
     FakeMessageService messages;
     TApplication application{messages};
-    FakeRegistry registry;
-    Services()
-    {
-        application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ"));
-        registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
-    }
-    std::unique_ptr<TMainForm> create()
-    {
-        MainFormServices services{application, {}, {}};
-        services.registry = &registry;
-        return std::make_unique<TMainForm>(std::move(services));
-    }
+    pomira::test::FakeWindowServices fakes;
+    Services() { application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
+    std::unique_ptr<TMainForm> create() { return std::make_unique<TMainForm>(fakes.services(application)); }
 };
 
 // Construction with every component, FormCreate, show, and the first paint of the whole window.

@@ -2,7 +2,9 @@
 # Installs what is missing, builds, and then runs the editor or the test suite.
 #   scripts/setup.sh run [FILE]   build and start the editor (FILE is opened)
 #   scripts/setup.sh test         build and run the whole test suite headless, then again
-#                                 under AddressSanitizer and UndefinedBehaviorSanitizer
+#                                 under AddressSanitizer and UndefinedBehaviorSanitizer; as root
+#                                 both runs see a default printer (a cupsd of their own), and a
+#                                 test that sends it a job fails the run
 #   scripts/setup.sh build        only install and build
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -43,6 +45,16 @@ case "$what" in
   test)
     install_missing
     export QT_QPA_PLATFORM=offscreen
+    # A desktop has a default printer: the tests run with one, so that none can reach it unasked.
+    cups_dir=$(mktemp -d "${TMPDIR:-/tmp}/pomira-cups-XXXXXX")
+    trap 'bash "$here/scripts/local-cups.sh" stop "$cups_dir" >/dev/null 2>&1 || true; rm -rf "$cups_dir"' EXIT
+    if [ "$(id -u)" -eq 0 ]; then
+      CUPS_SERVER=$(bash "$here/scripts/local-cups.sh" start "$cups_dir")
+      export CUPS_SERVER
+      echo "Default printer for the tests: $(lpstat -d) on $CUPS_SERVER"
+    else
+      echo "Not root: the tests run against this machine's own CUPS set-up"
+    fi
     cmake --preset ci
     cmake --build --preset ci -j "$jobs"
     ctest --preset ci -j "$jobs"
@@ -51,6 +63,9 @@ case "$what" in
     cmake --preset asan
     cmake --build --preset asan -j "$jobs"
     ctest --preset asan -j "$jobs"
+    if [ -n "${CUPS_SERVER:-}" ]; then
+      bash "$here/scripts/local-cups.sh" stop "$cups_dir"
+    fi
     ;;
   *)
     echo "usage: scripts/setup.sh run [FILE] | test | build" >&2

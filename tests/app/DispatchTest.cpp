@@ -55,10 +55,9 @@ using DispatchTest = MainFormFixture;
 TEST_F(DispatchTest, FailedMenuRefreshIsReportedOnceAndTheCommandDoesNotRun)
 {
     FailingClipboard clipboard;
-    MainFormServices services{application, {}, {}};
-    services.registry = &registry;
-    services.clipboard = &clipboard;
-    form = std::make_unique<TMainForm>(std::move(services));
+    MainFormServices s = services();
+    s.clipboard = &clipboard;
+    build(std::move(s));
     showActive();
     KeyCounter counter;
     form->Edit->installEventFilter(&counter);
@@ -92,6 +91,8 @@ TEST_F(DispatchTest, EveryMenuKeyRunsItsItemAndNeverReachesTheEditor)
     EXPECT_EQ(counter.presses, 0);
     EXPECT_EQ(f.Edit->Document().length(), 0);
     EXPECT_EQ(f.MenuShortcuts().size(), qsizetype(shortcutCases.size()));
+    // Ctrl+P reached the fake print dialog, never the machine's own.
+    EXPECT_EQ(fakes.printers.printDialogs, 1);
 }
 
 TEST_F(DispatchTest, KeyOfADisabledItemOrMenuIsConsumedAndDoesNothing)
@@ -120,6 +121,7 @@ TEST_F(DispatchTest, CopyKeyWithNothingSelectedLeavesTheClipboard)
 {
     TMainForm& f = create();
     showActive();
+    // Cut and Copy go to the Qt clipboard: the offscreen platform's own, inside this process.
     QGuiApplication::clipboard()->setText(QStringLiteral("前の内容"));
     f.Copy1->setEnabled(false);
     QTest::keyClick(f.Edit, Qt::Key_C, Qt::ControlModifier);

@@ -4,9 +4,9 @@
 #include "platform/CodePage.h"
 #include "platform/TApplication.h"
 #include "platform/TFontDialog.h"
-#include "platform/fakes/FakeFontDialogService.h"
+#include "platform/QtClipboardService.h"
 #include "platform/fakes/FakeMessageService.h"
-#include "platform/fakes/FakeRegistry.h"
+#include "tests/support/FakeWindowServices.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -44,11 +44,9 @@ class EditMenuTest : public ::testing::Test {
 protected:
     TMainForm& create()
     {
-        MainFormServices services{application, {}, {}};
-        services.fontDialog = &fontDialogs;
-        // Stored settings of a second run: no greeting.
-        registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
-        services.registry = &registry;
+        MainFormServices services = fakes.services(application);
+        // These tests are about the Qt clipboard: the offscreen platform's, which this process owns.
+        services.clipboard = &clipboard;
         services.clock = [this] { return now; };
         services.timeLocale = "ja_JP.UTF-8";
         form = std::make_unique<TMainForm>(std::move(services));
@@ -85,8 +83,9 @@ protected:
 
     FakeMessageService messages;
     TApplication application{messages};
-    FakeFontDialogService fontDialogs;
-    FakeRegistry registry;
+    FakeWindowServices fakes;
+    FakeFontDialogService& fontDialogs = fakes.fontDialog;
+    QtClipboardService clipboard{CodePage::current()};
     QDateTime now{QDate(2003, 3, 5), QTime(9, 5, 7)};
     std::unique_ptr<TMainForm> form;
 };

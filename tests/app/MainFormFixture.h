@@ -1,12 +1,11 @@
-// A main window built with fake services, recording the start-up and close steps it runs.
+// A main window built on fake services only, recording the start-up and close steps it runs.
 #pragma once
 
 #include "app/Main.h"
 #include "platform/Exception.h"
 #include "platform/TApplication.h"
-#include "platform/fakes/FakeFileDialogService.h"
 #include "platform/fakes/FakeMessageService.h"
-#include "platform/fakes/FakeRegistry.h"
+#include "tests/support/FakeWindowServices.h"
 
 #include <QTest>
 
@@ -20,28 +19,29 @@ namespace pomira::test {
 
 class MainFormFixture : public ::testing::Test {
 protected:
-    MainFormFixture()
+    MainFormFixture() { application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
+
+    // Every service a fake; a test about one real service replaces that pointer before build().
+    MainFormServices services(std::vector<std::string> arguments = {})
     {
-        application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ"));
-        // Not a first run: no greeting boxes unless a test asks for them.
-        registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
+        return fakes.services(application, std::move(arguments));
     }
 
-    // Builds the form; the step named `failingStep` throws an Exception with `failure` as its text.
-    TMainForm& create(std::vector<std::string> arguments = {})
+    // Builds the form on `s`; the step named `failingStep` throws an Exception with `failure` as its text.
+    TMainForm& build(MainFormServices s)
     {
-        MainFormServices services{application, std::move(arguments), {}};
-        services.registry = &registry;
-        services.fileDialogs = &fileDialogs;
-        services.onStep = [this](std::string_view step) {
+        s.onStep = [this](std::string_view step) {
             steps.emplace_back(step);
             if (step == failingStep)
                 throw Exception(failure);
         };
-        form = std::make_unique<TMainForm>(std::move(services));
+        form = std::make_unique<TMainForm>(std::move(s));
         application.SetMainWindow(form.get());
         return *form;
     }
+
+    // Builds the form on the fakes.
+    TMainForm& create(std::vector<std::string> arguments = {}) { return build(services(std::move(arguments))); }
 
     // Shows the form, makes it the active window and puts the focus in the editor.
     void showActive()
@@ -53,9 +53,10 @@ protected:
     }
 
     FakeMessageService messages;
-    FakeFileDialogService fileDialogs; // answers cancel unless told otherwise
     TApplication application{messages};
-    FakeRegistry registry;
+    FakeWindowServices fakes;
+    FakeRegistry& registry = fakes.registry;
+    FakeFileDialogService& fileDialogs = fakes.fileDialogs;
     std::vector<std::string> steps;
     std::string failingStep;
     QString failure = QStringLiteral("失敗しました");

@@ -20,15 +20,11 @@ protected:
 
     TMainForm& createWithOutput(std::vector<std::string> arguments = {})
     {
-        MainFormServices services{application, std::move(arguments), {}};
-        services.registry = &registry;
-        services.onStep = [this](std::string_view step) { steps.emplace_back(step); };
-        services.printers = &printers;
-        services.helpViewer = &help;
-        services.aboutBox = &about;
-        form = std::make_unique<TMainForm>(std::move(services));
-        application.SetMainWindow(form.get());
-        return *form;
+        MainFormServices s = services(std::move(arguments));
+        s.printers = &printers;
+        s.helpViewer = &help;
+        s.aboutBox = &about;
+        return build(std::move(s));
     }
     bool printed() const { return QFileInfo::exists(printers.outputFile); }
 

@@ -3,9 +3,8 @@
 #include "platform/Exception.h"
 #include "platform/TApplication.h"
 #include "platform/TFileDialog.h"
-#include "platform/fakes/FakeFileDialogService.h"
 #include "platform/fakes/FakeMessageService.h"
-#include "platform/fakes/FakeRegistry.h"
+#include "tests/support/FakeWindowServices.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -23,18 +22,11 @@ namespace {
 
 class MainFormFlow : public ::testing::Test {
 protected:
-    MainFormFlow()
-    {
-        application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ"));
-        // Not a first run: no greeting among the boxes.
-        registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
-    }
+    MainFormFlow() { application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
 
     TMainForm& create(std::vector<std::string> arguments = {})
     {
-        MainFormServices services{application, std::move(arguments), {}};
-        services.fileDialogs = &dialogs;
-        services.registry = &registry;
+        MainFormServices services = fakes.services(application, std::move(arguments));
         services.onStep = [this](std::string_view step) { steps.emplace_back(step); };
         form = std::make_unique<TMainForm>(std::move(services));
         application.SetMainWindow(form.get());
@@ -59,9 +51,10 @@ protected:
 
     TempDir dir;
     FakeMessageService messages;
-    FakeFileDialogService dialogs;
     TApplication application{messages};
-    FakeRegistry registry;
+    FakeWindowServices fakes;
+    FakeFileDialogService& dialogs = fakes.fileDialogs;
+    FakeRegistry& registry = fakes.registry;
     std::vector<std::string> steps;
     std::unique_ptr<TMainForm> form;
 };

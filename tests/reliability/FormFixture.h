@@ -1,12 +1,11 @@
-// A main window on fake services that a test opens files in as a user would: Open, command line or drop.
+// A main window on fake services only, that a test opens files in as a user would: Open, command line or drop.
 #pragma once
 
 #include "app/Main.h"
 #include "platform/CodePage.h"
 #include "platform/TApplication.h"
-#include "platform/fakes/FakeFileDialogService.h"
 #include "platform/fakes/FakeMessageService.h"
-#include "platform/fakes/FakeRegistry.h"
+#include "tests/support/FakeWindowServices.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -57,22 +56,23 @@ private:
 
 class FormFixture {
 public:
-    FormFixture()
+    FormFixture() { application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
+
+    // Every service a fake; a test about one real service replaces that pointer before build().
+    MainFormServices services(std::vector<std::string> arguments = {})
     {
-        application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ"));
-        registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
+        return fakes.services(application, std::move(arguments));
     }
 
-    TMainForm& create(std::vector<std::string> arguments = {})
+    TMainForm& build(MainFormServices s)
     {
         form.reset();
-        MainFormServices services{application, std::move(arguments), {}};
-        services.fileDialogs = &dialogs;
-        services.registry = &registry;
-        form = std::make_unique<TMainForm>(std::move(services));
+        form = std::make_unique<TMainForm>(std::move(s));
         application.SetMainWindow(form.get());
         return *form;
     }
+
+    TMainForm& create(std::vector<std::string> arguments = {}) { return build(services(std::move(arguments))); }
 
     // Hands `path` to the program by `route`; for the command line a new window starts with it.
     void open(Route route, const std::string& path)
@@ -120,9 +120,10 @@ public:
     }
 
     FakeMessageService messages;
-    FakeFileDialogService dialogs;
     TApplication application{messages};
-    FakeRegistry registry;
+    FakeWindowServices fakes;
+    FakeFileDialogService& dialogs = fakes.fileDialogs;
+    FakeRegistry& registry = fakes.registry;
     std::unique_ptr<TMainForm> form;
 };
 

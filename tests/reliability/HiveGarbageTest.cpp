@@ -34,11 +34,9 @@ TEST_P(HiveGarbage, StartsAsAFirstRunAndKeepsTheFileAside)
     RegistryHive hive(path);
     {
         FormFixture f;
-        MainFormServices services{f.application, {}, {}};
-        services.fileDialogs = &f.dialogs;
+        MainFormServices services = f.services();
         services.registry = &hive;
-        f.form = std::make_unique<TMainForm>(std::move(services));
-        f.application.SetMainWindow(f.form.get());
+        f.build(std::move(services));
         EXPECT_FALSE(f.application.Terminated());
         EXPECT_FALSE(f.messages.shown.empty()) << "the first-run greeting";
         EXPECT_TRUE(f.paints());
@@ -54,10 +52,9 @@ TEST_P(HiveGarbage, StartsAsAFirstRunAndKeepsTheFileAside)
     // What the close wrote is a hive that the next start reads without complaint.
     RegistryHive again(path);
     FormFixture g;
-    MainFormServices services{g.application, {}, {}};
-    services.fileDialogs = &g.dialogs;
+    MainFormServices services = g.services();
     services.registry = &again;
-    g.form = std::make_unique<TMainForm>(std::move(services));
+    g.build(std::move(services));
     EXPECT_TRUE(g.messages.shown.empty());
 }
 

@@ -1,17 +1,34 @@
-// Test entry: a headless QApplication around GoogleTest, settings kept in a temporary folder.
+// Test entry: a headless QApplication around GoogleTest, with a home and settings folder of its own,
+// and a guard that fails a test reaching the machine's dialogs or help viewer.
+#include "tests/support/RealServiceGuard.h"
+
 #include <QApplication>
+#include <QByteArray>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir config;
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    // Offscreen always: its clipboard belongs to this process, never to the desktop's owner.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The user's settings file, CUPS options and caches are never read or written.
+    QTemporaryDir home;
+    const QByteArray homePath = home.path().toLocal8Bit();
+    setenv("HOME", homePath.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (homePath + "/.config").constData(), 1);
+    setenv("XDG_DATA_HOME", (homePath + "/.local/share").constData(), 1);
+    setenv("XDG_STATE_HOME", (homePath + "/.local/state").constData(), 1);
+    for (const char* sub : {"/.config", "/.local/share", "/.local/state"})
+        QDir().mkpath(home.path() + QLatin1String(sub));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    std::unique_ptr<pomira::test::RealServiceGuard> guard;
+    if (!pomira::test::RealServiceGuard::realDialogsAllowed())
+        guard = std::make_unique<pomira::test::RealServiceGuard>();
     return RUN_ALL_TESTS();
 }
