@@ -39,6 +39,7 @@ void OutputCommands::Print1Click()
     const QString title = fromCodePage(p_.fileName());
     PrintingScope job(p_.printer);
     p_.edit.Print(title, p_.printer.Printer());
+    p_.printer.CheckJob();
 }
 
 void OutputCommands::PrintSetup1Click()

@@ -40,6 +40,12 @@ void TPrinter::Accept(std::unique_ptr<QPrinter> chosen)
     printer_ = std::move(chosen);
 }
 
+void TPrinter::CheckJob()
+{
+    if (!service_.jobAccepted(Printer()))
+        throw Exception(JobNotAccepted);
+}
+
 void TPrinter::CopySettings(const QPrinter& from, QPrinter& to)
 {
     to.setOutputFormat(from.outputFormat());

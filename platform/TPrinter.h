@@ -34,6 +34,10 @@ public:
     bool Printing() const { return printing_; }
     void BeginDoc() { printing_ = true; }
     void EndDoc() { printing_ = false; }
+    // After a job: raises Exception(JobNotAccepted) when the printer or its spooler did not take it.
+    void CheckJob();
+
+    static inline const QString JobNotAccepted = QStringLiteral("ﾌﾟﾘﾝﾀが印刷ｼﾞｮﾌﾞを受け付けませんでした");
 
     PrinterService& Service() { return service_; }
 

@@ -145,6 +145,88 @@ TEST_F(OutputCommandsTest, SetUpChoicesArePreselectedInTheNextPrintDialogOfTheRu
     EXPECT_EQ(nextRun.Printer().pageLayout().pageSize().id(), QPageSize::A4);
 }
 
+TEST_F(OutputCommandsTest, EachDialogOpensOnWhatTheLastConfirmedOneChoseAndTheJobUsesIt)
+{
+    struct Settings {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        QPrinter::PaperSource source;
+        int copies;
+        bool collate;
+        QPrinter::ColorMode color;
+    };
+    const auto read = [](const QPrinter& p) {
+        return Settings{p.pageLayout().pageSize().id(), p.pageLayout().orientation(), p.paperSource(), p.copyCount(),
+                        p.collateCopies(), p.colorMode()};
+    };
+    const auto write = [](const Settings& s) {
+        return [s](QPrinter& p) {
+            p.setPageSize(QPageSize(s.paper));
+            p.setPageOrientation(s.orientation);
+            p.setPaperSource(s.source);
+            p.setCopyCount(s.copies);
+            p.setCollateCopies(s.collate);
+            p.setColorMode(s.color);
+            return true;
+        };
+    };
+    const auto same = [](const Settings& a, const Settings& b) {
+        return a.paper == b.paper && a.orientation == b.orientation && a.source == b.source && a.copies == b.copies &&
+               a.collate == b.collate && a.color == b.color;
+    };
+    const Settings setUp{QPageSize::A5, QPageLayout::Landscape, QPrinter::Manual, 1, true,
+                         QPrinter::GrayScale};
+    const Settings inPrintDialog{QPageSize::A3, QPageLayout::Portrait, QPrinter::Envelope, 2, false,
+                                 QPrinter::Color};
+
+    Settings seen{};
+    const auto look = [&](QPrinter& p) {
+        seen = read(p);
+        return false;
+    };
+    // Set-up, then print: the print dialog opens on the set-up's choices and the job uses them.
+    printers.onPageSetupDialog = write(setUp);
+    ASSERT_TRUE(run(&OutputCommands::PrintSetup1Click));
+    printers.onPrintDialog = [&](QPrinter& p) {
+        seen = read(p);
+        return true;
+    };
+    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_TRUE(same(seen, setUp));
+    EXPECT_TRUE(same(read(printer.Printer()), setUp));
+    const QString pageSize = test::pdfInfo(printers.outputFile).value(QStringLiteral("Page size"));
+    EXPECT_TRUE(pageSize.contains(QStringLiteral("A5"))) << pageSize.toStdString();
+
+    // Choices made in the print dialog are where both dialogs open next, and stay after a cancel.
+    printers.onPrintDialog = write(inPrintDialog);
+    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    printers.onPageSetupDialog = look;
+    run(&OutputCommands::PrintSetup1Click);
+    EXPECT_TRUE(same(seen, inPrintDialog));
+    printers.onPrintDialog = look;
+    run(&OutputCommands::Print1Click);
+    EXPECT_TRUE(same(seen, inPrintDialog));
+    run(&OutputCommands::Print1Click);
+    EXPECT_TRUE(same(seen, inPrintDialog));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(OutputCommandsTest, AJobTheSpoolerRefusesIsReportedAndNotTakenForDone)
+{
+    printers.acceptsJobs = false;
+    edit.Document().setText("縦書きの文書");
+    EXPECT_FALSE(run(&OutputCommands::Print1Click));
+    EXPECT_EQ(boxTexts(), QStringList{TPrinter::JobNotAccepted + QStringLiteral(".")});
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(commands.Printing());
+
+    // The next job, taken, is done without a word.
+    printers.acceptsJobs = true;
+    messages.shown.clear();
+    EXPECT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(OutputCommandsTest, CopiesChosenInThePrintDialogBecomeThePrintersCopyCount)
 {
     printers.onPrintDialog = [](QPrinter& p) {
