@@ -49,7 +49,14 @@ void OutputCommands::PrintSetup1Click()
 
 void OutputCommands::SearchforHelpOn1Click()
 {
-    p_.helpViewer.open(QUrl::fromLocalFile(HelpFile::Locate()));
+    const QString path = HelpFile::Locate();
+    TApplication& application = p_.application;
+    const auto report = [&application, path] {
+        application.MessageBox(HelpNotShown + QStringLiteral("\n") + path, application.Title(), MessageButtons::Ok,
+                               MessageIcon::Error, MessageAnswer::Ok);
+    };
+    if (!p_.helpViewer.open(QUrl::fromLocalFile(path), report))
+        report();
 }
 
 void OutputCommands::About1Click()
