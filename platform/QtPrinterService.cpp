@@ -162,7 +162,8 @@ bool QtPrinterService::execPageSetupDialog(QPrinter& printer, QWidget* owner)
         TPrinter::CopySettings(detailed && detailed->printerName() == choice.printer ? *detailed : printer, *trial);
         apply(choice, *trial);
         QPageSetupDialog qtDialog(trial.get(), &dialog);
-        QTimer::singleShot(0, &qtDialog, [&qtDialog, paper = trial->pageLayout().pageSize()] { selectPaper(qtDialog, paper); });
+        const QPageSize paper = trial->pageLayout().pageSize();
+        QTimer::singleShot(0, &qtDialog, [&qtDialog, paper] { selectPaper(qtDialog, paper); });
         if (qtDialog.exec() != QDialog::Accepted)
             return false;
         choice = choiceOf(*trial);

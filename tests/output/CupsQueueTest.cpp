@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QThread>
 #include <QWidget>
 
@@ -399,6 +400,18 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
             const int a5 = paperIndex(*window->paperBox(), QPageSize::A5);
             ASSERT_GE(a5, 0);
             window->paperBox()->setCurrentIndex(a5);
+            // The printer's own page settings open on that paper, and OK there keeps it.
+            QString setUpPaperShown;
+            confirmFirstModal(
+                [&](QDialog& pageSetup) {
+                    QApplication::processEvents();
+                    if (auto* paper = pageSetup.findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+                        setUpPaperShown = paper->currentText();
+                },
+                &dialog);
+            window->propertiesButton()->click();
+            EXPECT_EQ(setUpPaperShown, QPageSize(QPageSize::A5).name());
+            EXPECT_EQ(window->choice().pageSize.id(), QPageSize::A5);
         });
         EXPECT_TRUE(app.Guard([&] { commands.PrintSetup1Click(); }));
         EXPECT_EQ(printer.Printer().pageLayout().pageSize().id(), QPageSize::A5);
