@@ -55,20 +55,53 @@ QPageSize selectedPaper(QWidget& settings)
     return box ? box->currentData().value<QPageSize>() : QPageSize();
 }
 
-// For one print dialog: its properties open on the paper chosen so far, and the paper last
-// confirmed there (or else the printer's own) is the paper of the job.
-class PaperKeeper : public QObject {
+// The value of the queue option `name` in `options` (names and values by turns).
+QString queueOption(const QStringList& options, const QString& name)
+{
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+        if (options[i] == name)
+            return options[i + 1];
+    return {};
+}
+
+// For one print dialog: its properties open on the paper and pages per sheet chosen so far, and
+// the paper last confirmed there (or else the printer's own) is the paper of the job.
+class PageSettingsKeeper : public QObject {
 public:
-    PaperKeeper(QDialog& dialog, const QPageSize& paper) : dialog_(dialog), paper_(paper)
+    PageSettingsKeeper(QDialog& dialog, const QPageSize& paper, const QStringList& options)
+        : dialog_(dialog), paper_(paper), perSheet_(queueOption(options, QStringLiteral("number-up")))
     {
         qApp->installEventFilter(this);
     }
-    ~PaperKeeper() override { qApp->removeEventFilter(this); }
+    ~PageSettingsKeeper() override { qApp->removeEventFilter(this); }
 
-    void apply(QPrinter& printer) const
+    // After OK: the paper as above. Qt's properties, unless opened and confirmed in this dialog,
+    // write the queue's defaults for pages per sheet and the job options: those stay what the
+    // printer had before, while the dialog's own page set and any option new to it are taken.
+    void apply(QPrinter& printer, const QStringList& optionsBefore) const
     {
         if (paper_.isValid() && !printer.pageLayout().pageSize().isEquivalentTo(paper_))
             printer.setPageSize(paper_);
+        if (propertiesConfirmed_)
+            return;
+        const QStringList now = TPrinter::QueueOptions(printer);
+        const auto ownedByTheDialog = [](const QString& name) {
+            return name == QLatin1String("page-set") || name == QLatin1String("page-ranges");
+        };
+        const auto has = [](const QStringList& options, const QString& name) {
+            for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+                if (options[i] == name)
+                    return true;
+            return false;
+        };
+        QStringList options;
+        for (qsizetype i = 0; i + 1 < optionsBefore.size(); i += 2)
+            if (!ownedByTheDialog(optionsBefore[i]))
+                options << optionsBefore[i] << optionsBefore[i + 1];
+        for (qsizetype i = 0; i + 1 < now.size(); i += 2)
+            if (ownedByTheDialog(now[i]) || !has(options, now[i]))
+                options << now[i] << now[i + 1];
+        TPrinter::SetQueueOptions(printer, options);
     }
 
 protected:
@@ -77,10 +110,17 @@ protected:
         if (event->type() == QEvent::Show && watched->inherits("QPrintPropertiesDialog") && isOurs(watched)) {
             auto* properties = static_cast<QDialog*>(watched);
             selectPaper(*properties, paper_);
+            auto* perSheet = properties->findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo"));
+            for (int i = 0; perSheet != nullptr && !perSheet_.isEmpty() && i < perSheet->count(); ++i)
+                if (perSheet->itemText(i).startsWith(perSheet_ + QStringLiteral(" (")))
+                    perSheet->setCurrentIndex(i);
             if (!properties->property(connectedProperty).toBool()) {
                 properties->setProperty(connectedProperty, true);
                 connect(properties, &QDialog::finished, this, [this, properties](int result) {
-                    if (result == QDialog::Accepted && selectedPaper(*properties).isValid())
+                    if (result != QDialog::Accepted)
+                        return;
+                    propertiesConfirmed_ = true;
+                    if (selectedPaper(*properties).isValid())
                         paper_ = selectedPaper(*properties);
                 });
             }
@@ -101,6 +141,8 @@ private:
 
     QDialog& dialog_;
     QPageSize paper_;
+    QString perSheet_;
+    bool propertiesConfirmed_ = false;
 };
 
 } // namespace
@@ -109,7 +151,8 @@ bool QtPrinterService::execPrintDialog(QPrinter& printer, QWidget* owner)
 {
     printer.setPrintRange(QPrinter::AllPages);
     QPrintDialog dialog(&printer, owner);
-    PaperKeeper paper(dialog, printer.pageLayout().pageSize());
+    const QStringList optionsBefore = TPrinter::QueueOptions(printer);
+    PageSettingsKeeper paper(dialog, printer.pageLayout().pageSize(), optionsBefore);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -125,7 +168,7 @@ bool QtPrinterService::execPrintDialog(QPrinter& printer, QWidget* owner)
     });
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (accepted)
-        paper.apply(printer);
+        paper.apply(printer, optionsBefore);
     printer.setPrintRange(QPrinter::AllPages);
     return accepted;
 }

@@ -270,16 +270,21 @@ TEST(CupsQueue, ThePaperChosenInEitherDialogIsThePaperOfTheJobsThatFollow)
     const ChildRun run = runChild(cups, "paper");
     EXPECT_CHILD_PASSED(run);
 
-    // Set-up A5, then A3 in the print dialog's properties, then the print dialog left as it opens.
+    // Set-up A5, then A3 and two pages a sheet in the print dialog's properties, then the print
+    // dialog with its properties cancelled, then with them confirmed as they open.
     const QStringList jobs = cups.spooled('c');
     const QStringList documents = cups.spooled('d');
-    ASSERT_EQ(jobs.size(), 3) << run.output.toStdString();
-    ASSERT_EQ(documents.size(), 3);
-    const char* expected[] = {"A5", "A3", "A3"};
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(jobs.size(), 4) << run.output.toStdString();
+    ASSERT_EQ(documents.size(), 4);
+    const char* expected[] = {"A5", "A3", "A3", "A3"};
+    const QByteArray two("\0\0\0\2", 4);
+    const QByteArray perSheet[] = {QByteArray("\0\0\0\1", 4), two, two, two};
+    for (int i = 0; i < 4; ++i) {
         QFile control(jobs[i]);
         ASSERT_TRUE(control.open(QIODevice::ReadOnly));
-        EXPECT_EQ(ippValue(control.readAll(), "media"), QByteArray(expected[i])) << "job " << i + 1;
+        const QByteArray attributes = control.readAll();
+        EXPECT_EQ(ippValue(attributes, "media"), QByteArray(expected[i])) << "job " << i + 1;
+        EXPECT_EQ(ippValue(attributes, "number-up").toHex(), perSheet[i].toHex()) << "job " << i + 1;
         EXPECT_TRUE(test::pdfInfo(documents[i]).value(QStringLiteral("Page size")).contains(QString::fromLatin1(expected[i])))
             << "job " << i + 1 << ": " << test::pdfInfo(documents[i]).value(QStringLiteral("Page size")).toStdString();
     }
@@ -311,18 +316,22 @@ TEST(CupsQueue, AJobTheSchedulerDoesNotTakeReachesTheErrorReport)
     }
 }
 
-// Calls `look` with the first modal dialog that opens, then confirms it.
-void confirmFirstModal(const std::function<void(QDialog&)>& look, QWidget* other = nullptr)
+// Calls `look` with the first modal dialog other than `other` that opens, then confirms it, or
+// cancels it when `cancel` is set.
+void confirmFirstModal(const std::function<void(QDialog&)>& look, QWidget* other = nullptr, bool cancel = false)
 {
     auto* poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, look, other] {
+    QObject::connect(poll, &QTimer::timeout, [poll, look, other, cancel] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog && dialog != other) {
             poll->stop();
             poll->deleteLater();
             look(*dialog);
-            dialog->accept();
+            if (cancel)
+                dialog->reject();
+            else
+                dialog->accept();
         }
     });
     poll->start();
@@ -420,7 +429,7 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
         EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
         EXPECT_EQ(printer.Printer().pageLayout().pageSize().id(), QPageSize::A5);
 
-        // A3 in the print dialog's own properties.
+        // A3 and two pages a sheet in the print dialog's own properties.
         QString paperShown;
         confirmFirstModal([&](QDialog& dialog) {
             auto* properties = dialog.findChild<QAbstractButton*>(QStringLiteral("properties"));
@@ -433,6 +442,9 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
                     const int a3 = paperIndex(*paper, QPageSize::A3);
                     ASSERT_GE(a3, 0);
                     paper->setCurrentIndex(a3);
+                    auto* perSheet = propertiesDialog.findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo"));
+                    ASSERT_NE(perSheet, nullptr);
+                    perSheet->setCurrentIndex(1);
                 },
                 &dialog);
             properties->click();
@@ -441,7 +453,7 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
         EXPECT_EQ(paperShown, QPageSize(QPageSize::A5).name());
         EXPECT_EQ(printer.Printer().pageLayout().pageSize().id(), QPageSize::A3);
 
-        // The next dialog opens on A3.
+        // The next dialog opens on A3; its properties looked at and cancelled change nothing.
         paperShown.clear();
         confirmFirstModal([&](QDialog& dialog) {
             auto* properties = dialog.findChild<QAbstractButton*>(QStringLiteral("properties"));
@@ -451,11 +463,27 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
                     if (auto* paper = propertiesDialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
                         paperShown = paper->currentText();
                 },
-                &dialog);
+                &dialog, true);
             properties->click();
         });
         EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
         EXPECT_EQ(paperShown, QPageSize(QPageSize::A3).name());
+
+        // Confirmed as they open, they keep both.
+        QString perSheetShown;
+        confirmFirstModal([&](QDialog& dialog) {
+            auto* properties = dialog.findChild<QAbstractButton*>(QStringLiteral("properties"));
+            ASSERT_NE(properties, nullptr);
+            confirmFirstModal(
+                [&](QDialog& propertiesDialog) {
+                    if (auto* perSheet = propertiesDialog.findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo")))
+                        perSheetShown = perSheet->currentText();
+                },
+                &dialog);
+            properties->click();
+        });
+        EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
+        EXPECT_TRUE(perSheetShown.startsWith(QStringLiteral("2 ("))) << perSheetShown.toStdString();
         EXPECT_TRUE(messages.shown.empty()) << shown();
     } else if (scenario == "refused") {
         confirmFirstModal([](QDialog&) { signalParent("print dialog open"); });
