@@ -3,26 +3,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 namespace pomira {
 
-QStringList HelpFile::Candidates()
+QString HelpFile::Beside(const QString& programDir)
 {
-    QStringList list;
-    if (QCoreApplication::instance())
-        list << QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/pomira/index.html"));
-    list << QStringLiteral(POMIRA_HELP_INSTALLED) << QStringLiteral(POMIRA_HELP_SOURCE);
-    list.removeDuplicates();
-    return list;
+    // Relative to the installed program, so that the installed tree can be moved as a whole.
+    return QDir::cleanPath(programDir + QStringLiteral("/" POMIRA_HELP_FROM_PROGRAM));
 }
 
-QString HelpFile::Locate(const QStringList& candidates)
+QString HelpFile::Locate()
 {
-    for (const QString& path : candidates)
-        if (QFileInfo(path).isFile())
-            return path;
-    return candidates.isEmpty() ? QString() : candidates.front();
+    return Beside(QCoreApplication::applicationDirPath());
 }
 
 } // namespace pomira

@@ -1,19 +1,17 @@
-// Where the program's help document is: the installed copy first, then the source tree's.
+// Where the program's help document is: found from the program's own folder.
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace pomira {
 
 class HelpFile {
 public:
-    // Beside the installed program (share/doc/pomira under its prefix), the configured
-    // installation folder, then the source tree.
-    static QStringList Candidates();
-    // The first candidate that exists; when none does, the first candidate, so that the viewer
-    // reports the missing file.
-    static QString Locate(const QStringList& candidates = Candidates());
+    // The help document as installed beside a program in `programDir` (the same relative place
+    // in the build tree, where the build copies it).
+    static QString Beside(const QString& programDir);
+    // Beside the running program.
+    static QString Locate();
 };
 
 } // namespace pomira

@@ -39,6 +39,7 @@ void OutputCommands::Print1Click()
     const QString title = FileSystemDisplayName(p_.fileName());
     PrintingScope job(p_.printer);
     p_.edit.Print(title, p_.printer.Printer());
+    p_.printer.CheckJob();
 }
 
 void OutputCommands::PrintSetup1Click()
@@ -48,7 +49,14 @@ void OutputCommands::PrintSetup1Click()
 
 void OutputCommands::SearchforHelpOn1Click()
 {
-    p_.helpViewer.open(QUrl::fromLocalFile(HelpFile::Locate()));
+    const QString path = HelpFile::Locate();
+    TApplication& application = p_.application;
+    const auto report = [&application, path] {
+        application.MessageBox(HelpNotShown + QStringLiteral("\n") + path, application.Title(), MessageButtons::Ok,
+                               MessageIcon::Error, MessageAnswer::Ok);
+    };
+    if (!p_.helpViewer.open(QUrl::fromLocalFile(path), report))
+        report();
 }
 
 void OutputCommands::About1Click()

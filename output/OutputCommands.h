@@ -32,6 +32,9 @@ public:
 
     static inline const QString ProgramName = QStringLiteral("ﾎﾟﾐﾗ");
     static inline const QString VersionText = QStringLiteral("Ver2.00 縦書きテキストエディタ");
+    // Shown, followed by the help document's path on a line of its own, when no viewer shows it.
+    static inline const QString HelpNotShown =
+        QStringLiteral("ﾍﾙﾌﾟを表示できません。次のﾌｧｲﾙをﾌﾞﾗｳｻﾞで開いてください:");
 
     explicit OutputCommands(Parts parts) : p_(std::move(parts)) {}
 
@@ -40,7 +43,8 @@ public:
     void Print1Click();
     // The printer set-up dialog; its result is only the new current printer.
     void PrintSetup1Click();
-    // The program's help document in the desktop's viewer.
+    // The program's help document in the desktop's viewer; where none can show it, an error box
+    // names the document's path.
     void SearchforHelpOn1Click();
     // The About box; any failure shows "何故？" instead.
     void About1Click();

@@ -3,13 +3,16 @@
 
 #include <QUrl>
 
+#include <functional>
+
 namespace pomira {
 
 class HelpViewer {
 public:
     virtual ~HelpViewer() = default;
-    // Hands `url` to the viewer; a viewer that cannot start or find it reports that itself.
-    virtual void open(const QUrl& url) = 0;
+    // Hands `url` to the viewer. False when no viewer can be started at all; when one starts but
+    // then gives up on the document (no program for it, say), `failedLater` runs at that time.
+    virtual bool open(const QUrl& url, std::function<void()> failedLater) = 0;
 };
 
 } // namespace pomira

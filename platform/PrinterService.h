@@ -24,6 +24,8 @@ public:
     // The printer set-up dialog (printer, paper, source, orientation); true on OK, with the
     // choices written into `printer`.
     virtual bool execPageSetupDialog(QPrinter& printer, QWidget* owner) = 0;
+    // After a job has ended on `printer`: false when the printer or its spooler did not take it.
+    virtual bool jobAccepted(const QPrinter& printer) = 0;
 };
 
 } // namespace pomira

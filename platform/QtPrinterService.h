@@ -11,6 +11,7 @@ public:
     std::unique_ptr<QPrinter> createPrinter(const QString& name) override;
     bool execPrintDialog(QPrinter& printer, QWidget* owner) override;
     bool execPageSetupDialog(QPrinter& printer, QWidget* owner) override;
+    bool jobAccepted(const QPrinter& printer) override;
 };
 
 } // namespace pomira

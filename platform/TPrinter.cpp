@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/PrinterService.h"
 
+#include <QPrintEngine>
 #include <QPrinter>
 
 namespace pomira {
@@ -40,6 +41,12 @@ void TPrinter::Accept(std::unique_ptr<QPrinter> chosen)
     printer_ = std::move(chosen);
 }
 
+void TPrinter::CheckJob()
+{
+    if (!service_.jobAccepted(Printer()))
+        throw Exception(JobNotAccepted);
+}
+
 void TPrinter::CopySettings(const QPrinter& from, QPrinter& to)
 {
     to.setOutputFormat(from.outputFormat());
@@ -57,6 +64,25 @@ void TPrinter::CopySettings(const QPrinter& from, QPrinter& to)
     to.setPageOrder(from.pageOrder());
     to.setFullPage(from.fullPage());
     to.setPrintRange(QPrinter::AllPages);
+    SetQueueOptions(to, QueueOptions(from));
+}
+
+namespace {
+
+// Where Qt's CUPS print engine keeps the queue's options.
+constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+} // namespace
+
+QStringList TPrinter::QueueOptions(const QPrinter& printer)
+{
+    return printer.printEngine()->property(cupsOptionsKey).toStringList();
+}
+
+void TPrinter::SetQueueOptions(QPrinter& printer, const QStringList& options)
+{
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        printer.printEngine()->setProperty(cupsOptionsKey, options);
 }
 
 } // namespace pomira

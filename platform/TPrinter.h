@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -34,11 +35,19 @@ public:
     bool Printing() const { return printing_; }
     void BeginDoc() { printing_ = true; }
     void EndDoc() { printing_ = false; }
+    // After a job: raises Exception(JobNotAccepted) when the printer or its spooler did not take it.
+    void CheckJob();
+
+    static inline const QString JobNotAccepted = QStringLiteral("ﾌﾟﾘﾝﾀが印刷ｼﾞｮﾌﾞを受け付けませんでした");
 
     PrinterService& Service() { return service_; }
 
     // Printer, paper, orientation, source, copies and the other settings a dialog starts from.
     static void CopySettings(const QPrinter& from, QPrinter& to);
+    // The queue's own options chosen in the print dialog (pages per sheet, the queue's choices such
+    // as its paper source), as names and values; empty for a printer that is no CUPS queue.
+    static QStringList QueueOptions(const QPrinter& printer);
+    static void SetQueueOptions(QPrinter& printer, const QStringList& options);
 
 private:
     PrinterService& service_;

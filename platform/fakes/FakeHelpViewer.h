@@ -1,4 +1,4 @@
-// HelpViewer for tests: records what was opened.
+// HelpViewer for tests: records what was opened and can fail at once or later.
 #pragma once
 
 #include "platform/HelpViewer.h"
@@ -9,8 +9,17 @@ namespace pomira {
 
 class FakeHelpViewer : public HelpViewer {
 public:
-    void open(const QUrl& url) override { opened.push_back(url); }
+    bool open(const QUrl& url, std::function<void()> failedLater) override
+    {
+        opened.push_back(url);
+        laterFailures.push_back(std::move(failedLater));
+        return starts;
+    }
+    // False: no viewer can be started.
+    bool starts = true;
     std::vector<QUrl> opened;
+    // What each opened viewer runs should it give up later on.
+    std::vector<std::function<void()>> laterFailures;
 };
 
 } // namespace pomira

@@ -28,4 +28,9 @@ bool FakePrinterService::execPageSetupDialog(QPrinter& printer, QWidget*)
     return onPageSetupDialog ? onPageSetupDialog(printer) : true;
 }
 
+bool FakePrinterService::jobAccepted(const QPrinter& printer)
+{
+    return acceptsJobs && printer.printerState() != QPrinter::Error;
+}
+
 } // namespace pomira

@@ -16,6 +16,7 @@ public:
     std::unique_ptr<QPrinter> createPrinter(const QString& name) override;
     bool execPrintDialog(QPrinter& printer, QWidget* owner) override;
     bool execPageSetupDialog(QPrinter& printer, QWidget* owner) override;
+    bool jobAccepted(const QPrinter& printer) override;
 
     // Empty: no default printer.
     QString defaultPrinter = QStringLiteral("Fake");
@@ -27,6 +28,8 @@ public:
     // return true. Unset: OK without changes.
     std::function<bool(QPrinter&)> onPrintDialog;
     std::function<bool(QPrinter&)> onPageSetupDialog;
+    // False: the spooler refuses every job.
+    bool acceptsJobs = true;
     int printDialogs = 0;
     int pageSetupDialogs = 0;
     int printersCreated = 0;

@@ -12,8 +12,10 @@
 #include "platform/fakes/FakeAboutBox.h"
 #include "platform/fakes/FakeHelpViewer.h"
 #include "platform/fakes/FakeMessageService.h"
+#include "tests/output/PdfFile.h"
 #include "tests/support/TempDir.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,14 +24,20 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +47,8 @@ namespace {
 
 // The child process prints the title it finds here to the default queue of CUPS_SERVER.
 constexpr char childTitleVariable[] = "POMIRA_CUPS_JOB_TITLE";
+// And it plays the scenario named here.
+constexpr char childScenarioVariable[] = "POMIRA_CUPS_SCENARIO";
 const QString queue = QStringLiteral("PDF");
 const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
 
@@ -46,7 +56,10 @@ const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
 class LocalCups {
 public:
     LocalCups() = default;
-    ~LocalCups()
+    ~LocalCups() { stop(); }
+
+    // The scheduler goes away, as when the service is stopped.
+    void stop()
     {
         if (daemon_.state() != QProcess::NotRunning) {
             daemon_.terminate();
@@ -74,11 +87,11 @@ public:
 
         const QString root = QString::fromStdString(dir_.path());
         chmod(dir_.path().c_str(), 0755);
-        for (const char* sub : {"spool", "cache", "state", "tmp", "log", "ppd"})
+        for (const char* sub : {"spool", "cache", "state", "tmp", "log", "ppd", "home"})
             mkdir((dir_.path() + "/" + sub).c_str(), 0755);
         socket_ = root + QStringLiteral("/cups.sock");
         dir_.write("cupsd.conf", QStringLiteral("LogLevel warn\nListen %1\nBrowsing No\nWebInterface No\n"
-                                                "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow localhost\n"
+                                                "DirtyCleanInterval 0\nDefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow localhost\n"
                                                 "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
                                                 "  </Limit>\n</Policy>\n")
                                      .arg(socket_)
@@ -112,11 +125,26 @@ public:
         return {};
     }
 
+    // This server and nothing else: another CUPS_SERVER, a default destination in the user's
+    // lpoptions or in LPDEST or PRINTER must not take the jobs elsewhere.
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CUPS_SERVER"), socket_);
+        env.insert(QStringLiteral("HOME"), QString::fromStdString(dir_.file("home")));
+        env.remove(QStringLiteral("LPDEST"));
+        env.remove(QStringLiteral("PRINTER"));
         return env;
+    }
+
+    // The spooled jobs' files, oldest first: 'c' for their attributes, 'd' for their documents.
+    QStringList spooled(char kind) const
+    {
+        QDir spool(QString::fromStdString(dir_.file("spool")));
+        QStringList files;
+        for (const QString& name : spool.entryList({QStringLiteral("%1*").arg(QLatin1Char(kind))}, QDir::Files, QDir::Name))
+            files << spool.filePath(name);
+        return files;
     }
 
     // Runs a CUPS tool against this server; its output goes to `out`.
@@ -137,28 +165,94 @@ private:
     QProcess daemon_;
 };
 
-TEST(CupsQueue, TheJobReachesTheQueueUnderTheDocumentsNameCutOnAWholeCharacter)
+// The first value of the attribute `name` in an IPP message such as a job's control file.
+QByteArray ippValue(const QByteArray& message, const QByteArray& name)
 {
-    LocalCups cups;
-    const QString reason = cups.start();
-    if (!reason.isEmpty())
-        GTEST_SKIP() << reason.toStdString();
+    const auto u16 = [&](qsizetype at) { return (uchar(message[at]) << 8) | uchar(message[at + 1]); };
+    for (qsizetype at = 8; at < message.size();) {
+        const uchar tag = uchar(message[at++]);
+        if (tag < 0x10)
+            continue; // the start or end of a group of attributes
+        if (at + 2 > message.size())
+            break;
+        const int nameLength = u16(at);
+        at += 2;
+        if (at + nameLength + 2 > message.size())
+            break;
+        const QByteArray attribute = message.mid(at, nameLength);
+        at += nameLength;
+        const int valueLength = u16(at);
+        at += 2;
+        if (attribute == name)
+            return message.mid(at, valueLength);
+        at += valueLength;
+    }
+    return {};
+}
 
-    // 41 bytes in UTF-8, 29 in CP932.
-    const QString title = QStringLiteral("/tmp/縦書きの長い名前の文書.txt");
-    const QString jobName = EditorPages::JobName(title, CodePage::current());
+struct ChildRun {
+    QString output;
+    int exitCode = -1;
+};
 
+// Runs one of the CupsQueueChild scenarios against `cups`. `onSignal` is called whenever the child
+// prints a line starting with "POMIRA-CUPS:"; the child then waits for a line on its input.
+ChildRun runChild(LocalCups& cups, const char* scenario, const QString& title = QStringLiteral("メモ.txt"),
+                  const std::function<void()>& onSignal = {})
+{
     QProcess child;
     QProcessEnvironment env = cups.environment();
     env.insert(QString::fromLatin1(childTitleVariable), title);
+    env.insert(QString::fromLatin1(childScenarioVariable), QString::fromLatin1(scenario));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=CupsQueueChild.*"), QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString childOutput = QString::fromLocal8Bit(child.readAll());
-    ASSERT_EQ(child.exitCode(), 0) << childOutput.toStdString();
-    ASSERT_TRUE(childOutput.contains(QStringLiteral("[  PASSED  ] 1 test"))) << childOutput.toStdString();
+    ChildRun run;
+    for (QDeadlineTimer deadline(90000); child.state() != QProcess::NotRunning && !deadline.hasExpired();) {
+        child.waitForReadyRead(100);
+        while (child.canReadLine()) {
+            const QString line = QString::fromLocal8Bit(child.readLine());
+            run.output += line;
+            if (line.startsWith(QStringLiteral("POMIRA-CUPS:"))) {
+                if (onSignal)
+                    onSignal();
+                child.write("go\n");
+            }
+        }
+    }
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished(5000);
+        run.output += QStringLiteral("\n(the child did not finish)");
+        return run;
+    }
+    run.output += QString::fromLocal8Bit(child.readAll());
+    run.exitCode = child.exitCode();
+    return run;
+}
+
+#define EXPECT_CHILD_PASSED(run)                                                                                   \
+    do {                                                                                                           \
+        EXPECT_EQ((run).exitCode, 0) << (run).output.toStdString();                                                \
+        EXPECT_TRUE((run).output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << (run).output.toStdString();   \
+    } while (false)
+
+#define START_CUPS_OR_SKIP(cups)                                                                                   \
+    const QString reason = (cups).start();                                                                         \
+    if (!reason.isEmpty())                                                                                         \
+    GTEST_SKIP() << reason.toStdString()
+
+TEST(CupsQueue, TheJobReachesTheQueueUnderTheDocumentsNameCutOnAWholeCharacter)
+{
+    LocalCups cups;
+    START_CUPS_OR_SKIP(cups);
+
+    // 41 bytes in UTF-8, 29 in CP932.
+    const QString title = QStringLiteral("/tmp/縦書きの長い名前の文書.txt");
+    const QString jobName = EditorPages::JobName(title, CodePage::current());
+    const ChildRun run = runChild(cups, "title", title);
+    EXPECT_CHILD_PASSED(run);
 
     QString listing;
     ASSERT_TRUE(cups.tool(QStringLiteral("/usr/bin/lpq"), {QStringLiteral("-l"), QStringLiteral("-P"), queue}, &listing))
@@ -169,28 +263,106 @@ TEST(CupsQueue, TheJobReachesTheQueueUnderTheDocumentsNameCutOnAWholeCharacter)
     }
 }
 
-// Calls `look` with the first modal dialog that opens, then confirms it.
-void confirmFirstModal(const std::function<void(QDialog&)>& look)
+TEST(CupsQueue, ThePaperChosenInEitherDialogIsThePaperOfTheJobsThatFollow)
+{
+    LocalCups cups;
+    START_CUPS_OR_SKIP(cups);
+    const ChildRun run = runChild(cups, "paper");
+    EXPECT_CHILD_PASSED(run);
+
+    // Set-up A5, then A3 and two pages a sheet in the print dialog's properties, then the print
+    // dialog with its properties cancelled, then with them confirmed as they open.
+    const QStringList jobs = cups.spooled('c');
+    const QStringList documents = cups.spooled('d');
+    ASSERT_EQ(jobs.size(), 4) << run.output.toStdString();
+    ASSERT_EQ(documents.size(), 4);
+    const char* expected[] = {"A5", "A3", "A3", "A3"};
+    const QByteArray two("\0\0\0\2", 4);
+    const QByteArray perSheet[] = {QByteArray("\0\0\0\1", 4), two, two, two};
+    for (int i = 0; i < 4; ++i) {
+        QFile control(jobs[i]);
+        ASSERT_TRUE(control.open(QIODevice::ReadOnly));
+        const QByteArray attributes = control.readAll();
+        EXPECT_EQ(ippValue(attributes, "media"), QByteArray(expected[i])) << "job " << i + 1;
+        EXPECT_EQ(ippValue(attributes, "number-up").toHex(), perSheet[i].toHex()) << "job " << i + 1;
+        EXPECT_TRUE(test::pdfInfo(documents[i]).value(QStringLiteral("Page size")).contains(QString::fromLatin1(expected[i])))
+            << "job " << i + 1 << ": " << test::pdfInfo(documents[i]).value(QStringLiteral("Page size")).toStdString();
+    }
+}
+
+TEST(CupsQueue, AJobTheSchedulerDoesNotTakeReachesTheErrorReport)
+{
+    // A queue that refuses jobs.
+    {
+        LocalCups cups;
+        START_CUPS_OR_SKIP(cups);
+        QString out;
+        ASSERT_TRUE(cups.tool(QStringLiteral("/usr/sbin/cupsreject"), {queue}, &out)) << out.toStdString();
+        const ChildRun run = runChild(cups, "refused");
+        EXPECT_CHILD_PASSED(run);
+        EXPECT_TRUE(cups.spooled('c').isEmpty());
+    }
+    // The scheduler stopped while the print dialog is open.
+    {
+        LocalCups cups;
+        START_CUPS_OR_SKIP(cups);
+        bool stopped = false;
+        const ChildRun run = runChild(cups, "refused", QStringLiteral("メモ.txt"), [&] {
+            cups.stop();
+            stopped = true;
+        });
+        EXPECT_TRUE(stopped);
+        EXPECT_CHILD_PASSED(run);
+    }
+}
+
+// Calls `look` with the first modal dialog other than `other` that opens, then confirms it, or
+// cancels it when `cancel` is set.
+void confirmFirstModal(const std::function<void(QDialog&)>& look, QWidget* other = nullptr, bool cancel = false)
 {
     auto* poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, look] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    QObject::connect(poll, &QTimer::timeout, [poll, look, other, cancel] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog != other) {
             poll->stop();
             poll->deleteLater();
             look(*dialog);
-            dialog->accept();
+            if (cancel)
+                dialog->reject();
+            else
+                dialog->accept();
         }
     });
     poll->start();
 }
 
-// Run only by the test above, in a process of its own so that CUPS_SERVER takes effect.
-TEST(CupsQueueChild, DISABLED_PrintsTheTitledDocumentOnTheDefaultPrinter)
+// Tells the parent test where the child is, and waits until it answers.
+void signalParent(const char* what)
+{
+    std::printf("POMIRA-CUPS: %s\n", what);
+    std::fflush(stdout);
+    std::string answer;
+    std::getline(std::cin, answer);
+}
+
+int paperIndex(QComboBox& box, QPageSize::PageSizeId id)
+{
+    const QString name = QPageSize(id).name();
+    for (int i = 0; i < box.count(); ++i)
+        if (box.itemText(i) == name || box.itemData(i).value<QPageSize>().id() == id)
+            return i;
+    return -1;
+}
+
+// Run only by the tests above, in a process of their own so that CUPS_SERVER takes effect.
+TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
 {
     const char* title = std::getenv(childTitleVariable);
-    if (title == nullptr)
+    const char* scenarioVariable = std::getenv(childScenarioVariable);
+    if (title == nullptr || scenarioVariable == nullptr)
         GTEST_SKIP() << "run by CupsQueue with a local server";
+    const std::string scenario = scenarioVariable;
 
     QtPrinterService printers;
     FakeMessageService messages;
@@ -205,24 +377,122 @@ TEST(CupsQueueChild, DISABLED_PrintsTheTitledDocumentOnTheDefaultPrinter)
     FakeAboutBox about;
     const std::string fileName = toCodePage(QString::fromUtf8(title));
     OutputCommands commands({app, edit, printer, printDialog, printerSetupDialog, help, about, [&] { return fileName; }});
+    const auto shown = [&] {
+        QStringList texts;
+        for (const MessageBoxRequest& box : messages.shown)
+            texts << box.text;
+        return texts.join(u'|').toStdString();
+    };
 
-    // The real dialogs, answered as a user would: landscape in the set-up, then Print.
-    QString setUpPrinter;
-    confirmFirstModal([&](QDialog& dialog) {
-        auto* window = qobject_cast<PrinterSetupWindow*>(&dialog);
-        ASSERT_NE(window, nullptr);
-        setUpPrinter = window->printerBox()->currentText();
-        window->landscapeButton()->setChecked(true);
-    });
-    EXPECT_TRUE(app.Guard([&] { commands.PrintSetup1Click(); }));
-    EXPECT_EQ(setUpPrinter, queue);
-    EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    if (scenario == "title") {
+        // The real dialogs, answered as a user would: landscape in the set-up, then Print.
+        QString setUpPrinter;
+        confirmFirstModal([&](QDialog& dialog) {
+            auto* window = qobject_cast<PrinterSetupWindow*>(&dialog);
+            ASSERT_NE(window, nullptr);
+            setUpPrinter = window->printerBox()->currentText();
+            window->landscapeButton()->setChecked(true);
+        });
+        EXPECT_TRUE(app.Guard([&] { commands.PrintSetup1Click(); }));
+        EXPECT_EQ(setUpPrinter, queue);
+        EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Landscape);
 
-    confirmFirstModal([&](QDialog& dialog) { EXPECT_NE(qobject_cast<QPrintDialog*>(&dialog), nullptr); });
-    EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
-    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
-    EXPECT_EQ(printer.Printer().printerName(), queue);
-    EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+        confirmFirstModal([&](QDialog& dialog) { EXPECT_NE(qobject_cast<QPrintDialog*>(&dialog), nullptr); });
+        EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
+        EXPECT_TRUE(messages.shown.empty()) << shown();
+        EXPECT_EQ(printer.Printer().printerName(), queue);
+        EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    } else if (scenario == "paper") {
+        confirmFirstModal([&](QDialog& dialog) {
+            auto* window = qobject_cast<PrinterSetupWindow*>(&dialog);
+            ASSERT_NE(window, nullptr);
+            const int a5 = paperIndex(*window->paperBox(), QPageSize::A5);
+            ASSERT_GE(a5, 0);
+            window->paperBox()->setCurrentIndex(a5);
+            // The printer's own page settings open on that paper, and OK there keeps it.
+            QString setUpPaperShown;
+            confirmFirstModal(
+                [&](QDialog& pageSetup) {
+                    QApplication::processEvents();
+                    if (auto* paper = pageSetup.findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+                        setUpPaperShown = paper->currentText();
+                },
+                &dialog);
+            window->propertiesButton()->click();
+            EXPECT_EQ(setUpPaperShown, QPageSize(QPageSize::A5).name());
+            EXPECT_EQ(window->choice().pageSize.id(), QPageSize::A5);
+        });
+        EXPECT_TRUE(app.Guard([&] { commands.PrintSetup1Click(); }));
+        EXPECT_EQ(printer.Printer().pageLayout().pageSize().id(), QPageSize::A5);
+
+        confirmFirstModal([](QDialog&) {});
+        EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
+        EXPECT_EQ(printer.Printer().pageLayout().pageSize().id(), QPageSize::A5);
+
+        // A3 and two pages a sheet in the print dialog's own properties.
+        QString paperShown;
+        confirmFirstModal([&](QDialog& dialog) {
+            auto* properties = dialog.findChild<QAbstractButton*>(QStringLiteral("properties"));
+            ASSERT_NE(properties, nullptr);
+            confirmFirstModal(
+                [&](QDialog& propertiesDialog) {
+                    auto* paper = propertiesDialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                    ASSERT_NE(paper, nullptr);
+                    paperShown = paper->currentText();
+                    const int a3 = paperIndex(*paper, QPageSize::A3);
+                    ASSERT_GE(a3, 0);
+                    paper->setCurrentIndex(a3);
+                    auto* perSheet = propertiesDialog.findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo"));
+                    ASSERT_NE(perSheet, nullptr);
+                    perSheet->setCurrentIndex(1);
+                },
+                &dialog);
+            properties->click();
+        });
+        EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
+        EXPECT_EQ(paperShown, QPageSize(QPageSize::A5).name());
+        EXPECT_EQ(printer.Printer().pageLayout().pageSize().id(), QPageSize::A3);
+
+        // The next dialog opens on A3; its properties looked at and cancelled change nothing.
+        paperShown.clear();
+        confirmFirstModal([&](QDialog& dialog) {
+            auto* properties = dialog.findChild<QAbstractButton*>(QStringLiteral("properties"));
+            ASSERT_NE(properties, nullptr);
+            confirmFirstModal(
+                [&](QDialog& propertiesDialog) {
+                    if (auto* paper = propertiesDialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+                        paperShown = paper->currentText();
+                },
+                &dialog, true);
+            properties->click();
+        });
+        EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
+        EXPECT_EQ(paperShown, QPageSize(QPageSize::A3).name());
+
+        // Confirmed as they open, they keep both.
+        QString perSheetShown;
+        confirmFirstModal([&](QDialog& dialog) {
+            auto* properties = dialog.findChild<QAbstractButton*>(QStringLiteral("properties"));
+            ASSERT_NE(properties, nullptr);
+            confirmFirstModal(
+                [&](QDialog& propertiesDialog) {
+                    if (auto* perSheet = propertiesDialog.findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo")))
+                        perSheetShown = perSheet->currentText();
+                },
+                &dialog);
+            properties->click();
+        });
+        EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
+        EXPECT_TRUE(perSheetShown.startsWith(QStringLiteral("2 ("))) << perSheetShown.toStdString();
+        EXPECT_TRUE(messages.shown.empty()) << shown();
+    } else if (scenario == "refused") {
+        confirmFirstModal([](QDialog&) { signalParent("print dialog open"); });
+        EXPECT_FALSE(app.Guard([&] { commands.Print1Click(); }));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, TPrinter::JobNotAccepted + QStringLiteral("."));
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+        EXPECT_FALSE(printer.Printing());
+    }
 }
 
 } // namespace

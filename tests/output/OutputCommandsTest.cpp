@@ -14,6 +14,7 @@
 #include "tests/output/PdfFile.h"
 #include "tests/support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
@@ -22,6 +23,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace pomira {
 namespace {
@@ -145,6 +148,88 @@ TEST_F(OutputCommandsTest, SetUpChoicesArePreselectedInTheNextPrintDialogOfTheRu
     EXPECT_EQ(nextRun.Printer().pageLayout().pageSize().id(), QPageSize::A4);
 }
 
+TEST_F(OutputCommandsTest, EachDialogOpensOnWhatTheLastConfirmedOneChoseAndTheJobUsesIt)
+{
+    struct Settings {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        QPrinter::PaperSource source;
+        int copies;
+        bool collate;
+        QPrinter::ColorMode color;
+    };
+    const auto read = [](const QPrinter& p) {
+        return Settings{p.pageLayout().pageSize().id(), p.pageLayout().orientation(), p.paperSource(), p.copyCount(),
+                        p.collateCopies(), p.colorMode()};
+    };
+    const auto write = [](const Settings& s) {
+        return [s](QPrinter& p) {
+            p.setPageSize(QPageSize(s.paper));
+            p.setPageOrientation(s.orientation);
+            p.setPaperSource(s.source);
+            p.setCopyCount(s.copies);
+            p.setCollateCopies(s.collate);
+            p.setColorMode(s.color);
+            return true;
+        };
+    };
+    const auto same = [](const Settings& a, const Settings& b) {
+        return a.paper == b.paper && a.orientation == b.orientation && a.source == b.source && a.copies == b.copies &&
+               a.collate == b.collate && a.color == b.color;
+    };
+    const Settings setUp{QPageSize::A5, QPageLayout::Landscape, QPrinter::Manual, 1, true,
+                         QPrinter::GrayScale};
+    const Settings inPrintDialog{QPageSize::A3, QPageLayout::Portrait, QPrinter::Envelope, 2, false,
+                                 QPrinter::Color};
+
+    Settings seen{};
+    const auto look = [&](QPrinter& p) {
+        seen = read(p);
+        return false;
+    };
+    // Set-up, then print: the print dialog opens on the set-up's choices and the job uses them.
+    printers.onPageSetupDialog = write(setUp);
+    ASSERT_TRUE(run(&OutputCommands::PrintSetup1Click));
+    printers.onPrintDialog = [&](QPrinter& p) {
+        seen = read(p);
+        return true;
+    };
+    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_TRUE(same(seen, setUp));
+    EXPECT_TRUE(same(read(printer.Printer()), setUp));
+    const QString pageSize = test::pdfInfo(printers.outputFile).value(QStringLiteral("Page size"));
+    EXPECT_TRUE(pageSize.contains(QStringLiteral("A5"))) << pageSize.toStdString();
+
+    // Choices made in the print dialog are where both dialogs open next, and stay after a cancel.
+    printers.onPrintDialog = write(inPrintDialog);
+    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    printers.onPageSetupDialog = look;
+    run(&OutputCommands::PrintSetup1Click);
+    EXPECT_TRUE(same(seen, inPrintDialog));
+    printers.onPrintDialog = look;
+    run(&OutputCommands::Print1Click);
+    EXPECT_TRUE(same(seen, inPrintDialog));
+    run(&OutputCommands::Print1Click);
+    EXPECT_TRUE(same(seen, inPrintDialog));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(OutputCommandsTest, AJobTheSpoolerRefusesIsReportedAndNotTakenForDone)
+{
+    printers.acceptsJobs = false;
+    edit.Document().setText("縦書きの文書");
+    EXPECT_FALSE(run(&OutputCommands::Print1Click));
+    EXPECT_EQ(boxTexts(), QStringList{TPrinter::JobNotAccepted + QStringLiteral(".")});
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(commands.Printing());
+
+    // The next job, taken, is done without a word.
+    printers.acceptsJobs = true;
+    messages.shown.clear();
+    EXPECT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(OutputCommandsTest, CopiesChosenInThePrintDialogBecomeThePrintersCopyCount)
 {
     printers.onPrintDialog = [](QPrinter& p) {
@@ -254,31 +339,50 @@ TEST_F(OutputCommandsTest, AnErrorWhileShowingAboutShowsNaze)
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("無題 - ﾎﾟﾐﾗ"));
 }
 
-TEST_F(OutputCommandsTest, HelpOpensTheHelpDocumentInTheViewer)
+TEST_F(OutputCommandsTest, HelpOpensTheHelpDocumentInTheViewerAndSaysWhereItIsWhenNoViewerShowsIt)
 {
+    const QUrl document = QUrl::fromLocalFile(HelpFile::Locate());
+    const QStringList whereItIs{OutputCommands::HelpNotShown + QStringLiteral("\n") + HelpFile::Locate()};
+
     EXPECT_TRUE(run(&OutputCommands::SearchforHelpOn1Click));
     ASSERT_EQ(help.opened.size(), 1u);
-    const QUrl url = help.opened[0];
-    EXPECT_TRUE(url.isLocalFile());
-    EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << url.toString().toStdString();
+    EXPECT_EQ(help.opened[0], document);
     EXPECT_TRUE(messages.shown.empty());
+    // The viewer that started gives up later (xdg-open finding no program for the document).
+    ASSERT_TRUE(help.laterFailures[0]);
+    help.laterFailures[0]();
+    EXPECT_EQ(boxTexts(), whereItIs);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+
+    // No viewer can be started at all.
+    messages.shown.clear();
+    help.starts = false;
+    EXPECT_TRUE(run(&OutputCommands::SearchforHelpOn1Click));
+    EXPECT_EQ(help.opened.size(), 2u);
+    EXPECT_EQ(boxTexts(), whereItIs);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
 }
 
-TEST(HelpFile, TheInstalledCopyComesBeforeTheSourceTreesAndAMissingOneIsStillNamed)
+TEST(HelpFile, IsFoundFromTheProgramsOwnFolderWhereTheBuildTreeHasACopy)
 {
-    test::TempDir dir;
-    const QString installed = QString::fromStdString(dir.file("installed.html"));
-    const QString source = QString::fromStdString(dir.write("source.html", "<html></html>"));
-    EXPECT_EQ(HelpFile::Locate({installed, source}), source);
-    dir.write("installed.html", "<html></html>");
-    EXPECT_EQ(HelpFile::Locate({installed, source}), installed);
-    const QString missing = QString::fromStdString(dir.file("none.html"));
-    EXPECT_EQ(HelpFile::Locate({missing}), missing);
+    EXPECT_EQ(HelpFile::Beside(QStringLiteral("/opt/pomira/bin")), QStringLiteral("/opt/pomira/share/pomira/help/index.html"));
+    const char* binaryDir = std::getenv("POMIRA_BINARY_DIR");
+    const char* testData = std::getenv("POMIRA_TEST_DATA");
+    ASSERT_NE(binaryDir, nullptr);
+    ASSERT_NE(testData, nullptr);
+    QFile copy(HelpFile::Beside(QString::fromLocal8Bit(binaryDir) + QStringLiteral("/app")));
+    QFile source(QDir::cleanPath(QString::fromLocal8Bit(testData) + QStringLiteral("/../../docs/help/index.html")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << copy.fileName().toStdString();
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << source.fileName().toStdString();
+    EXPECT_EQ(copy.readAll(), source.readAll());
 }
 
 TEST(HelpFile, TheHelpDocumentDescribesEveryCommand)
 {
-    QFile file(HelpFile::Locate());
+    const char* testData = std::getenv("POMIRA_TEST_DATA");
+    ASSERT_NE(testData, nullptr);
+    QFile file(QDir::cleanPath(QString::fromLocal8Bit(testData) + QStringLiteral("/../../docs/help/index.html")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const QString html = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(html.contains(QStringLiteral("lang=\"ja\"")));
