@@ -61,6 +61,48 @@ bool noEnd(char32_t c)
 
 bool joinsItself(char32_t c) { return c == 0x2014 || c == 0x2015 || c == 0x2026 || c == 0x2025; }
 
+// …… and ‥ are inseparable, but unlike ICU's rules the Japanese ones let them start a column.
+bool leader(char32_t c) { return c == 0x2026 || c == 0x2025; }
+
+bool curlyQuote(char32_t c) { return c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D; }
+
+// Full-width punctuation whose glyph fills half its cell, for the spacing between neighbours.
+enum class Punct : uint8_t { None, Opening, Closing };
+
+Punct punctOf(char32_t c, bool uprightQuote)
+{
+    if (uprightQuote)
+        return c == 0x2018 || c == 0x201C ? Punct::Opening : Punct::Closing;
+    if (c == U'、' || c == U'。' || c == U'，' || c == U'．')
+        return Punct::Closing;
+    if (!wide(c))
+        return Punct::None;
+    switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK)) {
+    case U_LB_OPEN_PUNCTUATION:
+        return Punct::Opening;
+    case U_LB_CLOSE_PUNCTUATION:
+    case U_LB_CLOSE_PARENTHESIS:
+        return Punct::Closing;
+    default:
+        return Punct::None;
+    }
+}
+
+// The blank half that adjacent punctuation gives up: an opening mark after an opening or
+// closing one loses the half before it, a closing mark (、。 too) before a closing one the
+// half after it. So 」「 and 。」 take one and a half em.
+enum Trim : uint8_t { kTrimNone = 0, kTrimLead = 1, kTrimTrail = 2 };
+
+uint8_t trimOf(Punct previous, Punct current, Punct next)
+{
+    uint8_t trim = kTrimNone;
+    if (current == Punct::Opening && previous != Punct::None)
+        trim |= kTrimLead;
+    if (current == Punct::Closing && next == Punct::Closing)
+        trim |= kTrimTrail;
+    return trim;
+}
+
 UBreakIterator* iterator(UBreakIteratorType type, const char* locale)
 {
     UErrorCode error = U_ZERO_ERROR;
@@ -159,6 +201,7 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
     // Face and orientation per cell.
     std::vector<int> faces(static_cast<size_t>(count));
     std::vector<Mode> modes(static_cast<size_t>(count));
+    std::vector<Punct> puncts(static_cast<size_t>(count), Punct::None);
     char32_t previous = 0;
     for (int c = 0; c < count; ++c) {
         UChar32 cp = 0;
@@ -181,6 +224,11 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
             cl.flags |= kWide;
         if (joinsItself(ch) && ch == previous)
             cl.flags |= kJoinPrev;
+        if (leader(ch) && !(cl.flags & kJoinPrev) && c > 0) {
+            const auto before = clusters[static_cast<size_t>(c) - 1].flags;
+            if ((before & kWide) && !(before & kNoEnd) && puncts[static_cast<size_t>(c) - 1] != Punct::Opening)
+                cl.flags |= kBreakBefore;
+        }
         previous = ch;
         if (ch == U'\t') {
             cl.flags |= kTab;
@@ -198,7 +246,9 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
             cl.advance = static_cast<float>(em * (0.25 + 0.4 * label.size()));
             continue;
         }
-        const int f = fonts->faceFor(ch);
+        // A Latin face keeps its own curly quotes, to run with its words.
+        const bool latinQuote = curlyQuote(ch) && !fonts->primary().face->hasKana() && fonts->primary().face->hasGlyph(ch);
+        const int f = latinQuote ? 0 : fonts->faceFor(ch);
         faces[static_cast<size_t>(c)] = f;
         const FontFace& face = *fonts->face(f).face;
         Mode mode = Mode::Rotated;
@@ -213,8 +263,27 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         default:
             mode = Mode::Rotated;
         }
+        // Curly quotes stand upright in a full cell where a Japanese face has vertical forms
+        // for them; with a Latin face they lie on their side with the Latin text.
+        const bool uprightQuote = curlyQuote(ch) && lone && fonts->primary().face->hasKana() && face.hasKana()
+                               && face.hasVerticalMetrics() && face.hasVerticalAlternate(ch);
+        if (uprightQuote) {
+            mode = Mode::TopToBottom;
+            cl.flags |= kWide;
+        }
+        if (lone && (mode == Mode::TopToBottom || (mode == Mode::Rotated && wide(ch) && !hangs(ch))))
+            puncts[static_cast<size_t>(c)] = punctOf(ch, uprightQuote);
         modes[static_cast<size_t>(c)] = mode;
     }
+
+    // Spacing between adjacent punctuation, decided from the characters; the faces' metrics
+    // (or the half-em rule) give the amounts while shaping.
+    std::vector<uint8_t> trims(static_cast<size_t>(count), kTrimNone);
+    for (int c = 0; c < count; ++c)
+        trims[static_cast<size_t>(c)] = trimOf(c > 0 ? puncts[static_cast<size_t>(c) - 1] : Punct::None,
+                                               puncts[static_cast<size_t>(c)],
+                                               c + 1 < count ? puncts[static_cast<size_t>(c) + 1] : Punct::None);
+    std::vector<float> trimmed(static_cast<size_t>(count), 0); // the length each cell gave up
 
     // Shaping, one run of equal face and orientation at a time, the whole piece as context.
     static hb_buffer_t* buffer = hb_buffer_create();
@@ -226,6 +295,9 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         return true;
     }();
     (void)featuresReady;
+    static const hb_tag_t kVhal = HB_TAG('v', 'h', 'a', 'l');
+    static const hb_tag_t kHalt = HB_TAG('h', 'a', 'l', 't');
+    std::vector<hb_feature_t> features;
     auto& glyphs = out->glyphs_;
     glyphs.reserve(static_cast<size_t>(count));
     for (int runStart = 0; runStart < count;) {
@@ -250,8 +322,15 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         hb_buffer_set_direction(buffer, mode == Mode::TopToBottom ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
         hb_buffer_set_language(buffer, japanese);
         hb_buffer_guess_segment_properties(buffer);
-        hb_shape(face.face->hbFont(), buffer, mode == Mode::Rotated ? noLigatures : nullptr,
-                 mode == Mode::Rotated ? 2 : 0);
+        features.clear();
+        if (mode == Mode::Rotated)
+            features.assign(std::begin(noLigatures), std::end(noLigatures));
+        for (int c = runStart; c < runEnd; ++c)
+            if (trims[static_cast<size_t>(c)])
+                features.push_back({mode == Mode::TopToBottom ? kVhal : kHalt, 1,
+                                    static_cast<unsigned>(starts[static_cast<size_t>(c)]),
+                                    static_cast<unsigned>(starts[static_cast<size_t>(c) + 1])});
+        hb_shape(face.face->hbFont(), buffer, features.data(), static_cast<unsigned>(features.size()));
         unsigned glyphCount = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &glyphCount);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &glyphCount);
@@ -263,10 +342,63 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         double cellPen = 0;
         int cell = runStart - 1;
         size_t cellGlyph = glyphs.size();
+        // The JLREQ rule where the face has no half-width metrics for the glyph: half an em off,
+        // but only where the glyph's ink really leaves that half blank.
+        auto trimByHalf = [&](int c) {
+            auto& cl = clusters[static_cast<size_t>(c)];
+            const uint8_t trim = trims[static_cast<size_t>(c)];
+            const double half = cl.advance / 2;
+            if (cl.advance < 0.9 * em || cellGlyph == glyphs.size())
+                return false;
+            double inkFrom = 1e300;
+            double inkTo = -1e300;
+            for (size_t g = cellGlyph; g < glyphs.size(); ++g) {
+                hb_glyph_extents_t ink{};
+                if (!hb_font_get_glyph_extents(face.face->hbFont(), glyphs[g].id, &ink))
+                    continue;
+                double from = 0;
+                double to = 0;
+                if (mode == Mode::Rotated) {
+                    from = glyphs[g].x + ink.x_bearing * k;
+                    to = from + ink.width * k;
+                } else {
+                    from = glyphs[g].y - ink.y_bearing * k;
+                    to = glyphs[g].y - (ink.y_bearing + ink.height) * k;
+                }
+                inkFrom = std::min(inkFrom, from);
+                inkTo = std::max(inkTo, to);
+            }
+            const double slack = em * 0.06;
+            if (inkFrom > inkTo || ((trim & kTrimLead) && inkFrom < half - slack)
+                || ((trim & kTrimTrail) && inkTo > half + slack))
+                return false;
+            if (trim & kTrimLead)
+                for (size_t g = cellGlyph; g < glyphs.size(); ++g)
+                    (mode == Mode::Rotated ? glyphs[g].x : glyphs[g].y) -= static_cast<float>(half);
+            cl.advance = static_cast<float>(cl.advance - half);
+            trimmed[static_cast<size_t>(c)] = static_cast<float>(half);
+            return true;
+        };
         auto finish = [&](int c) {
             if (c < runStart)
                 return;
             auto& cl = clusters[static_cast<size_t>(c)];
+            auto& trim = trims[static_cast<size_t>(c)];
+            const double measured = pen - cellPen;
+            if (trim && mode != Mode::UprightCentred) {
+                // The face's own half-width metrics (vhal, halt) have placed the glyph when they
+                // shortened a full cell.
+                double natural = 0;
+                for (size_t g = cellGlyph; g < glyphs.size(); ++g)
+                    natural += mode == Mode::TopToBottom
+                                 ? -hb_font_get_glyph_v_advance(face.face->hbFont(), glyphs[g].id) * k
+                                 : hb_font_get_glyph_h_advance(face.face->hbFont(), glyphs[g].id) * k;
+                if (std::abs(natural - em) < 0.02 * em && measured > 0 && measured < natural - 0.25 * em) {
+                    cl.advance = static_cast<float>(measured);
+                    trimmed[static_cast<size_t>(c)] = static_cast<float>(natural - measured);
+                    return;
+                }
+            }
             if (mode == Mode::UprightCentred) {
                 const double width = pen - cellPen;
                 for (size_t g = cellGlyph; g < glyphs.size(); ++g)
@@ -282,6 +414,8 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
             } else {
                 cl.advance = static_cast<float>(pen - cellPen);
             }
+            if (trim && (mode == Mode::UprightCentred || !trimByHalf(c)))
+                trim = kTrimNone;
         };
         for (unsigned g = 0; g < glyphCount; ++g) {
             const int c = unitCell[info[g].cluster];
@@ -341,11 +475,33 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         }
         return static_cast<double>(cl.advance);
     };
+    // A mark at either end of a column takes its whole cell again: the half it gave up belonged
+    // to a neighbour that now stands in the other column.
+    auto untrim = [&](int c) {
+        const float t = trimmed[static_cast<size_t>(c)];
+        if (t == 0)
+            return;
+        auto& cl = clusters[static_cast<size_t>(c)];
+        cl.advance += t;
+        if (trims[static_cast<size_t>(c)] & kTrimLead)
+            for (uint32_t g = cl.firstGlyph; g < clusters[static_cast<size_t>(c) + 1].firstGlyph; ++g)
+                (glyphs[g].mode == LineLayout::Rotated ? glyphs[g].x : glyphs[g].y) += t;
+        trimmed[static_cast<size_t>(c)] = 0;
+    };
+    // Whether a column may start at cell c (its end included).
+    auto mayStart = [&](int c) {
+        return c >= count || (clusters[static_cast<size_t>(c)].flags & (kBreakBefore | kSpace | kTab));
+    };
     for (int c = 0; c < count;) {
         auto& cl = clusters[static_cast<size_t>(c)];
-        const double advance = advanceOf(c);
+        if (wrap && c == columnStart && c > 0 && (trims[static_cast<size_t>(c)] & kTrimLead))
+            untrim(c);
+        double advance = advanceOf(c);
         if (wrap && c > columnStart && along + advance > height + 0.01) {
-            if (cl.flags & (kHang | kSpace)) {
+            // A space, or one 、。 when what follows may start the next column, stands past the bottom.
+            if ((cl.flags & kSpace) || ((cl.flags & kHang) && mayStart(c + 1))) {
+                untrim(c);
+                advance = advanceOf(c);
                 cl.along = static_cast<float>(along);
                 cl.advance = static_cast<float>(advance);
                 along += advance;
@@ -364,9 +520,15 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
                        && ((clusters[static_cast<size_t>(b)].flags & (kNoStart | kJoinPrev))
                            || (clusters[static_cast<size_t>(b) - 1].flags & kNoEnd)))
                     --b;
+                // A run that nothing may start at all (ーーー...) fills the column instead.
+                if (b - 1 == columnStart && (clusters[static_cast<size_t>(b)].flags & (kNoStart | kJoinPrev)))
+                    b = c;
             }
-            const double length = b < c ? static_cast<double>(clusters[static_cast<size_t>(b)].along) : along;
-            columns.push_back({columnStart, b, length});
+            auto& last = clusters[static_cast<size_t>(b) - 1];
+            if ((trims[static_cast<size_t>(b) - 1] & kTrimTrail)
+                && last.along + last.advance + trimmed[static_cast<size_t>(b) - 1] <= height + 0.01)
+                untrim(b - 1);
+            columns.push_back({columnStart, b, static_cast<double>(last.along) + last.advance});
             columnStart = b;
             along = 0;
             c = b;
