@@ -62,8 +62,9 @@ bool leader(char32_t c) { return c == 0x2026 || c == 0x2025; }
 
 bool curlyQuote(char32_t c) { return c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D; }
 
-// Full-width punctuation whose glyph fills half its cell, for the spacing between neighbours.
-enum class Punct : uint8_t { None, Opening, Closing };
+// Full-width punctuation whose glyph fills half its cell, for the spacing between neighbours;
+// the ideographic space is a neighbour that gives nothing up itself.
+enum class Punct : uint8_t { None, Opening, Closing, Space };
 
 Punct punctOf(char32_t c, int lineBreak, bool wide, bool uprightQuote)
 {
@@ -71,6 +72,8 @@ Punct punctOf(char32_t c, int lineBreak, bool wide, bool uprightQuote)
         return c == 0x2018 || c == 0x201C ? Punct::Opening : Punct::Closing;
     if (c == U'、' || c == U'。' || c == U'，' || c == U'．')
         return Punct::Closing;
+    if (c == 0x3000)
+        return Punct::Space;
     if (!wide)
         return Punct::None;
     switch (lineBreak) {
@@ -85,8 +88,9 @@ Punct punctOf(char32_t c, int lineBreak, bool wide, bool uprightQuote)
 }
 
 // The blank half that adjacent punctuation gives up: an opening mark after an opening or
-// closing one loses the half before it, a closing mark (、。 too) before a closing one the
-// half after it. So 」「 and 。」 take one and a half em.
+// closing one (or an ideographic space) loses the half before it, a closing mark (、。 too)
+// before a closing one (or an ideographic space) the half after it. So 」「 and 。」 take one
+// and a half em.
 enum Trim : uint8_t { kTrimNone = 0, kTrimLead = 1, kTrimTrail = 2 };
 
 uint8_t trimOf(Punct previous, Punct current, Punct next)
@@ -94,7 +98,7 @@ uint8_t trimOf(Punct previous, Punct current, Punct next)
     uint8_t trim = kTrimNone;
     if (current == Punct::Opening && previous != Punct::None)
         trim |= kTrimLead;
-    if (current == Punct::Closing && next == Punct::Closing)
+    if (current == Punct::Closing && (next == Punct::Closing || next == Punct::Space))
         trim |= kTrimTrail;
     return trim;
 }

@@ -175,8 +175,9 @@ TEST(Composition, AdjacentPunctuationGivesUpTheBlankHalfBetweenThem)
         {"あ。」「あ", {1, 0.5, 1, 0.5, 1}},
         {"あ「」あ", {1, 1, 1, 1}},        // an opening before a closing keeps both halves
         {"あ「あ」あ", {1, 1, 1, 1, 1}},
-        {"あ」　「あ", {1, 1, 1, 1, 1}},    // not adjacent
-        {"あ」あ「あ", {1, 1, 1, 1, 1}},
+        {"あ」　「あ", {1, 0.5, 1, 0.5, 1}}, // beside an ideographic space too
+        {"　「あ", {1, 0.5, 1}},
+        {"あ」あ「あ", {1, 1, 1, 1, 1}},    // not adjacent
         {"あ｣｢あ", {1, 0.5, 0.5, 1}},      // half-width brackets have no blank half
     };
     for (const char* face : kJapaneseFaces) {
