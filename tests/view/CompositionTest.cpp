@@ -294,5 +294,64 @@ TEST(Composition, CurlyQuotesStandUprightOnlyInAJapaneseFaceWithVerticalForms)
     EXPECT_LT(latin->cellAdvance(3), 0.75 * kEm);
 }
 
+// Line-start and line-end rules and whole cells at the column edges, on random punctuation-heavy
+// lines at random heights.
+TEST(Composition, RandomLinesKeepTheColumnEdgeRules)
+{
+    const char* pieces[] = {"あ", "漢", "、", "。", "「", "」", "『", "』", "（", "）", "ー", "っ", "…", "‥", "　", "ａ", "x"};
+    const std::u32string noStart = U"、。」』）ーっ";
+    const std::u32string noEnd = U"「『（";
+    std::mt19937 random(15);
+    for (const char* face : {"FixedSys", "Noto Serif CJK JP"}) {
+        for (int round = 0; round < 150; ++round) {
+            std::string text;
+            const int n = 5 + static_cast<int>(random() % 40);
+            for (int i = 0; i < n; ++i)
+                text += pieces[random() % std::size(pieces)];
+            const double height = 3 + static_cast<double>(random() % 8);
+            const auto layout = lay(text, height, face);
+            SCOPED_TRACE(text + " at " + std::to_string(height) + " in " + face);
+            for (int k = 0; k < layout->columnCount(); ++k) {
+                const int first = layout->cellAt(layout->columnStart(k));
+                const int end = layout->cellAt(layout->columnEnd(k));
+                ASSERT_LT(first, end);
+                // The cells tile the column.
+                for (int i = first + 1; i < end; ++i)
+                    EXPECT_NEAR(layout->cellAlong(i), layout->cellAlong(i - 1) + layout->cellAdvance(i - 1), 0.01);
+                EXPECT_NEAR(layout->columnLength(k), layout->cellAlong(end - 1) + layout->cellAdvance(end - 1), 0.01);
+                const auto charAt = [&](int i) {
+                    const uint32_t b = layout->cellStart(i);
+                    return QString::fromUtf8(text.substr(b, layout->nextBoundary(b) - b)).toUcs4().value(0);
+                };
+                // Only the last cell, a lone 、。, may stand past the bottom.
+                EXPECT_LE(layout->cellAlong(end - 1), height * kEm + 0.01);
+                if (layout->columnLength(k) > height * kEm + 0.01) {
+                    EXPECT_TRUE(charAt(end - 1) == U'、' || charAt(end - 1) == U'。');
+                }
+                if (k + 1 < layout->columnCount() && end - first > 1) {
+                    const char32_t next = static_cast<char32_t>(charAt(end));
+                    const char32_t last = static_cast<char32_t>(charAt(end - 1));
+                    // Forced breaks aside: no cell after the first could have started the column.
+                    bool forced = true;
+                    for (int i = first + 1; i < end && forced; ++i) {
+                        const char32_t c = static_cast<char32_t>(charAt(i));
+                        forced = noStart.find(c) != std::u32string::npos
+                              || ((c == U'…' || c == U'‥') && static_cast<char32_t>(charAt(i - 1)) == c);
+                    }
+                    if (!forced) {
+                        EXPECT_EQ(noStart.find(next), std::u32string::npos) << "column " << k + 1 << " starts badly";
+                        EXPECT_EQ(noEnd.find(last), std::u32string::npos) << "column " << k << " ends badly";
+                        EXPECT_FALSE(last == U'…' && next == U'…');
+                    }
+                }
+                // An opening bracket at the top of a wrapped column has its whole cell.
+                if (k > 0 && noEnd.find(static_cast<char32_t>(charAt(first))) != std::u32string::npos) {
+                    EXPECT_NEAR(layout->cellAdvance(first), kEm, 0.01) << "column " << k;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace pomira
