@@ -1,4 +1,4 @@
-// The layout engine: grapheme cells, Vertical_Orientation, font per cell, HarfBuzz runs, kinsoku wrapping.
+// The layout engine: grapheme cells, orientation, font per cell, HarfBuzz runs, punctuation spacing, kinsoku.
 #include "editor/VerticalLayout.h"
 
 #include "editor/FontSet.h"
@@ -40,9 +40,10 @@ bool hangs(char32_t c)
     return c == U'、' || c == U'。' || c == U'，' || c == U'．' || c == 0xFF61 || c == 0xFF64;
 }
 
-bool noStart(char32_t c)
+// `lineBreak` is the character's Line_Break property.
+bool noStart(char32_t c, int lineBreak)
 {
-    switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK)) {
+    switch (lineBreak) {
     case U_LB_CLOSE_PUNCTUATION:
     case U_LB_CLOSE_PARENTHESIS:
     case U_LB_CONDITIONAL_JAPANESE_STARTER:
@@ -54,12 +55,53 @@ bool noStart(char32_t c)
     }
 }
 
-bool noEnd(char32_t c)
+bool joinsItself(char32_t c) { return c == 0x2014 || c == 0x2015 || c == 0x2026 || c == 0x2025; }
+
+// …… and ‥ are inseparable, but unlike ICU's rules the Japanese ones let them start a column.
+bool leader(char32_t c) { return c == 0x2026 || c == 0x2025; }
+
+bool curlyQuote(char32_t c) { return c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D; }
+
+// Full-width punctuation whose glyph fills half its cell, for the spacing between neighbours;
+// the ideographic space is a neighbour that gives nothing up itself.
+enum class Punct : uint8_t { None, Opening, Closing, Space };
+
+Punct punctOf(char32_t c, int lineBreak, bool wide, bool uprightQuote)
 {
-    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK) == U_LB_OPEN_PUNCTUATION;
+    if (uprightQuote)
+        return c == 0x2018 || c == 0x201C ? Punct::Opening : Punct::Closing;
+    if (c == U'、' || c == U'。' || c == U'，' || c == U'．')
+        return Punct::Closing;
+    if (c == 0x3000)
+        return Punct::Space;
+    if (!wide)
+        return Punct::None;
+    switch (lineBreak) {
+    case U_LB_OPEN_PUNCTUATION:
+        return Punct::Opening;
+    case U_LB_CLOSE_PUNCTUATION:
+    case U_LB_CLOSE_PARENTHESIS:
+        return Punct::Closing;
+    default:
+        return Punct::None;
+    }
 }
 
-bool joinsItself(char32_t c) { return c == 0x2014 || c == 0x2015 || c == 0x2026 || c == 0x2025; }
+// The blank half that adjacent punctuation gives up: an opening mark after an opening or
+// closing one (or an ideographic space) loses the half before it, a closing mark (、。 too)
+// before a closing one (or an ideographic space) the half after it. So 」「 and 。」 take one
+// and a half em.
+enum Trim : uint8_t { kTrimNone = 0, kTrimLead = 1, kTrimTrail = 2 };
+
+uint8_t trimOf(Punct previous, Punct current, Punct next)
+{
+    uint8_t trim = kTrimNone;
+    if (current == Punct::Opening && previous != Punct::None)
+        trim |= kTrimLead;
+    if (current == Punct::Closing && (next == Punct::Closing || next == Punct::Space))
+        trim |= kTrimTrail;
+    return trim;
+}
 
 UBreakIterator* iterator(UBreakIteratorType type, const char* locale)
 {
@@ -159,6 +201,7 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
     // Face and orientation per cell.
     std::vector<int> faces(static_cast<size_t>(count));
     std::vector<Mode> modes(static_cast<size_t>(count));
+    std::vector<Punct> puncts(static_cast<size_t>(count), Punct::None);
     char32_t previous = 0;
     for (int c = 0; c < count; ++c) {
         UChar32 cp = 0;
@@ -171,16 +214,23 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         const bool lone = at == starts[static_cast<size_t>(c) + 1];
         if (hangs(ch) && lone)
             cl.flags |= kHang;
-        if (noStart(ch))
+        const int lineBreak = u_getIntPropertyValue(cp, UCHAR_LINE_BREAK);
+        const bool isWide = wide(ch);
+        if (noStart(ch, lineBreak))
             cl.flags |= kNoStart;
-        if (noEnd(ch))
+        if (lineBreak == U_LB_OPEN_PUNCTUATION)
             cl.flags |= kNoEnd;
         if (ch == U' ' && lone)
             cl.flags |= kSpace;
-        if (wide(ch))
+        if (isWide)
             cl.flags |= kWide;
         if (joinsItself(ch) && ch == previous)
             cl.flags |= kJoinPrev;
+        if (leader(ch) && !(cl.flags & kJoinPrev) && c > 0) {
+            const auto before = clusters[static_cast<size_t>(c) - 1].flags;
+            if ((before & kWide) && !(before & kNoEnd) && puncts[static_cast<size_t>(c) - 1] != Punct::Opening)
+                cl.flags |= kBreakBefore;
+        }
         previous = ch;
         if (ch == U'\t') {
             cl.flags |= kTab;
@@ -198,7 +248,10 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
             cl.advance = static_cast<float>(em * (0.25 + 0.4 * label.size()));
             continue;
         }
-        const int f = fonts->faceFor(ch);
+        // A Latin face keeps its own curly quotes, to run with its words.
+        const FontFace& chosen = *fonts->primary().face;
+        const bool latinQuote = curlyQuote(ch) && !chosen.hasKana() && chosen.hasGlyph(ch);
+        const int f = latinQuote ? 0 : fonts->faceFor(ch);
         faces[static_cast<size_t>(c)] = f;
         const FontFace& face = *fonts->face(f).face;
         Mode mode = Mode::Rotated;
@@ -213,8 +266,40 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         default:
             mode = Mode::Rotated;
         }
+        // Curly quotes stand upright in a full cell where a Japanese face has vertical forms
+        // for them; with a Latin face they lie on their side with the Latin text.
+        const bool uprightQuote = curlyQuote(ch) && lone && chosen.hasKana() && face.hasKana()
+                               && face.hasVerticalMetrics() && face.hasVerticalAlternate(ch);
+        if (uprightQuote) {
+            mode = Mode::TopToBottom;
+            cl.flags |= kWide;
+        }
+        if (lone && (mode == Mode::TopToBottom || (mode == Mode::Rotated && isWide && !hangs(ch))))
+            puncts[static_cast<size_t>(c)] = punctOf(ch, lineBreak, isWide, uprightQuote);
         modes[static_cast<size_t>(c)] = mode;
     }
+
+    // Spacing between adjacent punctuation, decided from the characters; the faces' metrics
+    // (or the half-em rule) give the amounts while shaping.
+    std::vector<uint8_t> trims(static_cast<size_t>(count), kTrimNone);
+    for (int c = 0; c < count; ++c)
+        trims[static_cast<size_t>(c)] = trimOf(c > 0 ? puncts[static_cast<size_t>(c) - 1] : Punct::None,
+                                               puncts[static_cast<size_t>(c)],
+                                               c + 1 < count ? puncts[static_cast<size_t>(c) + 1] : Punct::None);
+    struct Cut {
+        float length = 0; // given up by the cell
+        float shift = 0;  // the glyph's move back up the column
+    };
+    std::vector<Cut> cuts(static_cast<size_t>(count));
+    // What a punctuation glyph gives up, found once per face, character and trim in this call.
+    struct KnownCut {
+        int face;
+        char32_t ch;
+        Mode mode;
+        uint8_t trim;
+        Cut cut;
+    };
+    std::vector<KnownCut> knownCuts;
 
     // Shaping, one run of equal face and orientation at a time, the whole piece as context.
     static hb_buffer_t* buffer = hb_buffer_create();
@@ -226,6 +311,14 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         return true;
     }();
     (void)featuresReady;
+    static hb_buffer_t* alone = hb_buffer_create();
+    static hb_feature_t halfWidth[2];
+    static const bool halfWidthReady = [] {
+        hb_feature_from_string("vhal", -1, &halfWidth[0]);
+        hb_feature_from_string("halt", -1, &halfWidth[1]);
+        return true;
+    }();
+    (void)halfWidthReady;
     auto& glyphs = out->glyphs_;
     glyphs.reserve(static_cast<size_t>(count));
     for (int runStart = 0; runStart < count;) {
@@ -263,6 +356,71 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         double cellPen = 0;
         int cell = runStart - 1;
         size_t cellGlyph = glyphs.size();
+        // The length a full-width punctuation cell gives up: the face's own half-width metrics
+        // (vhal, or halt when turned) where it has them for the glyph, else JLREQ's half em
+        // where the glyph's ink leaves that half blank.
+        auto cutOf = [&](int c, uint8_t trim) {
+            const auto& cl = clusters[static_cast<size_t>(c)];
+            Cut cut;
+            if (mode == Mode::UprightCentred || glyphs.size() - cellGlyph != 1
+                || std::abs(cl.advance - em) > 0.02 * em)
+                return cut;
+            const int u0 = starts[static_cast<size_t>(c)];
+            double advance[2] = {0, 0};
+            double offset[2] = {0, 0};
+            for (int withFeature = 0; withFeature < 2; ++withFeature) {
+                hb_buffer_clear_contents(alone);
+                hb_buffer_add_utf16(alone, reinterpret_cast<const uint16_t*>(units), n, static_cast<unsigned>(u0),
+                                    starts[static_cast<size_t>(c) + 1] - u0);
+                hb_buffer_set_direction(alone, mode == Mode::TopToBottom ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
+                hb_buffer_set_language(alone, japanese);
+                hb_buffer_guess_segment_properties(alone);
+                const hb_feature_t* feature = &halfWidth[mode == Mode::TopToBottom ? 0 : 1];
+                hb_shape(face.face->hbFont(), alone, withFeature ? feature : nullptr, withFeature ? 1 : 0);
+                unsigned length = 0;
+                const hb_glyph_position_t* p = hb_buffer_get_glyph_positions(alone, &length);
+                if (length != 1)
+                    return cut;
+                advance[withFeature] = (mode == Mode::TopToBottom ? -p->y_advance : p->x_advance) * k;
+                offset[withFeature] = (mode == Mode::TopToBottom ? p->y_offset : -p->x_offset) * k;
+            }
+            if (advance[0] - advance[1] > 0.25 * em) {
+                cut.length = static_cast<float>(advance[0] - advance[1]);
+                cut.shift = static_cast<float>(offset[1] - offset[0]);
+                return cut;
+            }
+            hb_glyph_extents_t ink{};
+            if (!hb_font_get_glyph_extents(face.face->hbFont(), glyphs[cellGlyph].id, &ink) || ink.width == 0)
+                return cut;
+            const LineLayout::Glyph& glyph = glyphs[cellGlyph];
+            const double inkFrom = mode == Mode::Rotated ? glyph.x + ink.x_bearing * k : glyph.y - ink.y_bearing * k;
+            const double inkTo = mode == Mode::Rotated ? inkFrom + ink.width * k
+                                                       : glyph.y - (ink.y_bearing + ink.height) * k;
+            const double half = cl.advance / 2;
+            const double slack = em * 0.06;
+            if ((trim & kTrimLead) ? inkFrom >= half - slack : inkTo <= half + slack)
+                cut = {static_cast<float>(half), (trim & kTrimLead) ? static_cast<float>(half) : 0.0f};
+            return cut;
+        };
+        auto trimCell = [&](int c) {
+            auto& trim = trims[static_cast<size_t>(c)];
+            const char32_t ch = text.at(starts[static_cast<size_t>(c)]).unicode();
+            auto known = std::find_if(knownCuts.begin(), knownCuts.end(), [&](const KnownCut& kc) {
+                return kc.face == f && kc.ch == ch && kc.mode == mode && kc.trim == trim;
+            });
+            if (known == knownCuts.end())
+                known = knownCuts.insert(knownCuts.end(), {f, ch, mode, trim, cutOf(c, trim)});
+            const Cut cut = known->cut;
+            if (cut.length == 0) {
+                trim = kTrimNone;
+                return;
+            }
+            auto& cl = clusters[static_cast<size_t>(c)];
+            cl.advance -= cut.length;
+            for (size_t g = cellGlyph; g < glyphs.size(); ++g)
+                (mode == Mode::Rotated ? glyphs[g].x : glyphs[g].y) -= cut.shift;
+            cuts[static_cast<size_t>(c)] = cut;
+        };
         auto finish = [&](int c) {
             if (c < runStart)
                 return;
@@ -282,6 +440,8 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
             } else {
                 cl.advance = static_cast<float>(pen - cellPen);
             }
+            if (trims[static_cast<size_t>(c)])
+                trimCell(c);
         };
         for (unsigned g = 0; g < glyphCount; ++g) {
             const int c = unitCell[info[g].cluster];
@@ -341,11 +501,28 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         }
         return static_cast<double>(cl.advance);
     };
+    // A mark at either end of a column takes its whole cell again: the half it gave up belonged
+    // to a neighbour that now stands in the other column.
+    auto untrim = [&](int c) {
+        auto& cut = cuts[static_cast<size_t>(c)];
+        auto& cl = clusters[static_cast<size_t>(c)];
+        cl.advance += cut.length;
+        for (uint32_t g = cl.firstGlyph; g < clusters[static_cast<size_t>(c) + 1].firstGlyph; ++g)
+            (glyphs[g].mode == LineLayout::Rotated ? glyphs[g].x : glyphs[g].y) += cut.shift;
+        cut = {};
+    };
+    // Whether a column may start at cell c (its end included).
+    auto mayStart = [&](int c) {
+        return c >= count || (clusters[static_cast<size_t>(c)].flags & (kBreakBefore | kSpace | kTab));
+    };
     for (int c = 0; c < count;) {
         auto& cl = clusters[static_cast<size_t>(c)];
+        if (wrap && c == columnStart && c > 0 && (trims[static_cast<size_t>(c)] & kTrimLead))
+            untrim(c);
         const double advance = advanceOf(c);
         if (wrap && c > columnStart && along + advance > height + 0.01) {
-            if (cl.flags & (kHang | kSpace)) {
+            // A space, or one 、。 when what follows may start the next column, stands past the bottom.
+            if ((cl.flags & kSpace) || ((cl.flags & kHang) && mayStart(c + 1))) {
                 cl.along = static_cast<float>(along);
                 cl.advance = static_cast<float>(advance);
                 along += advance;
@@ -364,9 +541,15 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
                        && ((clusters[static_cast<size_t>(b)].flags & (kNoStart | kJoinPrev))
                            || (clusters[static_cast<size_t>(b) - 1].flags & kNoEnd)))
                     --b;
+                // A run that nothing may start at all (ーーー...) fills the column instead.
+                if (b - 1 == columnStart && (clusters[static_cast<size_t>(b)].flags & (kNoStart | kJoinPrev)))
+                    b = c;
             }
-            const double length = b < c ? static_cast<double>(clusters[static_cast<size_t>(b)].along) : along;
-            columns.push_back({columnStart, b, length});
+            auto& last = clusters[static_cast<size_t>(b) - 1];
+            if ((trims[static_cast<size_t>(b) - 1] & kTrimTrail)
+                && last.along + last.advance + cuts[static_cast<size_t>(b) - 1].length <= height + 0.01)
+                untrim(b - 1);
+            columns.push_back({columnStart, b, static_cast<double>(last.along) + last.advance});
             columnStart = b;
             along = 0;
             c = b;

@@ -1,5 +1,6 @@
 // Printed pages: the job name, page cutting and what lands on paper.
 #include "editor/EditorPages.h"
+#include "editor/FontSet.h"
 #include "editor/TextDocument.h"
 #include "platform/CodePage.h"
 #include "tests/output/PdfFile.h"
@@ -178,6 +179,18 @@ TEST_F(PageCutting, AFinalLineBreakStartsNoExtraPage)
         text += "字\r\n";
     EXPECT_EQ(cut(text).pages, 1);
     EXPECT_EQ(cut(text + "字").pages, 2);
+}
+
+TEST_F(PageCutting, PrintedColumnsKeepTheScreensKinsokuAndPunctuationSpacing)
+{
+    // A page exactly ten cells tall (16 px characters at 96 dpi).
+    const double em = FontSet::pixelSizeFor(font, 96);
+    const Result r = cut("一二三四五六七八九十。」\r\n一二三四五六七八九……。\r\n一二三四五六七八。」あ", QSizeF(600, 10 * em));
+    std::vector<int> characters;
+    for (const EditorPages::Column& c : r.columns)
+        characters.push_back(int(document.codePage().toUnicode(document.text(c.start, c.length)).size()));
+    // 」 may not start a column after a hanging 。; …… may; 。」 share a cell, so ten fit.
+    EXPECT_EQ(characters, (std::vector<int>{9, 3, 9, 3, 10, 1}));
 }
 
 TEST_F(PageCutting, APageNarrowerThanAColumnStillTakesOneColumnPerPage)
