@@ -48,7 +48,7 @@ public:
     // Tab stops stand every 4 em (8 half-width cells) from the top of each column.
     static constexpr int kTabCells = 4;
     // Lines longer than about this many bytes are laid out in pieces (see LineLayoutCache).
-    static constexpr size_t kPieceBytes = 16 * 1024;
+    static constexpr size_t kPieceBytes = 4 * 1024;
 
     static std::shared_ptr<LineLayout> layout(std::string_view bytes, const CodePage& codePage,
                                               const std::shared_ptr<FontSet>& fonts,
