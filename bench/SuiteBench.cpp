@@ -337,7 +337,8 @@ void BM_PostedFirstKeystrokeSingleLine10MB(benchmark::State& state)
     e.edit->viewport()->installEventFilter(&watch);
     e.edit->setFocus();
     e.edit->Lines().LoadFromFile(path);
-    pomira::TextPos at = e.edit->Document().nextCharStart(e.edit->Document().length() / 2 - 4);
+    // From a quarter of the line on, so that the keys stay inside it.
+    pomira::TextPos at = e.edit->Document().nextCharStart(e.edit->Document().length() / 4);
     e.edit->SetSelStart(at);
     e.edit->SetSelLength(0);
     e.paint();
@@ -351,7 +352,7 @@ void BM_PostedFirstKeystrokeSingleLine10MB(benchmark::State& state)
     }
     recordPercentiles(state, std::move(ms));
 }
-BENCHMARK(BM_PostedFirstKeystrokeSingleLine10MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostedFirstKeystrokeSingleLine10MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A far jump (Ctrl+End) and back (Ctrl+Home) in 1 GiB, each with its paint.
 void BM_FarJump1GiB(benchmark::State& state)
