@@ -166,9 +166,12 @@ void LineLayoutCache::textChanged(const TextChange& change)
             trim(found->second, true);
         return;
     }
+    // Lines move: short lines are laid out again when shown, long ones (which take long to lay
+    // out up to the place shown) keep their pieces.
     std::unordered_map<TextPos, Entry> moved;
-    moved.reserve(lines_.size());
     for (auto& [line, e] : lines_) {
+        if (line != change.firstLine && e.pieces.size() <= 1)
+            continue;
         if (line < change.firstLine) {
             moved.emplace(line, std::move(e));
         } else if (line == change.firstLine) {

@@ -172,7 +172,7 @@ TEST(LineLayoutCache, PiecesShowExactlyTheColumnsOfTheWholeLineWrapOnAndOffUnder
                                                 << " piece " << pieceBytes);
                 std::mt19937 random(static_cast<unsigned>(pieceBytes + height) + (cp.isCp932() ? 1 : 0));
                 TextDocument doc(cp);
-                doc.setText(cp.fromUnicode(u"前") + "\r\n" + randomLine(random, cp, 4000));
+                doc.setText(cp.fromUnicode(u"前") + "\r\n" + randomLine(random, cp, 4000) + "\r\n" + randomLine(random, cp, 900));
                 LineLayoutCache cache(doc);
                 cache.setFonts(fonts);
                 cache.setColumnHeight(height);
@@ -180,21 +180,26 @@ TEST(LineLayoutCache, PiecesShowExactlyTheColumnsOfTheWholeLineWrapOnAndOffUnder
                 Forward forward(cache);
                 doc.addListener(&forward);
                 for (int step = 0; step < 25; ++step) {
-                    const TextPos start = doc.lineStart(1);
-                    const std::string text = doc.text(start, doc.lineEnd(1) - start);
                     SCOPED_TRACE(step);
-                    expectSameColumns(wholeLine(text, cp, fonts, height), throughPieces(cache, 1, text, cp, fonts));
+                    for (TextPos line = 0; line < doc.lineCount(); ++line) {
+                        const TextPos start = doc.lineStart(line);
+                        const std::string text = doc.text(start, doc.lineEnd(line) - start);
+                        SCOPED_TRACE(line);
+                        expectSameColumns(wholeLine(text, cp, fonts, height), throughPieces(cache, line, text, cp, fonts));
+                    }
                     if (::testing::Test::HasFailure())
                         break;
-                    // An edit somewhere in the line, seen only where the view would look: at
-                    // the edit, or not at all before the next one.
-                    TextPos at = start + static_cast<TextPos>(random() % (text.size() + 1));
-                    while (!doc.isCharStart(at))
+                    // An edit somewhere, now and then with a line break (lines before a long one
+                    // move it), seen only where the view would look: at the edit, or not at all
+                    // before the next one.
+                    TextPos at = static_cast<TextPos>(random() % static_cast<unsigned>(doc.length() + 1));
+                    while (!doc.isCharStart(at) || (at > 0 && doc.text(at - 1, 2) == "\r\n"))
                         --at;
                     TextPos end = at;
-                    for (int n = static_cast<int>(random() % 3); n > 0 && end < doc.lineEnd(1); --n)
+                    for (int n = static_cast<int>(random() % 3); n > 0 && end < doc.lineEnd(doc.lineOfPosition(at)); --n)
                         end = doc.nextCharStart(end);
-                    doc.replace(at, end - at, randomLine(random, cp, random() % 8));
+                    const std::string insert = randomLine(random, cp, random() % 8) + (random() % 6 == 0 ? "\r\n" : "");
+                    doc.replace(at, end - at, insert);
                     if (step % 3 == 0)
                         cache.columnOf(at, false);
                 }
