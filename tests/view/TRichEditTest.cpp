@@ -324,7 +324,7 @@ TEST_F(Editor, SelectingFarAwayScrollsItIntoView)
 
 TEST_F(Editor, ALineLongerThanAPieceKeepsItsColumnsAcrossThePieces)
 {
-    // Past the first piece boundary (16 KiB): every column of a wrapped line of kanji holds as
+    // Over the first piece boundary: every column of a wrapped line of kanji holds as
     // many cells as the first one, and without wrapping the line stays one column.
     const std::string kanji = edit.Document().codePage().fromUnicode(u"漢");
     std::string text;
@@ -346,6 +346,7 @@ TEST_F(Editor, ALineLongerThanAPieceKeepsItsColumnsAcrossThePieces)
             const double top = wrap ? cell.top() : cell.top() + edit.verticalScrollBar()->value();
             const int down = wrap ? i % cells : i;
             EXPECT_NEAR(top, std::round(edit.Em() / 2) + down * edit.Em(), 0.5) << "character " << i;
+            EXPECT_EQ(edit.PositionAt(QPointF(cell.center().x(), cell.top() + edit.Em() / 4)), caret()) << "character " << i;
             if (!wrap && i > first) {
                 EXPECT_EQ(cell.center().x(), x) << "character " << i;
             }
