@@ -105,7 +105,11 @@ void LineLayout::keepCells(int cells)
     Column& last = columns_.back();
     if (last.endCluster > cells) {
         last.endCluster = cells;
-        last.length = cells > last.firstCluster ? clusters_[static_cast<size_t>(cells)].along : 0;
+        // Summed again rather than read from the cell's float position: a piece that follows
+        // starts exactly there, and tab stops after it must fall where the whole line has them.
+        last.length = 0;
+        for (int i = last.firstCluster; i < cells; ++i)
+            last.length += clusters_[static_cast<size_t>(i)].advance;
     }
     clusters_.resize(static_cast<size_t>(cells) + 1);
     Cluster& end = clusters_.back();

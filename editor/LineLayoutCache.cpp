@@ -43,6 +43,26 @@ bool standsAlone(UChar32 c)
     return vo == U_VO_UPRIGHT || vo == U_VO_TRANSFORMED_UPRIGHT || u_isUWhiteSpace(c);
 }
 
+// Letters, ideographs and kana, and (before a column) closing marks: the line-break rules
+// decide a break after them from them and the next character alone.
+bool plainBreak(UChar32 c, bool before)
+{
+    switch (u_getIntPropertyValue(c, UCHAR_LINE_BREAK)) {
+    case U_LB_IDEOGRAPHIC:
+    case U_LB_ALPHABETIC:
+    case U_LB_CONDITIONAL_JAPANESE_STARTER:
+    case U_LB_H2:
+    case U_LB_H3:
+        return true;
+    case U_LB_NONSTARTER:
+    case U_LB_CLOSE_PUNCTUATION:
+    case U_LB_CLOSE_PARENTHESIS:
+        return before;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::shared_ptr<LineLayout> LineLayoutCache::layoutPiece(const std::function<std::string(TextPos, TextPos)>& bytes,
@@ -62,39 +82,55 @@ std::shared_ptr<LineLayout> LineLayoutCache::layoutPiece(const std::function<std
         std::string text = bytes(start, window + 4);
         text.resize(charsEnd(text, codePage, static_cast<size_t>(window)));
         auto layout = VerticalLayout::layout(text, codePage, fonts, options);
+        std::vector<uint32_t> offsets;
+        const QString unicode = codePage.toUnicode(text, &offsets);
+        const auto* units = reinterpret_cast<const UChar*>(unicode.utf16());
+        const auto count = static_cast<int>(unicode.size());
+        // The characters on either side of the start of `cell`.
+        const auto around = [&](int cell, UChar32* before, UChar32* after) {
+            const auto u = static_cast<int>(
+                std::lower_bound(offsets.begin(), offsets.end(), layout->cellStart(cell)) - offsets.begin());
+            if (u <= 0 || u >= count)
+                return false;
+            int i = u;
+            U16_PREV(units, 0, i, *before);
+            i = u;
+            U16_NEXT(units, i, count, *after);
+            return true;
+        };
+        const bool lastTry = window >= 8 * static_cast<TextPos>(pieceBytes);
         if (wrap && layout->columnCount() >= 3) {
             // The last column is cut short by the window, and the one before it may have been
-            // broken by what the window left out: the piece ends where that column starts.
-            const uint32_t cut = layout->columnStart(layout->columnCount() - 2);
-            layout->keepCells(layout->cellAt(cut));
-            *end = start + cut;
-            *reach = start + static_cast<TextPos>(text.size());
-            return layout;
+            // broken by what the window left out: the piece ends at the start of a column before
+            // those, where the line-break rules look no further back than the character before
+            // (not after spaces, combining marks, quotes, numbers...).
+            int k = layout->columnCount() - 2;
+            for (; k > 0; --k) {
+                UChar32 before = 0, after = 0;
+                if (around(layout->cellAt(layout->columnStart(k)), &before, &after) && plainBreak(before, true)
+                    && plainBreak(after, false))
+                    break;
+            }
+            if (k > 0 || lastTry) {
+                const uint32_t cut = layout->columnStart(k > 0 ? k : layout->columnCount() - 2);
+                layout->keepCells(layout->cellAt(cut));
+                *end = start + cut;
+                *reach = start + static_cast<TextPos>(text.size());
+                return layout;
+            }
         }
         const int cells = layout->cellCount();
         if (!wrap && cells >= 32) {
             // Some cells before the window's end, where neither side is shaped with the other.
-            std::vector<uint32_t> offsets;
-            const QString unicode = codePage.toUnicode(text, &offsets);
-            const auto* units = reinterpret_cast<const UChar*>(unicode.utf16());
-            const auto count = static_cast<int>(unicode.size());
             const auto separates = [&](int cell) {
-                const auto u = static_cast<int>(
-                    std::lower_bound(offsets.begin(), offsets.end(), layout->cellStart(cell)) - offsets.begin());
-                if (u <= 0 || u >= count)
-                    return false;
                 UChar32 before = 0, after = 0;
-                int i = u;
-                U16_PREV(units, 0, i, before);
-                i = u;
-                U16_NEXT(units, i, count, after);
-                return standsAlone(before) || standsAlone(after);
+                return around(cell, &before, &after) && (standsAlone(before) || standsAlone(after));
             };
             int cut = cells - 8;
             while (cut > 0 && !separates(cut))
                 --cut;
             // A word as long as the window (or longer) is cut where it must be.
-            if (cut == 0 && window < 8 * static_cast<TextPos>(pieceBytes)) {
+            if (cut == 0 && !lastTry) {
                 window *= 2;
                 continue;
             }

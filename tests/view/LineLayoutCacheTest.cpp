@@ -154,7 +154,9 @@ void expectSameColumns(const std::vector<Shown>& expected, const std::vector<Sho
 std::string randomLine(std::mt19937& random, const CodePage& cp, size_t bytes)
 {
     const char16_t* words[] = {u"吾輩は猫である", u"。", u"、", u"」", u"「", u"ちょっ", u"ー", u"ABC123", u"Word ",
-                               u" ", u"\t", u"――", u"……", u"𠮷", u"ｶﾞ", u"１２", u"か\u3099", u"\u0001", u"(a)"};
+                               u" ", u"\t", u"――", u"……", u"𠮷", u"ｶﾞ", u"１２", u"か\u3099", u"\u0001", u"(a)",
+                               u"\u3000", u"  ", u"(", u")", u"!?", u"\U0001F1EF\U0001F1F5", u"\U0001F468\u200D\U0001F469",
+                               u"ｱﾞ", u"\u0301", u"\u3005", u"ぁ", u"〜", u"\u00A0", u"-", u"1.5", u"\u2014\u2014"};
     std::string line;
     while (line.size() < bytes)
         line += cp.fromUnicode(QStringView(words[random() % std::size(words)]));
@@ -165,8 +167,8 @@ TEST(LineLayoutCache, PiecesShowExactlyTheColumnsOfTheWholeLineWrapOnAndOffUnder
 {
     const auto fonts = std::make_shared<FontSet>(EditorFont{}, 16);
     for (auto kind : {CodePage::Kind::Utf8, CodePage::Kind::Cp932}) {
-        for (const double height : {0.0, 16 * 10.0, 16 * 23.5}) {
-            for (const size_t pieceBytes : {64u, 300u}) {
+        for (const double height : {0.0, 16 * 3.0, 16 * 10.0, 16 * 23.5}) {
+            for (const size_t pieceBytes : {40u, 300u}) {
                 const CodePage cp(kind);
                 SCOPED_TRACE(testing::Message() << (cp.isCp932() ? "cp932" : "utf-8") << " height " << height
                                                 << " piece " << pieceBytes);
