@@ -270,6 +270,90 @@ void BM_KeystrokeSingleLine10MB(benchmark::State& state)
 }
 BENCHMARK(BM_KeystrokeSingleLine10MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Sees the editor's viewport being painted.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// One key posted to the editor through the window's event queue, as the window system delivers
+// it, timed until the event loop has painted the viewport and flushed it to the window (the
+// flush follows the paint in the same update request); in ms.
+double postedKeystroke(Editor& e, PaintWatch& watch)
+{
+    watch.painted = false;
+    const auto t0 = Clock::now();
+    QCoreApplication::postEvent(e.edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("あ")));
+    while (!watch.painted)
+        QCoreApplication::processEvents();
+    return secondsSince(t0) * 1000;
+}
+
+void recordPercentiles(benchmark::State& state, std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["max_ms"] = ms.back();
+}
+
+// The same through the event queue: keys posted to the editor in the middle of the 10 MB
+// single line, each timed until its repaint has been flushed.
+void BM_PostedKeystrokeSingleLine10MB(benchmark::State& state)
+{
+    const std::string path = dataFileOrSkip(state, "ja-10m-one-line-utf8.txt");
+    if (path.empty())
+        return;
+    Editor e(state.range(0) != 0);
+    PaintWatch watch;
+    e.edit->viewport()->installEventFilter(&watch);
+    e.edit->setFocus();
+    e.edit->Lines().LoadFromFile(path);
+    e.edit->SetSelStart(e.edit->Document().nextCharStart(e.edit->Document().length() / 2 - 4));
+    e.edit->SetSelLength(0);
+    e.paint();
+    std::vector<double> ms;
+    for (auto _ : state)
+        ms.push_back(postedKeystroke(e, watch));
+    recordPercentiles(state, std::move(ms));
+}
+BENCHMARK(BM_PostedKeystrokeSingleLine10MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first keystroke into a part of the 10 MB line that nothing has laid out yet: before each
+// key the caret is put 32 KiB further down the line without scrolling or painting there.
+void BM_PostedFirstKeystrokeSingleLine10MB(benchmark::State& state)
+{
+    const std::string path = dataFileOrSkip(state, "ja-10m-one-line-utf8.txt");
+    if (path.empty())
+        return;
+    Editor e(state.range(0) != 0);
+    PaintWatch watch;
+    e.edit->viewport()->installEventFilter(&watch);
+    e.edit->setFocus();
+    e.edit->Lines().LoadFromFile(path);
+    // From a quarter of the line on, so that the keys stay inside it.
+    pomira::TextPos at = e.edit->Document().nextCharStart(e.edit->Document().length() / 4);
+    e.edit->SetSelStart(at);
+    e.edit->SetSelLength(0);
+    e.paint();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        at = e.edit->Document().nextCharStart(at + 32 * 1024);
+        e.edit->SetSelStart(at);
+        state.ResumeTiming();
+        ms.push_back(postedKeystroke(e, watch));
+    }
+    recordPercentiles(state, std::move(ms));
+}
+BENCHMARK(BM_PostedFirstKeystrokeSingleLine10MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A far jump (Ctrl+End) and back (Ctrl+Home) in 1 GiB, each with its paint.
 void BM_FarJump1GiB(benchmark::State& state)
 {

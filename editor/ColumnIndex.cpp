@@ -1,8 +1,6 @@
 // Block estimates of the view's columns, their prefix sums and the idle refinement.
 #include "editor/ColumnIndex.h"
 
-#include "editor/VerticalLayout.h"
-
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -43,11 +41,10 @@ void ColumnIndex::textChanged(const TextChange& change)
 
 std::int64_t ColumnIndex::estimate(TextPos length) const
 {
-    const auto piece = static_cast<TextPos>(VerticalLayout::kPieceBytes);
-    const std::int64_t pieces = std::max<TextPos>(1, (length + piece - 1) / piece);
+    // A line without wrapping is one column however long it is.
     if (columnHeight_ <= 0)
-        return pieces;
-    return std::max<std::int64_t>(pieces, static_cast<std::int64_t>(std::ceil(length * pixelsPerByte_ / columnHeight_)));
+        return 1;
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(length * pixelsPerByte_ / columnHeight_)));
 }
 
 TextPos ColumnIndex::blockCount() const { return (document_.lineCount() + kBlockLines - 1) / kBlockLines; }
@@ -59,7 +56,7 @@ std::int64_t ColumnIndex::coarse(TextPos block) const
     const TextPos lines = end - first;
     const TextPos bytes = document_.lineEnd(end - 1) - document_.lineStart(first) - 2 * (lines - 1);
     if (columnHeight_ <= 0)
-        return lines + bytes / static_cast<TextPos>(VerticalLayout::kPieceBytes);
+        return lines;
     const double columns = lines * 0.5 + bytes * pixelsPerByte_ / columnHeight_;
     return std::max<std::int64_t>(lines, static_cast<std::int64_t>(columns));
 }

@@ -2,6 +2,7 @@
 #include "editor/EditorPages.h"
 
 #include "editor/FontSet.h"
+#include "editor/LineLayoutCache.h"
 #include "editor/VerticalLayout.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
@@ -56,7 +57,8 @@ struct EditorPages::Layout {
 };
 
 EditorPages::EditorPages(const TextDocument& document, const EditorFont& font, int dpi, QSizeF pageSize)
-    : document_(document), pageSize_(pageSize), layout_(std::make_unique<Layout>(font, dpi, pageSize.height()))
+    : document_(document), pageSize_(pageSize), layout_(std::make_unique<Layout>(font, dpi, pageSize.height())),
+      pieceBytes_(VerticalLayout::kPieceBytes)
 {
 }
 
@@ -76,10 +78,11 @@ int EditorPages::Run(QPainter* painter, const std::function<void(const Column&)>
         // The empty line after a final line break is where a caret could go, not printed text.
         if (line + 1 == lines && line > 0 && bytes.empty())
             break;
-        for (size_t at = 0; at < bytes.size() || at == 0;) {
-            const size_t end = VerticalLayout::pieceEnd(bytes, codePage, at);
-            const auto laidOut = VerticalLayout::layout(std::string_view(bytes).substr(at, end - at), codePage,
-                                                        layout_->fonts, layout_->options);
+        const auto read = [&bytes](TextPos from, TextPos n) { return bytes.substr(size_t(from), size_t(n)); };
+        for (TextPos at = 0; at < TextPos(bytes.size()) || at == 0;) {
+            TextPos end = 0, reach = 0;
+            const auto laidOut = LineLayoutCache::layoutPiece(read, TextPos(bytes.size()), at, codePage, layout_->fonts,
+                                                              layout_->options, pieceBytes_, &end, &reach);
             for (int k = 0; k < laidOut->columnCount(); ++k) {
                 // A page holds at least one column, however narrow it is.
                 if (right - pitch < 0 && right < pageSize_.width()) {
@@ -88,7 +91,7 @@ int EditorPages::Run(QPainter* painter, const std::function<void(const Column&)>
                         nextPage(page);
                     right = pageSize_.width();
                 }
-                const TextPos start = lineStart + TextPos(at) + laidOut->columnStart(k);
+                const TextPos start = lineStart + at + laidOut->columnStart(k);
                 const Column column{page, start, TextPos(laidOut->columnEnd(k) - laidOut->columnStart(k)),
                                     QRectF(right - pitch, 0, pitch, pageSize_.height())};
                 if (painter)
@@ -97,7 +100,7 @@ int EditorPages::Run(QPainter* painter, const std::function<void(const Column&)>
                     onColumn(column);
                 right -= pitch;
             }
-            if (end >= bytes.size())
+            if (end >= TextPos(bytes.size()))
                 break;
             at = end;
         }

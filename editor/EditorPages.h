@@ -45,6 +45,8 @@ public:
     // between two pages. Returns the number of pages (at least one).
     int Run(QPainter* painter, const std::function<void(const Column&)>& onColumn,
             const std::function<void(int nextPage)>& nextPage);
+    // The bytes a piece of a long line holds about (tests use small pieces; the columns stay the same).
+    void SetPieceBytes(size_t bytes) { pieceBytes_ = bytes; }
 
     // The whole text as one job titled JobName(title) on `printer`, from the top right of the
     // printable area of each page. Between pages the window goes on repainting while user input
@@ -57,6 +59,7 @@ private:
     const TextDocument& document_;
     QSizeF pageSize_;
     std::unique_ptr<Layout> layout_;
+    size_t pieceBytes_;
 };
 
 } // namespace pomira

@@ -96,6 +96,31 @@ uint32_t LineLayout::prevBoundary(uint32_t offset) const
     return clusters_[static_cast<size_t>(i)].byteStart;
 }
 
+void LineLayout::keepCells(int cells)
+{
+    if (cells >= cellCount() || cells < 0)
+        return;
+    while (columns_.size() > 1 && columns_.back().firstCluster >= cells)
+        columns_.pop_back();
+    Column& last = columns_.back();
+    if (last.endCluster > cells) {
+        last.endCluster = cells;
+        // Summed again rather than read from the cell's float position: a piece that follows
+        // starts exactly there, and tab stops after it must fall where the whole line has them.
+        last.length = 0;
+        for (int i = last.firstCluster; i < cells; ++i)
+            last.length += clusters_[static_cast<size_t>(i)].advance;
+    }
+    clusters_.resize(static_cast<size_t>(cells) + 1);
+    Cluster& end = clusters_.back();
+    end.along = static_cast<float>(last.length);
+    end.advance = 0;
+    end.flags = 0;
+    glyphs_.resize(end.firstGlyph);
+    while (!marks_.empty() && marks_.back().cell >= cells)
+        marks_.pop_back();
+}
+
 std::pair<double, double> LineLayout::span(int k, uint32_t from, uint32_t to) const
 {
     const uint32_t start = columnStart(k);

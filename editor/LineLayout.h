@@ -52,6 +52,10 @@ public:
     // Along column k, the span [from, to) covers (for selections and marks); empty when none.
     std::pair<double, double> span(int k, uint32_t from, uint32_t to) const;
 
+    // Drops the cells from `cells` on, and the columns they start: the layout then ends there, as a
+    // piece of a longer layout (its last column keeps the length of the cells left in it).
+    void keepCells(int cells);
+
     // Paints column k with its centre line at topCentre.x() and its top at topCentre.y(),
     // with the font's underline (right of the cells) and strike-out.
     // Only the cells that reach into [alongFrom, alongTo) are drawn (a long column's visible part).

@@ -284,8 +284,9 @@ void TRichEdit::relayout()
     viewport()->update();
 }
 
-int TRichEdit::slotOf(const ColumnRef& ref) const
+int TRichEdit::slotOf(const ColumnRef& column) const
 {
+    const ColumnRef ref = cache_.head(column);
     if (ref < top_)
         return -1;
     ColumnRef at = top_;
@@ -317,7 +318,8 @@ TRichEdit::Place TRichEdit::placeOf(TextPos pos, bool upstream) const
     place.column = cache_.columnOf(pos, upstream);
     const auto layout = cache_.layout(place.column.line, place.column.piece);
     const TextPos base = cache_.position(place.column, 0);
-    place.along = layout->alongOf(static_cast<uint32_t>(std::max<TextPos>(0, pos - base)), place.column.column);
+    place.along = cache_.pieceAlong(place.column.line, place.column.piece)
+                + layout->alongOf(static_cast<uint32_t>(std::max<TextPos>(0, pos - base)), place.column.column);
     return place;
 }
 
@@ -349,12 +351,15 @@ TextPos TRichEdit::hitPosition(QPointF point, bool* upstream) const
     ColumnRef ref;
     if (!columnAtSlot(slot, &ref))
         return document_.length();
+    double base = 0;
+    const double along = point.y() - topMargin() + alongOffset_;
+    ref = cache_.segmentAt(ref, along, &base);
     const auto layout = cache_.layout(ref.line, ref.piece);
     bool atEnd = false;
-    const uint32_t offset = layout->hitTest(ref.column, point.y() - topMargin() + alongOffset_, &atEnd);
-    const bool lastOfLine = ref.column + 1 == layout->columnCount() && ref.piece + 1 == cache_.pieceCount(ref.line);
+    const uint32_t offset = layout->hitTest(ref.column, along - base, &atEnd);
+    const bool lastOfLine = ref.column + 1 == layout->columnCount() && cache_.lastPiece(ref.line, ref.piece);
     if (upstream)
-        *upstream = atEnd && !lastOfLine;
+        *upstream = atEnd && !lastOfLine && wordWrap_;
     return cache_.position(ref, offset);
 }
 
@@ -364,8 +369,11 @@ TextPos TRichEdit::cellUnder(QPointF point) const
     ColumnRef ref;
     if (!columnAtSlot(std::max(0, static_cast<int>(std::floor(fromRight / ColumnPitch()))), &ref))
         return document_.length();
+    double base = 0;
+    const double along = point.y() - topMargin() + alongOffset_;
+    ref = cache_.segmentAt(ref, along, &base);
     const auto layout = cache_.layout(ref.line, ref.piece);
-    return cache_.position(ref, layout->cellStartAt(ref.column, point.y() - topMargin() + alongOffset_));
+    return cache_.position(ref, layout->cellStartAt(ref.column, along - base));
 }
 
 void TRichEdit::updateScrollBars()
@@ -415,6 +423,7 @@ bool TRichEdit::preeditLayout(Preedit* out) const
     const std::string bytes = document_.codePage().fromUnicode(preedit_);
     out->first = {ref.line, ref.piece, 0};
     out->layout = cache_.layoutWithInsert(ref.line, ref.piece, offset, bytes);
+    out->base = cache_.pieceAlong(ref.line, ref.piece);
     out->at = static_cast<uint32_t>(offset);
     out->length = static_cast<uint32_t>(bytes.size());
     out->cursor = out->length;
@@ -430,7 +439,7 @@ void TRichEdit::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), palette().color(QPalette::Base));
     if (top_.line >= document_.lineCount())
         top_ = {document_.lineCount() - 1, 0, 0};
-    if (top_.piece >= cache_.pieceCount(top_.line))
+    if (!cache_.hasPiece(top_.line, top_.piece))
         top_ = cache_.last(top_.line);
     if (top_.column >= cache_.layout(top_.line, top_.piece)->columnCount())
         top_.column = cache_.layout(top_.line, top_.piece)->columnCount() - 1;
@@ -460,13 +469,16 @@ void TRichEdit::paintEvent(QPaintEvent* event)
             else
                 painted_.push_back({ref.line, column});
         }
-        const bool inPreedit = hasPreedit && ref.line == pre.first.line && ref.piece == pre.first.piece;
-        const auto layout = inPreedit ? pre.layout : cache_.layout(ref.line, ref.piece);
-        const int k = ref.column;
         const QRectF band(cx - pitch / 2, 0, pitch, viewport()->height());
-        if (k < layout->columnCount() && event->rect().intersects(band.toAlignedRect())) {
-            alongExtent_ = std::max(alongExtent_, layout->columnLength(k) + em);
-            const TextPos base = cache_.position(ref, 0);
+        const bool shown = event->rect().intersects(band.toAlignedRect());
+        // One piece's part of the column; with wrapping off a column runs on through the pieces.
+        const auto paintSegment = [&](const ColumnRef& seg, const std::shared_ptr<LineLayout>& layout, double segTop,
+                                      bool inPreedit) {
+            const int k = seg.column;
+            if (k >= layout->columnCount())
+                return;
+            alongExtent_ = std::max(alongExtent_, segTop - top + layout->columnLength(k) + em);
+            const TextPos base = cache_.position(seg, 0);
             QRectF selection;
             if (selEnd > selStart && !inPreedit) {
                 const auto clampOffset = [&](TextPos p) {
@@ -474,30 +486,30 @@ void TRichEdit::paintEvent(QPaintEvent* event)
                 };
                 auto [a0, a1] = layout->span(k, clampOffset(selStart), clampOffset(selEnd));
                 // A selected line break: half a cell after the line's last column.
-                const TextPos lineEnd = document_.lineEnd(ref.line);
-                const bool lastColumn = k + 1 == layout->columnCount() && ref.piece + 1 == cache_.pieceCount(ref.line);
+                const TextPos lineEnd = document_.lineEnd(seg.line);
+                const bool lastColumn = k + 1 == layout->columnCount() && cache_.lastPiece(seg.line, seg.piece);
                 if (lastColumn && selStart <= lineEnd && selEnd > lineEnd) {
                     if (a1 <= a0)
                         a0 = a1 = layout->columnLength(k);
                     a1 += em / 2;
                 }
                 if (a1 > a0)
-                    selection = QRectF(cx - em / 2 - 1, top + a0, em + 2, a1 - a0);
+                    selection = QRectF(cx - em / 2 - 1, segTop + a0, em + 2, a1 - a0);
             }
             if (!selection.isEmpty())
                 painter.fillRect(selection, highlight);
-            const double shownFrom = event->rect().top() - top - em;
-            const double shownTo = event->rect().bottom() - top + em;
-            layout->paintColumn(painter, k, QPointF(cx, top), text, shownFrom, shownTo);
+            const double shownFrom = event->rect().top() - segTop - em;
+            const double shownTo = event->rect().bottom() - segTop + em;
+            layout->paintColumn(painter, k, QPointF(cx, segTop), text, shownFrom, shownTo);
             if (!selection.isEmpty()) {
                 painter.save();
                 painter.setClipRect(selection);
-                layout->paintColumn(painter, k, QPointF(cx, top), highlightedText, shownFrom, shownTo);
+                layout->paintColumn(painter, k, QPointF(cx, segTop), highlightedText, shownFrom, shownTo);
                 painter.restore();
             }
             if (inPreedit) {
                 const double thin = std::max(1.0, em / 16);
-                layout->paintSideLine(painter, k, QPointF(cx, top), pre.at, pre.at + pre.length, thin, text);
+                layout->paintSideLine(painter, k, QPointF(cx, segTop), pre.at, pre.at + pre.length, thin, text);
                 for (const auto& a : preeditAttributes_) {
                     if (a.type != QInputMethodEvent::TextFormat || a.length <= 0)
                         continue;
@@ -506,8 +518,33 @@ void TRichEdit::paintEvent(QPaintEvent* event)
                         continue;
                     const auto from = static_cast<uint32_t>(document_.codePage().fromUnicode(preedit_.left(a.start)).size());
                     const auto to = static_cast<uint32_t>(document_.codePage().fromUnicode(preedit_.left(a.start + a.length)).size());
-                    layout->paintSideLine(painter, k, QPointF(cx, top), pre.at + from, pre.at + to, thin * 2.5, text);
+                    layout->paintSideLine(painter, k, QPointF(cx, segTop), pre.at + from, pre.at + to, thin * 2.5, text);
                 }
+            }
+        };
+        const bool inPreedit = hasPreedit && ref.line == pre.first.line && ref.piece == pre.first.piece;
+        const auto layout = inPreedit ? pre.layout : cache_.layout(ref.line, ref.piece);
+        if (shown && wordWrap_) {
+            paintSegment(ref, layout, top, inPreedit);
+        } else if (shown) {
+            double base = 0;
+            ColumnRef seg = cache_.segmentAt(ref, event->rect().top() - top - em, &base);
+            const double shownTo = event->rect().bottom() - top + em;
+            const bool preeditLine = hasPreedit && ref.line == pre.first.line;
+            // Pieces after the input method text move down by its length.
+            const double grown = preeditLine ? pre.layout->columnLength(0)
+                                                   - cache_.layout(ref.line, pre.first.piece)->columnLength(0)
+                                             : 0;
+            while (true) {
+                const bool here = preeditLine && seg.piece == pre.first.piece;
+                const double shift = preeditLine && seg.piece > pre.first.piece ? grown : 0;
+                paintSegment(seg, here ? pre.layout : cache_.layout(seg.line, seg.piece), top + base + shift, here);
+                if (!cache_.hasPiece(seg.line, seg.piece + 1))
+                    break;
+                ++seg.piece;
+                base = cache_.pieceAlong(seg.line, seg.piece);
+                if (base + shift > shownTo)
+                    break;
             }
         }
         if (inPreedit && ref.column + 1 < layout->columnCount()) {
@@ -527,7 +564,7 @@ void TRichEdit::paintEvent(QPaintEvent* event)
             const int k = pre.layout->columnOf(pre.at + pre.cursor);
             const int slot = slotOf({pre.first.line, pre.first.piece, k});
             if (slot >= 0)
-                bar = QRectF(columnCentre(slot) - em / 2, top + pre.layout->alongOf(pre.at + pre.cursor, k) - 1, em, 2);
+                bar = QRectF(columnCentre(slot) - em / 2, top + pre.base + pre.layout->alongOf(pre.at + pre.cursor, k) - 1, em, 2);
         } else {
             const Place place = placeOf(document_.caret(), caretUpstream_);
             const int slot = slotOf(place.column);
@@ -754,12 +791,12 @@ void TRichEdit::ensureVisible(TextPos pos, bool upstream)
     const double alongBefore = alongOffset_;
     const Place place = placeOf(pos, upstream);
     const int full = fullColumns();
-    if (place.column < top_) {
-        top_ = place.column;
+    if (cache_.head(place.column) < top_) {
+        top_ = cache_.head(place.column);
     } else {
         const int slot = slotOf(place.column);
         if (slot < 0 || slot >= full) {
-            top_ = place.column;
+            top_ = cache_.head(place.column);
             for (int i = 1; i < full; ++i)
                 if (!cache_.previous(top_))
                     break;
@@ -870,11 +907,13 @@ void TRichEdit::keyPressEvent(QKeyEvent* e)
             moveCaret(count > 0 ? document_.length() : 0, shift);
             return;
         }
+        double base = 0;
+        ref = cache_.segmentAt(ref, desiredAlong_, &base);
         const auto layout = cache_.layout(ref.line, ref.piece);
         bool atEnd = false;
-        const uint32_t offset = layout->hitTest(ref.column, desiredAlong_, &atEnd);
-        const bool lastOfLine = ref.column + 1 == layout->columnCount() && ref.piece + 1 == cache_.pieceCount(ref.line);
-        moveCaret(cache_.position(ref, offset), shift, atEnd && !lastOfLine, true);
+        const uint32_t offset = layout->hitTest(ref.column, desiredAlong_ - base, &atEnd);
+        const bool lastOfLine = ref.column + 1 == layout->columnCount() && cache_.lastPiece(ref.line, ref.piece);
+        moveCaret(cache_.position(ref, offset), shift, atEnd && !lastOfLine && wordWrap_, true);
     };
 
     switch (e->key()) {
@@ -905,6 +944,10 @@ void TRichEdit::keyPressEvent(QKeyEvent* e)
     case Qt::Key_End:
         if (ctrl) {
             moveCaret(e->key() == Qt::Key_Home ? 0 : document_.length(), shift);
+        } else if (!wordWrap_) {
+            // The line is one column.
+            const TextPos line = document_.lineOfPosition(caret);
+            moveCaret(e->key() == Qt::Key_Home ? document_.lineStart(line) : document_.lineEnd(line), shift);
         } else {
             const Place place = placeOf(caret, caretUpstream_);
             const auto layout = cache_.layout(place.column.line, place.column.piece);
@@ -912,7 +955,7 @@ void TRichEdit::keyPressEvent(QKeyEvent* e)
                 moveCaret(cache_.position(place.column, layout->columnStart(place.column.column)), shift);
             } else {
                 const bool lastOfLine = place.column.column + 1 == layout->columnCount()
-                                     && place.column.piece + 1 == cache_.pieceCount(place.column.line);
+                                     && cache_.lastPiece(place.column.line, place.column.piece);
                 moveCaret(cache_.position(place.column, layout->columnEnd(place.column.column)), shift, !lastOfLine);
             }
         }
@@ -1186,7 +1229,7 @@ QRectF TRichEdit::preeditRect() const
         if (a1 <= a0)
             continue;
         // The column's whole band, so that the side line beside the preedit is inside too.
-        box |= QRectF(columnCentre(slot) - pitch / 2, top + a0, pitch, a1 - a0);
+        box |= QRectF(columnCentre(slot) - pitch / 2, top + pre.base + a0, pitch, a1 - a0);
     }
     return box.intersected(QRectF(viewport()->rect()));
 }

@@ -190,6 +190,7 @@ private:
         uint32_t at = 0;     // offset of the text in the piece
         uint32_t length = 0; // its bytes
         uint32_t cursor = 0; // the input method's cursor, from `at`
+        double base = 0;     // where the piece starts down the column (wrapping off)
     };
     bool preeditLayout(Preedit* out) const;
     // The viewport box round every visible column part of the preedit (empty without one).

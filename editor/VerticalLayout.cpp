@@ -495,7 +495,8 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
     auto advanceOf = [&](int c) {
         const auto& cl = clusters[static_cast<size_t>(c)];
         if (cl.flags & kTab) {
-            const double toStop = (std::floor(along / tabStop + 1e-6) + 1) * tabStop - along;
+            const double at = along + options.startAlong;
+            const double toStop = (std::floor(at / tabStop + 1e-6) + 1) * tabStop - at;
             // A tab at the top of a column shorter than one stop fills the column.
             return wrap && c == columnStart ? std::min(toStop, height) : toStop;
         }

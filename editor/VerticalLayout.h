@@ -20,18 +20,16 @@ class FontSet;
 //   options.columnHeight = pageHeight;            // 0: no wrapping, one column per line
 //   for (each line of the document) {
 //       std::string_view bytes = ...;             // the line without its CR LF
-//       for (size_t at = 0; at < bytes.size() || at == 0;) {   // long lines come in pieces
-//           size_t end = VerticalLayout::pieceEnd(bytes, codePage, at);
-//           auto layout = VerticalLayout::layout(bytes.substr(at, end - at), codePage, fonts, options);
-//           for (int k = 0; k < layout->columnCount(); ++k) {
-//               // one column; columns stand right to left, VerticalLayout::columnPitch(em) apart
-//               layout->paintColumn(painter, k, QPointF(centreX, top), colour);
-//               centreX -= VerticalLayout::columnPitch(fonts->pixelSize());
-//           }
-//           if (end == bytes.size()) break;
-//           at = end;
+//       auto layout = VerticalLayout::layout(bytes, codePage, fonts, options);
+//       for (int k = 0; k < layout->columnCount(); ++k) {
+//           // one column; columns stand right to left, VerticalLayout::columnPitch(em) apart
+//           layout->paintColumn(painter, k, QPointF(centreX, top), colour);
+//           centreX -= VerticalLayout::columnPitch(fonts->pixelSize());
 //       }
 //   }
+//
+// Long lines are laid out in pieces whose columns are those of the whole line:
+// LineLayoutCache::layoutPiece cuts them.
 //
 // columnStart(k)/columnEnd(k) give the byte range of each column, columnLength(k) its length
 // (hanging 、。 may reach a little below columnHeight). Every position is in device pixels of the
@@ -39,14 +37,18 @@ class FontSet;
 struct LayoutOptions {
     double columnHeight = 0; // device pixels; 0 or less: no wrapping
     int tabCells = 4;        // tab stops every this many em down the column
+    // Where the bytes start down their column (a piece of a long line that continues the column
+    // of the piece before it): tab stops count from the column's top. The layout's own positions
+    // still start at 0.
+    double startAlong = 0;
 };
 
 class VerticalLayout {
 public:
     // Tab stops stand every 4 em (8 half-width cells) from the top of each column.
     static constexpr int kTabCells = 4;
-    // Lines longer than this many bytes are laid out in pieces, each starting a new column.
-    static constexpr size_t kPieceBytes = 16 * 1024;
+    // Lines longer than about this many bytes are laid out in pieces (see LineLayoutCache).
+    static constexpr size_t kPieceBytes = 4 * 1024;
 
     static std::shared_ptr<LineLayout> layout(std::string_view bytes, const CodePage& codePage,
                                               const std::shared_ptr<FontSet>& fonts,

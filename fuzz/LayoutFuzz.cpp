@@ -1,7 +1,9 @@
 // Fuzz target for the vertical layout engine: random lines, wrapped and not, must give cells and
-// columns that cover every byte once, in order, and hit-test back to their own boundaries.
+// columns that cover every byte once, in order, and hit-test back to their own boundaries; cut
+// into small pieces they must show the columns of the whole line.
 #include "editor/EditorFont.h"
 #include "editor/FontSet.h"
+#include "editor/LineLayoutCache.h"
 #include "editor/VerticalLayout.h"
 #include "platform/CodePage.h"
 
@@ -151,6 +153,45 @@ void checkLayout(std::string_view line, const CodePage& cp, double height, bool 
     }
 }
 
+// The line cut into small pieces as the view cuts long lines: wrapped, the pieces' columns are
+// the whole line's; not wrapped, the pieces make one column as long as the whole line's.
+void checkPieces(std::string_view line, const CodePage& cp, double height)
+{
+    LayoutOptions options;
+    options.columnHeight = height;
+    const auto whole = VerticalLayout::layout(line, cp, fonts(), options);
+    const auto read = [&](TextPos from, TextPos n) { return std::string(line.substr(size_t(from), size_t(n))); };
+    const auto length = static_cast<TextPos>(line.size());
+    int k = 0;
+    double along = 0;
+    for (TextPos at = 0;;) {
+        TextPos end = 0, reach = 0;
+        options.startAlong = height > 0 ? 0 : along;
+        const auto piece = LineLayoutCache::layoutPiece(read, length, at, cp, fonts(), options, 48, &end, &reach);
+        check(end > at || length == 0);
+        check(reach >= end);
+        check(piece->byteLength() == end - at);
+        if (height > 0) {
+            for (int j = 0; j < piece->columnCount(); ++j, ++k) {
+                check(k < whole->columnCount());
+                check(at + piece->columnStart(j) == whole->columnStart(k));
+                check(at + piece->columnEnd(j) == whole->columnEnd(k));
+                check(std::abs(piece->columnLength(j) - whole->columnLength(k)) < kSlack);
+            }
+        } else {
+            check(piece->columnCount() == 1);
+            along += piece->columnLength(0);
+        }
+        if (end >= length)
+            break;
+        at = end;
+    }
+    if (height > 0)
+        check(k == whole->columnCount());
+    else
+        check(std::abs(along - whole->columnLength(0)) < 0.05);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
@@ -190,6 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
                 break;
             at = end;
         }
+        checkPieces(line, cp, height);
     }
     return 0;
 }

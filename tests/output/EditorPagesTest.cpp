@@ -80,10 +80,12 @@ protected:
         int pages = 0;
         std::vector<EditorPages::Column> columns;
     };
-    Result cut(const std::string& text, QSizeF page = QSizeF(600, 400))
+    Result cut(const std::string& text, QSizeF page = QSizeF(600, 400), size_t pieceBytes = 0)
     {
         document.setText(text);
         EditorPages pages(document, font, 96, page);
+        if (pieceBytes > 0)
+            pages.SetPieceBytes(pieceBytes);
         Result result;
         int announced = 0;
         result.pages = pages.Run(
@@ -163,6 +165,26 @@ TEST_F(PageCutting, TheColumnsHoldTheWholeTextInOrderWrappedAtTheBottom)
         expected = c.start + c.length;
     }
     EXPECT_EQ(joined, text);
+}
+
+TEST_F(PageCutting, ALongLinePrintsTheColumnsOfItsWholeLayoutWhateverThePieceSize)
+{
+    std::mt19937 random(15);
+    const char* words[] = {"吾輩は猫である", "。", "」", "「", "ちょっ", "ABC123", "Word ", "\t", "――", "𠮷"};
+    std::string line;
+    while (line.size() < 6000)
+        line += words[random() % std::size(words)];
+    const std::string text = "前\r\n" + line + "\r\n後";
+    const Result whole = cut(text, QSizeF(300, 200), 1 << 20);
+    for (const size_t piece : {50u, 333u}) {
+        const Result pieces = cut(text, QSizeF(300, 200), piece);
+        ASSERT_EQ(pieces.columns.size(), whole.columns.size()) << "pieces of " << piece;
+        EXPECT_EQ(pieces.pages, whole.pages);
+        for (size_t k = 0; k < whole.columns.size(); ++k) {
+            ASSERT_EQ(pieces.columns[k].start, whole.columns[k].start) << "column " << k;
+            ASSERT_EQ(pieces.columns[k].length, whole.columns[k].length) << "column " << k;
+        }
+    }
 }
 
 TEST_F(PageCutting, AFinalLineBreakStartsNoExtraPage)

@@ -1,6 +1,7 @@
-// The layout cache under random edits of a long line: pieces stay whole and match the text.
+// The layout cache under random edits of a long line: pieces stay whole, match the text and show the whole line's columns.
 #include "editor/FontSet.h"
 #include "editor/LineLayoutCache.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,143 @@ TEST(LineLayoutCache, RandomEditsOfALongLineKeepPiecesWholeInBothCodePages)
                 break;
         }
         doc.removeListener(&forward);
+    }
+}
+
+
+// One column of a line as the view shows it: its bytes and its length down the column.
+struct Shown {
+    TextPos start;
+    TextPos end;
+    double length;
+};
+
+// The columns of a line laid out in one piece.
+std::vector<Shown> wholeLine(const std::string& line, const CodePage& cp, const std::shared_ptr<FontSet>& fonts,
+                             double height)
+{
+    LayoutOptions options;
+    options.columnHeight = height;
+    const auto layout = VerticalLayout::layout(line, cp, fonts, options);
+    std::vector<Shown> out;
+    for (int k = 0; k < layout->columnCount(); ++k)
+        out.push_back({layout->columnStart(k), layout->columnEnd(k), layout->columnLength(k)});
+    return out;
+}
+
+// The columns of a line through the cache's pieces; with wrapping off the pieces of its one
+// column are joined, and every cell must stand where the one-piece layout has it.
+std::vector<Shown> throughPieces(LineLayoutCache& cache, TextPos line, const std::string& text, const CodePage& cp,
+                                 const std::shared_ptr<FontSet>& fonts)
+{
+    std::vector<Shown> out;
+    if (cache.wraps()) {
+        for (int p = 0; p < cache.pieceCount(line); ++p) {
+            const auto layout = cache.layout(line, p);
+            const TextPos base = cache.pieceStart(line, p);
+            for (int k = 0; k < layout->columnCount(); ++k)
+                out.push_back({base + layout->columnStart(k), base + layout->columnEnd(k), layout->columnLength(k)});
+        }
+        return out;
+    }
+    const auto whole = VerticalLayout::layout(text, cp, fonts, {});
+    int cell = 0;
+    for (int p = 0; p < cache.pieceCount(line); ++p) {
+        const auto layout = cache.layout(line, p);
+        EXPECT_EQ(layout->columnCount(), 1) << "piece " << p;
+        const TextPos base = cache.pieceStart(line, p);
+        const double along = cache.pieceAlong(line, p);
+        if (p > 0) {
+            // Never inside a word that is shaped as one (A|BC123).
+            const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+            const auto b = static_cast<size_t>(base);
+            EXPECT_FALSE(cp.isCharStart(text, b - 1) && isWord(text[b - 1]) && isWord(text[b]))
+                << "piece " << p << " starts inside a word at " << base;
+        }
+        for (int i = 0; i < layout->cellCount(); ++i, ++cell) {
+            EXPECT_EQ(base + layout->cellStart(i), whole->cellStart(cell)) << "cell " << cell;
+            EXPECT_NEAR(along + layout->cellAlong(i), whole->cellAlong(cell), 0.05) << "cell " << cell;
+            if (::testing::Test::HasFailure())
+                return out;
+        }
+        if (out.empty())
+            out.push_back({0, 0, 0});
+        out.back().end = base + layout->columnEnd(0);
+        out.back().length = along + layout->columnLength(0);
+    }
+    EXPECT_EQ(cell, whole->cellCount());
+    return out;
+}
+
+void expectSameColumns(const std::vector<Shown>& expected, const std::vector<Shown>& actual)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(actual[k].start, expected[k].start) << "column " << k;
+        EXPECT_EQ(actual[k].end, expected[k].end) << "column " << k;
+        EXPECT_NEAR(actual[k].length, expected[k].length, 0.05) << "column " << k;
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+std::string randomLine(std::mt19937& random, const CodePage& cp, size_t bytes)
+{
+    const char16_t* words[] = {u"吾輩は猫である", u"。", u"、", u"」", u"「", u"ちょっ", u"ー", u"ABC123", u"Word ",
+                               u" ", u"\t", u"――", u"……", u"𠮷", u"ｶﾞ", u"１２", u"か\u3099", u"\u0001", u"(a)",
+                               u"\u3000", u"  ", u"(", u")", u"!?", u"\U0001F1EF\U0001F1F5", u"\U0001F468\u200D\U0001F469",
+                               u"ｱﾞ", u"\u0301", u"\u3005", u"ぁ", u"〜", u"\u00A0", u"-", u"1.5", u"\u2014\u2014"};
+    std::string line;
+    while (line.size() < bytes)
+        line += cp.fromUnicode(QStringView(words[random() % std::size(words)]));
+    return line;
+}
+
+TEST(LineLayoutCache, PiecesShowExactlyTheColumnsOfTheWholeLineWrapOnAndOffUnderEdits)
+{
+    const auto fonts = std::make_shared<FontSet>(EditorFont{}, 16);
+    for (auto kind : {CodePage::Kind::Utf8, CodePage::Kind::Cp932}) {
+        for (const double height : {0.0, 16 * 3.0, 16 * 10.0, 16 * 23.5}) {
+            for (const size_t pieceBytes : {40u, 300u}) {
+                const CodePage cp(kind);
+                SCOPED_TRACE(testing::Message() << (cp.isCp932() ? "cp932" : "utf-8") << " height " << height
+                                                << " piece " << pieceBytes);
+                std::mt19937 random(static_cast<unsigned>(pieceBytes + height) + (cp.isCp932() ? 1 : 0));
+                TextDocument doc(cp);
+                doc.setText(cp.fromUnicode(u"前") + "\r\n" + randomLine(random, cp, 4000) + "\r\n" + randomLine(random, cp, 900));
+                LineLayoutCache cache(doc);
+                cache.setFonts(fonts);
+                cache.setColumnHeight(height);
+                cache.setPieceBytes(pieceBytes);
+                Forward forward(cache);
+                doc.addListener(&forward);
+                for (int step = 0; step < 25; ++step) {
+                    SCOPED_TRACE(step);
+                    for (TextPos line = 0; line < doc.lineCount(); ++line) {
+                        const TextPos start = doc.lineStart(line);
+                        const std::string text = doc.text(start, doc.lineEnd(line) - start);
+                        SCOPED_TRACE(line);
+                        expectSameColumns(wholeLine(text, cp, fonts, height), throughPieces(cache, line, text, cp, fonts));
+                    }
+                    if (::testing::Test::HasFailure())
+                        break;
+                    // An edit somewhere, now and then with a line break (lines before a long one
+                    // move it), seen only where the view would look: at the edit, or not at all
+                    // before the next one.
+                    TextPos at = static_cast<TextPos>(random() % static_cast<unsigned>(doc.length() + 1));
+                    while (!doc.isCharStart(at) || (at > 0 && doc.text(at - 1, 2) == "\r\n"))
+                        --at;
+                    TextPos end = at;
+                    for (int n = static_cast<int>(random() % 3); n > 0 && end < doc.lineEnd(doc.lineOfPosition(at)); --n)
+                        end = doc.nextCharStart(end);
+                    const std::string insert = randomLine(random, cp, random() % 8) + (random() % 6 == 0 ? "\r\n" : "");
+                    doc.replace(at, end - at, insert);
+                    if (step % 3 == 0)
+                        cache.columnOf(at, false);
+                }
+                doc.removeListener(&forward);
+            }
+        }
     }
 }
 

@@ -421,6 +421,39 @@ TEST_F(Editor, SelectingFarAwayScrollsItIntoView)
     EXPECT_TRUE(edit.viewport()->rect().contains(edit.CellRect(caret()).center().toPoint()));
 }
 
+TEST_F(Editor, ALineLongerThanAPieceKeepsItsColumnsAcrossThePieces)
+{
+    // Over the first piece boundary: every column of a wrapped line of kanji holds as
+    // many cells as the first one, and without wrapping the line stays one column.
+    const std::string kanji = edit.Document().codePage().fromUnicode(u"漢");
+    std::string text;
+    for (int i = 0; i < 12000; ++i)
+        text += kanji;
+    const auto width = static_cast<TextPos>(kanji.size());
+    const int first = static_cast<int>(VerticalLayout::kPieceBytes / kanji.size()) - 150;
+    for (const bool wrap : {true, false}) {
+        SCOPED_TRACE(wrap ? "wrap on" : "wrap off");
+        edit.SetWordWrap(wrap);
+        setText(text, first * width);
+        edit.SetSelLength(0); // scrolls the caret into view
+        const int cells = cellsPerColumn();
+        double x = 0;
+        for (int i = first; i < first + 300; ++i, key(Qt::Key_Down)) {
+            ASSERT_EQ(caret(), i * width);
+            const QRectF cell = edit.CellRect(caret());
+            ASSERT_FALSE(cell.isEmpty()) << i;
+            const double top = wrap ? cell.top() : cell.top() + edit.verticalScrollBar()->value();
+            const int down = wrap ? i % cells : i;
+            EXPECT_NEAR(top, std::round(edit.Em() / 2) + down * edit.Em(), 0.5) << "character " << i;
+            EXPECT_EQ(edit.PositionAt(QPointF(cell.center().x(), cell.top() + edit.Em() / 4)), caret()) << "character " << i;
+            if (!wrap && i > first) {
+                EXPECT_EQ(cell.center().x(), x) << "character " << i;
+            }
+            x = cell.center().x();
+        }
+    }
+}
+
 TEST_F(Editor, SelectionIsPaintedWithoutFocus)
 {
     setText("あいうえお");
