@@ -1,10 +1,10 @@
 // Opening the Edit menu and pasting with a large document and a large clipboard text.
 #include "editing/EditingCommands.h"
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "platform/CodePage.h"
-#include "platform/QtClipboardService.h"
-#include "platform/QtFontDialogService.h"
-#include "platform/TFontDialog.h"
+#include "platform/SystemClipboard.h"
+#include "platform/FontDialogs.h"
+#include "platform/FontDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,11 +42,11 @@ QString clipboardText(std::size_t bytes)
 
 struct Setup {
     QWidget window;
-    TRichEdit* edit = new TRichEdit(&window);
+    VerticalTextEdit* edit = new VerticalTextEdit(&window);
     QAction wordWrap{&window};
-    QtClipboardService clipboard{CodePage::current()};
-    QtFontDialogService fonts;
-    TFontDialog fontDialog{fonts};
+    SystemClipboard clipboard{CodePage::current()};
+    FontDialogs fonts;
+    FontDialog fontDialog{fonts};
     EditingCommands commands{*edit, wordWrap, window, clipboard, fontDialog, {}, [] { return QDateTime(); },
                              [](QWidget*) {}};
     QAction undo, cut, copy, paste, erase;
@@ -58,14 +58,14 @@ void BM_EditMenuRefresh(benchmark::State& state)
 {
     Setup s;
     const QString text = clipboardText(megabytes() * 1000 * 1000);
-    s.edit->Document().setText(s.edit->Document().codePage().fromUnicode(text));
-    s.edit->SelectAll();
+    s.edit->document().setText(s.edit->document().codePage().fromUnicode(text));
+    s.edit->selectAll();
     QGuiApplication::clipboard()->setText(text);
     for (auto _ : state) {
-        s.commands.UpdateItems(s.items);
+        s.commands.updateItems(s.items);
         benchmark::DoNotOptimize(s.paste.isEnabled());
     }
-    state.counters["document_MB"] = static_cast<double>(s.edit->Document().length()) / 1e6;
+    state.counters["document_MB"] = static_cast<double>(s.edit->document().length()) / 1e6;
 }
 BENCHMARK(BM_EditMenuRefresh)->Unit(benchmark::kMicrosecond);
 
@@ -73,16 +73,16 @@ BENCHMARK(BM_EditMenuRefresh)->Unit(benchmark::kMicrosecond);
 void BM_PasteLargeText(benchmark::State& state)
 {
     Setup s;
-    const std::string document = s.edit->Document().codePage().fromUnicode(clipboardText(megabytes() * 1000 * 1000));
+    const std::string document = s.edit->document().codePage().fromUnicode(clipboardText(megabytes() * 1000 * 1000));
     QGuiApplication::clipboard()->setText(clipboardText(megabytes() * 1000 * 1000 / 10));
     for (auto _ : state) {
         state.PauseTiming();
-        s.edit->Document().setText(document);
-        s.edit->SetSelStart(static_cast<TextPos>(document.size() / 2));
+        s.edit->document().setText(document);
+        s.edit->setSelectionStart(static_cast<TextPos>(document.size() / 2));
         state.ResumeTiming();
-        s.commands.Paste1Click();
+        s.commands.paste();
     }
-    state.counters["pasted_MB"] = static_cast<double>(s.edit->Document().length() - document.size()) / 1e6;
+    state.counters["pasted_MB"] = static_cast<double>(s.edit->document().length() - document.size()) / 1e6;
 }
 BENCHMARK(BM_PasteLargeText)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    benchmark::initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,6 @@
 // Start-up of the main window up to its first paint, and the dispatch of a menu shortcut.
-#include "app/Main.h"
-#include "platform/TApplication.h"
+#include "app/MainWindow.h"
+#include "platform/Application.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/FakeWindowServices.h"
 
@@ -18,10 +18,10 @@ using namespace pomira;
 
 struct Services {
     FakeMessageService messages;
-    TApplication application{messages};
+    Application application{messages};
     pomira::test::FakeWindowServices fakes;
-    Services() { application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
-    std::unique_ptr<TMainForm> create() { return std::make_unique<TMainForm>(fakes.services(application)); }
+    services() { application.setTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
+    std::unique_ptr<MainWindow> create() { return std::make_unique<MainWindow>(fakes.services(application)); }
 };
 
 // Construction with every component, FormCreate, show, and the first paint of the whole window.
@@ -53,18 +53,18 @@ void BM_ShortcutDispatch(benchmark::State& state)
         state.SkipWithError("the window did not become active");
         return;
     }
-    form->Edit->setFocus();
+    form->editor()->setFocus();
     // The keys must reach the window's shortcuts, not the editor.
     int triggered = 0;
-    QObject::connect(form->Undo1, &QAction::triggered, [&] { ++triggered; });
-    form->Edit->SetSelText("a");
-    QTest::keyClick(form->Edit, Qt::Key_Z, Qt::ControlModifier);
-    if (triggered != 1 || form->Edit->Document().length() != 0) {
+    QObject::connect(form->findChild<QAction*>("undoAction"), &QAction::triggered, [&] { ++triggered; });
+    form->editor()->replaceSelection("a");
+    QTest::keyClick(form->editor(), Qt::Key_Z, Qt::ControlModifier);
+    if (triggered != 1 || form->editor()->document().length() != 0) {
         state.SkipWithError("Ctrl+Z did not reach the Undo command");
         return;
     }
     for (auto _ : state)
-        QTest::keyClick(form->Edit, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(form->editor(), Qt::Key_Z, Qt::ControlModifier);
 }
 BENCHMARK(BM_ShortcutDispatch)->Unit(benchmark::kMicrosecond);
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    benchmark::initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

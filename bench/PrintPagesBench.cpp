@@ -38,7 +38,7 @@ void BM_CutPages(benchmark::State& state)
     int pages = 0;
     for (auto _ : state) {
         EditorPages cut(document, font, 600, QSizeF(4500, 6600));
-        pages = cut.Run(nullptr, nullptr, nullptr);
+        pages = cut.run(nullptr, nullptr, nullptr);
         benchmark::DoNotOptimize(pages);
     }
     state.counters["pages"] = pages;
@@ -60,9 +60,9 @@ void BM_PrintToPdf(benchmark::State& state)
         printer.setOutputFileName(dir.filePath(QStringLiteral("bench.pdf")));
         printer.setResolution(1200);
         printer.setPageSize(QPageSize(QPageSize::A4));
-        EditorPages::Print(document, font, QStringLiteral("bench"), printer);
+        EditorPages::print(document, font, QStringLiteral("bench"), printer);
         state.PauseTiming();
-        pages = EditorPages(document, font, printer.resolution(), QSizeF(printer.width(), printer.height())).Run(nullptr, nullptr, nullptr);
+        pages = EditorPages(document, font, printer.resolution(), QSizeF(printer.width(), printer.height())).run(nullptr, nullptr, nullptr);
         state.ResumeTiming();
     }
     state.counters["pages"] = pages;
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    benchmark::initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

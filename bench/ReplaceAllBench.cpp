@@ -1,9 +1,9 @@
 // Replace All over a large document with a million hits, against sed doing the same replacement on the same file.
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "platform/MessageService.h"
-#include "platform/TApplication.h"
-#include "platform/TFindDialog.h"
-#include "platform/TReplaceDialog.h"
+#include "platform/Application.h"
+#include "platform/FindDialog.h"
+#include "platform/ReplaceDialog.h"
 #include "search/SearchCommands.h"
 
 #include <QCheckBox>
@@ -97,28 +97,28 @@ void keepBest(double& best, double seconds) { best = best == 0 ? seconds : std::
 void BM_ReplaceAll(benchmark::State& state)
 {
     SilentMessages messages;
-    pomira::TApplication app(messages);
+    pomira::Application app(messages);
     QWidget window;
-    auto* edit = new pomira::TRichEdit(&window);
-    auto* findDialog = new pomira::TFindDialog(&window);
-    auto* replaceDialog = new pomira::TReplaceDialog(&window);
+    auto* edit = new pomira::VerticalTextEdit(&window);
+    auto* findDialog = new pomira::FindDialog(&window);
+    auto* replaceDialog = new pomira::ReplaceDialog(&window);
     window.resize(800, 600);
     edit->resize(800, 600);
     window.show();
     const bool matchCase = state.range(0) != 0;
     // The box counts once the dialog has reported it, here by closing.
-    replaceDialog->Execute();
+    replaceDialog->execute();
     replaceDialog->matchCaseBox()->setChecked(matchCase);
-    replaceDialog->CloseDialog();
+    replaceDialog->closeDialog();
     pomira::SearchCommands commands(app, window, *edit, *findDialog, *replaceDialog);
     const std::size_t hits = expectedHits();
     for (auto _ : state) {
         state.PauseTiming();
-        edit->Document().setText(documentText());
-        edit->SetSelStart(0);
+        edit->document().setText(documentText());
+        edit->setSelectionStart(0);
         state.ResumeTiming();
         const auto t0 = Clock::now();
-        const std::int64_t count = commands.ReplaceAll(needle, replacement);
+        const std::int64_t count = commands.replaceAll(needle, replacement);
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         keepBest(bestReplaceAll[matchCase], s);
         if (static_cast<std::size_t>(count) != hits)
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    benchmark::initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (int matchCase : {1, 0}) {

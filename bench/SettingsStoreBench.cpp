@@ -1,7 +1,7 @@
 // Cost of the settings store at start-up (the reads) and at close (the seven writes) on a real hive.
 #include "platform/RegFileFormat.h"
 #include "platform/RegistryHive.h"
-#include "platform/TRegIniFile.h"
+#include "platform/SettingsFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,15 +23,15 @@ std::string scratchHive()
 
 const QString Section = QStringLiteral("Settings");
 
-void writeSeven(TRegIniFile& ini, int n)
+void writeSeven(SettingsFile& ini, int n)
 {
-    ini.WriteBool(Section, QStringLiteral("First?"), false);
-    ini.WriteBool(Section, QStringLiteral("Return"), n % 2 == 0);
-    ini.WriteString(Section, QStringLiteral("FontName"), QStringLiteral("FixedSys"));
-    ini.WriteInteger(Section, QStringLiteral("FontCharset"), 128);
-    ini.WriteInteger(Section, QStringLiteral("FontSize"), 12 + n % 3);
-    ini.WriteInteger(Section, QStringLiteral("FontColor"), -2147483640);
-    ini.WriteString(Section, QStringLiteral("FontStyle"), n % 2 ? QStringLiteral("B") : QString());
+    ini.writeBool(Section, QStringLiteral("First?"), false);
+    ini.writeBool(Section, QStringLiteral("Return"), n % 2 == 0);
+    ini.writeString(Section, QStringLiteral("FontName"), QStringLiteral("FixedSys"));
+    ini.writeInteger(Section, QStringLiteral("FontCharset"), 128);
+    ini.writeInteger(Section, QStringLiteral("FontSize"), 12 + n % 3);
+    ini.writeInteger(Section, QStringLiteral("FontColor"), -2147483640);
+    ini.writeString(Section, QStringLiteral("FontStyle"), n % 2 ? QStringLiteral("B") : QString());
 }
 
 // Open, then the reads of a start-up: First?, Return, FontName, FontCharset, FontSize, FontColor
@@ -41,19 +41,19 @@ void BM_StartUpReads(benchmark::State& state)
     const std::string path = scratchHive();
     RegistryHive hive(path);
     {
-        TRegIniFile ini(hive, QStringLiteral("Software\\Tarvix\\Pomira"));
+        SettingsFile ini(hive, QStringLiteral("Software\\Tarvix\\Pomira"));
         writeSeven(ini, 0);
     }
     for (auto _ : state) {
-        TRegIniFile ini(hive, QStringLiteral("Software\\Tarvix\\Pomira"));
-        benchmark::DoNotOptimize(ini.ReadBool(Section, QStringLiteral("First?"), true));
-        benchmark::DoNotOptimize(ini.ReadBool(Section, QStringLiteral("Return"), true));
-        benchmark::DoNotOptimize(ini.ReadString(Section, QStringLiteral("FontName"), QStringLiteral("FixedSys")));
-        benchmark::DoNotOptimize(ini.ReadInteger(Section, QStringLiteral("FontCharset"), 128));
-        benchmark::DoNotOptimize(ini.ReadInteger(Section, QStringLiteral("FontSize"), 12));
-        benchmark::DoNotOptimize(ini.ReadInteger(Section, QStringLiteral("FontColor"), -2147483640));
+        SettingsFile ini(hive, QStringLiteral("Software\\Tarvix\\Pomira"));
+        benchmark::DoNotOptimize(ini.readBool(Section, QStringLiteral("First?"), true));
+        benchmark::DoNotOptimize(ini.readBool(Section, QStringLiteral("Return"), true));
+        benchmark::DoNotOptimize(ini.readString(Section, QStringLiteral("FontName"), QStringLiteral("FixedSys")));
+        benchmark::DoNotOptimize(ini.readInteger(Section, QStringLiteral("FontCharset"), 128));
+        benchmark::DoNotOptimize(ini.readInteger(Section, QStringLiteral("FontSize"), 12));
+        benchmark::DoNotOptimize(ini.readInteger(Section, QStringLiteral("FontColor"), -2147483640));
         for (int i = 0; i < 4; ++i)
-            benchmark::DoNotOptimize(ini.ReadString(Section, QStringLiteral("FontStyle"), QString()));
+            benchmark::DoNotOptimize(ini.readString(Section, QStringLiteral("FontStyle"), QString()));
     }
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
@@ -66,7 +66,7 @@ void BM_CloseWrites(benchmark::State& state)
     RegistryHive hive(path);
     int n = 0;
     for (auto _ : state) {
-        TRegIniFile ini(hive, QStringLiteral("Software\\Tarvix\\Pomira"));
+        SettingsFile ini(hive, QStringLiteral("Software\\Tarvix\\Pomira"));
         writeSeven(ini, ++n);
     }
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());

@@ -1,9 +1,9 @@
 // The benchmark suite's file figures, each beside a reference tool run on the same file in the same run.
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "platform/MessageService.h"
-#include "platform/TApplication.h"
-#include "platform/TFindDialog.h"
-#include "platform/TReplaceDialog.h"
+#include "platform/Application.h"
+#include "platform/FindDialog.h"
+#include "platform/ReplaceDialog.h"
 #include "search/SearchCommands.h"
 
 #include <QApplication>
@@ -70,18 +70,18 @@ public:
 // A shown editor of a usual window size, as the program has it.
 struct Editor {
     SilentMessages messages;
-    pomira::TApplication app{messages};
+    pomira::Application app{messages};
     QWidget window;
-    pomira::TRichEdit* edit = new pomira::TRichEdit(&window);
-    pomira::TFindDialog* findDialog = new pomira::TFindDialog(&window);
-    pomira::TReplaceDialog* replaceDialog = new pomira::TReplaceDialog(&window);
+    pomira::VerticalTextEdit* edit = new pomira::VerticalTextEdit(&window);
+    pomira::FindDialog* findDialog = new pomira::FindDialog(&window);
+    pomira::ReplaceDialog* replaceDialog = new pomira::ReplaceDialog(&window);
 
     explicit Editor(bool wrap = true)
     {
         window.resize(800, 600);
         edit->resize(800, 600);
-        edit->SetVerticalLayout();
-        edit->SetWordWrap(wrap);
+        edit->setVerticalLayout();
+        edit->setWordWrap(wrap);
         window.show();
         QApplication::processEvents();
     }
@@ -130,7 +130,7 @@ void BM_OpenFirstPaint(benchmark::State& state, const char* name)
     for (auto _ : state) {
         Editor e;
         const auto t0 = Clock::now();
-        e.edit->Lines().LoadFromFile(path);
+        e.edit->loadFile(path);
         e.paint();
         best = std::min(best, secondsSince(t0));
     }
@@ -184,18 +184,18 @@ void BM_FindToEnd1GiB(benchmark::State& state)
         return;
     const double grep = timeCommand("LC_ALL=C grep -c '終端' '" + path + "'");
     Editor e;
-    e.edit->Lines().LoadFromFile(path);
+    e.edit->loadFile(path);
     const std::string word = pomira::toCodePage(QStringLiteral("終端"));
     double best = 1e9;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const auto at = e.edit->FindText(word, 0, e.edit->Document().length(), {false, true});
+        const auto at = e.edit->findText(word, 0, e.edit->document().length(), {false, true});
         best = std::min(best, secondsSince(t0));
         if (at < 0)
             state.SkipWithError("the end word was not found");
     }
     state.counters["find_s"] = best;
-    state.counters["GB_per_s"] = static_cast<double>(e.edit->Document().length()) / 1e9 / best;
+    state.counters["GB_per_s"] = static_cast<double>(e.edit->document().length()) / 1e9 / best;
     state.counters["grep_c_s"] = grep;
     state.counters["x_grep"] = best / grep;
 }
@@ -212,24 +212,24 @@ void BM_ReplaceAll100MB(benchmark::State& state)
     const double sed = timeCommand(std::string("LC_ALL=C sed 's/猫/犬/g") + (matchCase ? "" : "I") + "' '" + path + "'");
     Editor e;
     // The box counts once the dialog has reported it, here by closing.
-    e.replaceDialog->Execute();
-    e.replaceDialog->matchCaseBox()->setChecked(matchCase);
-    e.replaceDialog->CloseDialog();
-    pomira::SearchCommands commands(e.app, e.window, *e.edit, *e.findDialog, *e.replaceDialog);
+    e.replaceDialog()->execute();
+    e.replaceDialog()->matchCaseBox()->setChecked(matchCase);
+    e.replaceDialog()->closeDialog();
+    pomira::SearchCommands commands(e.app, e.window, *e.edit, *e.findDialog(), *e.replaceDialog());
     const std::string cat = pomira::toCodePage(QStringLiteral("猫"));
     const std::string dog = pomira::toCodePage(QStringLiteral("犬"));
     double best = 1e9, bestUndo = 1e9;
     std::int64_t hits = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        e.edit->Lines().LoadFromFile(path);
-        e.edit->SetSelStart(0);
+        e.edit->loadFile(path);
+        e.edit->setSelectionStart(0);
         state.ResumeTiming();
         auto t0 = Clock::now();
-        hits = commands.ReplaceAll(cat, dog);
+        hits = commands.replaceAll(cat, dog);
         best = std::min(best, secondsSince(t0));
         t0 = Clock::now();
-        e.edit->Undo();
+        e.edit->undo();
         e.paint();
         bestUndo = std::min(bestUndo, secondsSince(t0));
     }
@@ -248,9 +248,9 @@ void BM_Keystroke1GiB(benchmark::State& state)
     if (path.empty())
         return;
     Editor e(state.range(0) != 0);
-    e.edit->Lines().LoadFromFile(path);
-    e.edit->SetSelStart(e.edit->Document().lineStart(e.edit->Document().lineCount() / 2));
-    e.edit->SetSelLength(0);
+    e.edit->loadFile(path);
+    e.edit->setSelectionStart(e.edit->document().lineStart(e.edit->document().lineCount() / 2));
+    e.edit->setSelectionLength(0);
     e.paint();
     timeKeystrokes(state, e);
 }
@@ -263,8 +263,8 @@ void BM_KeystrokeSingleLine10MB(benchmark::State& state)
     if (path.empty())
         return;
     Editor e(state.range(0) != 0);
-    e.edit->Lines().LoadFromFile(path);
-    e.edit->SetSelStart(e.edit->Document().nextCharStart(e.edit->Document().length() / 2 - 4));
+    e.edit->loadFile(path);
+    e.edit->setSelectionStart(e.edit->document().nextCharStart(e.edit->document().length() / 2 - 4));
     e.paint();
     timeKeystrokes(state, e);
 }
@@ -314,9 +314,9 @@ void BM_PostedKeystrokeSingleLine10MB(benchmark::State& state)
     PaintWatch watch;
     e.edit->viewport()->installEventFilter(&watch);
     e.edit->setFocus();
-    e.edit->Lines().LoadFromFile(path);
-    e.edit->SetSelStart(e.edit->Document().nextCharStart(e.edit->Document().length() / 2 - 4));
-    e.edit->SetSelLength(0);
+    e.edit->loadFile(path);
+    e.edit->setSelectionStart(e.edit->document().nextCharStart(e.edit->document().length() / 2 - 4));
+    e.edit->setSelectionLength(0);
     e.paint();
     std::vector<double> ms;
     for (auto _ : state)
@@ -336,17 +336,17 @@ void BM_PostedFirstKeystrokeSingleLine10MB(benchmark::State& state)
     PaintWatch watch;
     e.edit->viewport()->installEventFilter(&watch);
     e.edit->setFocus();
-    e.edit->Lines().LoadFromFile(path);
+    e.edit->loadFile(path);
     // From a quarter of the line on, so that the keys stay inside it.
-    pomira::TextPos at = e.edit->Document().nextCharStart(e.edit->Document().length() / 4);
-    e.edit->SetSelStart(at);
-    e.edit->SetSelLength(0);
+    pomira::TextPos at = e.edit->document().nextCharStart(e.edit->document().length() / 4);
+    e.edit->setSelectionStart(at);
+    e.edit->setSelectionLength(0);
     e.paint();
     std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();
-        at = e.edit->Document().nextCharStart(at + 32 * 1024);
-        e.edit->SetSelStart(at);
+        at = e.edit->document().nextCharStart(at + 32 * 1024);
+        e.edit->setSelectionStart(at);
         state.ResumeTiming();
         ms.push_back(postedKeystroke(e, watch));
     }
@@ -361,7 +361,7 @@ void BM_FarJump1GiB(benchmark::State& state)
     if (path.empty())
         return;
     Editor e;
-    e.edit->Lines().LoadFromFile(path);
+    e.edit->loadFile(path);
     e.paint();
     std::vector<double> ms;
     bool toEnd = true;
@@ -384,15 +384,15 @@ void BM_WrapToggle100MB(benchmark::State& state)
     if (path.empty())
         return;
     Editor e;
-    e.edit->Lines().LoadFromFile(path);
-    e.edit->SetSelStart(e.edit->Document().lineStart(e.edit->Document().lineCount() / 2));
+    e.edit->loadFile(path);
+    e.edit->setSelectionStart(e.edit->document().lineStart(e.edit->document().lineCount() / 2));
     e.paint();
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        e.edit->Lines().BeginUpdate();
-        e.edit->SetWordWrap(!e.edit->WordWrap());
-        e.edit->Lines().EndUpdate();
+        e.edit->beginUpdate();
+        e.edit->setWordWrap(!e.edit->wordWrap());
+        e.edit->endUpdate();
         e.paint();
         ms.push_back(secondsSince(t0) * 1000);
     }
@@ -410,12 +410,12 @@ int main(int argc, char** argv)
     QApplication qt(argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--open-and-paint") {
         Editor e;
-        e.edit->Lines().LoadFromFile(argv[2]);
+        e.edit->loadFile(argv[2]);
         e.paint();
         return 0;
     }
     std::printf("cores: %ld\n", ::sysconf(_SC_NPROCESSORS_ONLN));
-    benchmark::Initialize(&argc, argv);
+    benchmark::initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

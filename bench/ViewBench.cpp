@@ -1,5 +1,5 @@
 // Painting and editing in the vertical view: viewport paints, keystrokes, far jumps, long lines, wrap toggles.
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -55,24 +55,24 @@ std::string generated(std::size_t bytes, bool lineBreaks)
     return text;
 }
 
-void load(TRichEdit& edit, const char* file, std::size_t bytes, bool lineBreaks)
+void load(VerticalTextEdit& edit, const char* file, std::size_t bytes, bool lineBreaks)
 {
     const std::string path = dataFile(file);
     if (exists(path))
-        edit.Lines().LoadFromFile(path);
+        edit.loadFile(path);
     else
-        edit.Document().setText(generated(bytes, lineBreaks));
+        edit.document().setText(generated(bytes, lineBreaks));
 }
 
 struct View {
     QWidget window;
-    TRichEdit* edit = new TRichEdit(&window);
+    VerticalTextEdit* edit = new VerticalTextEdit(&window);
     explicit View(bool wrap)
     {
         window.resize(1000, 700);
         edit->resize(1000, 700);
-        edit->SetVerticalLayout();
-        edit->SetWordWrap(wrap);
+        edit->setVerticalLayout();
+        edit->setWordWrap(wrap);
         window.show();
         QApplication::processEvents();
     }
@@ -103,7 +103,7 @@ View& bigView(bool wrap)
         view = new View(wrap);
         load(*view->edit, "ja-1g-crlf-utf8.txt", kGiB - 4096, true);
     }
-    view->edit->SetWordWrap(wrap);
+    view->edit->setWordWrap(wrap);
     return *view;
 }
 
@@ -113,14 +113,14 @@ void BM_PaintViewport1GiB(benchmark::State& state)
 {
     const bool wrap = state.range(0) != 0;
     View& v = bigView(wrap);
-    const TextDocument& doc = v.edit->Document();
+    const TextDocument& doc = v.edit->document();
     const TextPos where[] = {0, doc.lineStart(doc.lineCount() / 2), doc.length()};
-    v.edit->SetSelStart(where[state.range(1)]);
-    v.edit->SetSelLength(0);
+    v.edit->setSelectionStart(where[state.range(1)]);
+    v.edit->setSelectionLength(0);
     std::vector<double> first, again;
     for (auto _ : state) {
-        v.edit->SetFont(v.edit->Font()); // forgets every layout
-        v.edit->SetSelLength(0);
+        v.edit->setEditorFont(v.edit->editorFont()); // forgets every layout
+        v.edit->setSelectionLength(0);
         auto t0 = Clock::now();
         v.paint();
         first.push_back(msSince(t0));
@@ -144,9 +144,9 @@ BENCHMARK(BM_PaintViewport1GiB)
 void BM_KeystrokeMiddle1GiB(benchmark::State& state)
 {
     View& v = bigView(state.range(0) != 0);
-    const TextDocument& doc = v.edit->Document();
-    v.edit->SetSelStart(doc.lineStart(doc.lineCount() / 2) + 3);
-    v.edit->SetSelLength(0);
+    const TextDocument& doc = v.edit->document();
+    v.edit->setSelectionStart(doc.lineStart(doc.lineCount() / 2) + 3);
+    v.edit->setSelectionLength(0);
     v.paint();
     std::vector<double> ms;
     int i = 0;
@@ -166,12 +166,12 @@ BENCHMARK(BM_KeystrokeMiddle1GiB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(3
 void BM_FarJump1GiB(benchmark::State& state)
 {
     View& v = bigView(state.range(0) != 0);
-    v.edit->SetSelStart(0);
+    v.edit->setSelectionStart(0);
     v.paint();
     std::vector<double> ms;
     bool toEnd = true;
     for (auto _ : state) {
-        v.edit->SetFont(v.edit->Font());
+        v.edit->setEditorFont(v.edit->editorFont());
         const auto t0 = Clock::now();
         v.key(toEnd ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
         ms.push_back(msSince(t0));
@@ -192,8 +192,8 @@ void BM_SingleLine10MB(benchmark::State& state)
         load(*v.edit, "ja-10m-one-line-utf8.txt", 10'000'000, false);
         v.paint();
         open.push_back(msSince(t0));
-        v.edit->SetSelStart(v.edit->Document().nextCharStart(v.edit->Document().length() / 2 - 4));
-        v.edit->SetSelLength(0);
+        v.edit->setSelectionStart(v.edit->document().nextCharStart(v.edit->document().length() / 2 - 4));
+        v.edit->setSelectionLength(0);
         v.paint();
         for (int i = 0; i < 50; ++i) {
             t0 = Clock::now();
@@ -212,13 +212,13 @@ void BM_WrapToggle100MB(benchmark::State& state)
 {
     View v(true);
     load(*v.edit, "ja-100m-crlf-utf8.txt", 100'000'000, true);
-    v.edit->SetSelStart(v.edit->Document().lineStart(v.edit->Document().lineCount() / 2));
-    v.edit->SetSelLength(0);
+    v.edit->setSelectionStart(v.edit->document().lineStart(v.edit->document().lineCount() / 2));
+    v.edit->setSelectionLength(0);
     v.paint();
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        v.edit->SetWordWrap(!v.edit->WordWrap());
+        v.edit->setWordWrap(!v.edit->wordWrap());
         v.paint();
         ms.push_back(msSince(t0));
     }
@@ -232,7 +232,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    benchmark::initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -2,12 +2,12 @@
 #include "document/DocumentCommands.h"
 
 #include "document/FileNameRules.h"
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "platform/Exception.h"
 #include "platform/FileSystemName.h"
 #include "platform/Format.h"
-#include "platform/TApplication.h"
-#include "platform/TFileDialog.h"
+#include "platform/Application.h"
+#include "platform/FileDialog.h"
 #include "platform/WindowFunctions.h"
 
 #include <QWidget>
@@ -26,173 +26,173 @@ const QString kFilter = QStringLiteral("ﾃｷｽﾄ文書 (*.txt);;すべての
 // Drawing of the window stays off while this lives, also when the work in between fails.
 class DrawingLock {
 public:
-    explicit DrawingLock(QWidget& window) { LockWindowUpdate(&window); }
-    ~DrawingLock() { LockWindowUpdate(nullptr); }
+    explicit DrawingLock(QWidget& window) { lockDrawing(&window); }
+    ~DrawingLock() { lockDrawing(nullptr); }
     DrawingLock(const DrawingLock&) = delete;
     DrawingLock& operator=(const DrawingLock&) = delete;
 };
 
 } // namespace
 
-DocumentCommands::DocumentCommands(QWidget& form, TRichEdit& edit, TApplication& application, TFileDialog& openDialog,
-                                   TFileDialog& saveDialog, const CodePage& codePage)
+DocumentCommands::DocumentCommands(QWidget& form, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
+                                   FileDialog& saveDialog, const CodePage& codePage)
     : form_(form), edit_(edit), application_(application), openDialog_(openDialog), saveDialog_(saveDialog),
-      codePage_(codePage), fileName_(UntitledFileName(codePage))
+      codePage_(codePage), fileName_(untitledFileName(codePage))
 {
 }
 
-void DocumentCommands::SetUpOpenDialog(TFileDialog& dialog)
+void DocumentCommands::setUpOpenDialog(FileDialog& dialog)
 {
-    dialog.Filter = kFilter;
-    dialog.FilterIndex = 1;
-    dialog.Options = FileDialogOptions{};
-    dialog.Options.hideReadOnly = true;
-    dialog.Options.fileMustExist = true;
+    dialog.filter = kFilter;
+    dialog.filterIndex = 1;
+    dialog.options = FileDialogOptions{};
+    dialog.options.hideReadOnly = true;
+    dialog.options.fileMustExist = true;
 }
 
-void DocumentCommands::SetUpSaveDialog(TFileDialog& dialog)
+void DocumentCommands::setUpSaveDialog(FileDialog& dialog)
 {
-    dialog.Filter = kFilter;
-    dialog.FilterIndex = 1;
-    dialog.Options = FileDialogOptions{};
-    dialog.Options.overwritePrompt = true;
-    dialog.Options.hideReadOnly = true;
-    dialog.Options.pathMustExist = true;
+    dialog.filter = kFilter;
+    dialog.filterIndex = 1;
+    dialog.options = FileDialogOptions{};
+    dialog.options.overwritePrompt = true;
+    dialog.options.hideReadOnly = true;
+    dialog.options.pathMustExist = true;
 }
 
-bool DocumentCommands::Untitled() const { return fileName_ == UntitledFileName(codePage_); }
+bool DocumentCommands::isUntitled() const { return fileName_ == untitledFileName(codePage_); }
 
-void DocumentCommands::UpdateCaption()
+void DocumentCommands::updateCaption()
 {
-    form_.setWindowTitle(EscapeWindowTitle(WindowCaption(fileName_, codePage_)));
-    application_.SetTitle(ApplicationTitle(fileName_, codePage_));
+    form_.setWindowTitle(escapeWindowTitle(windowCaption(fileName_, codePage_)));
+    application_.setTitle(applicationTitle(fileName_, codePage_));
 }
 
-bool DocumentCommands::QuerySaveChanges()
+bool DocumentCommands::querySaveChanges()
 {
-    const MessageAnswer answer = application_.MessageBox(SaveChangesPrompt(fileName_, codePage_), QStringLiteral("ﾎﾟﾐﾗ"),
+    const MessageAnswer answer = application_.messageBox(saveChangesPrompt(fileName_, codePage_), QStringLiteral("ﾎﾟﾐﾗ"),
                                                          MessageButtons::YesNoCancel, MessageIcon::Warning,
                                                          MessageAnswer::Yes);
     switch (answer) {
-    case MessageAnswer::Yes: return SaveDocument();
+    case MessageAnswer::Yes: return saveDocument();
     case MessageAnswer::No: return true;
     default: return false;
     }
 }
 
-bool DocumentCommands::SaveDocument()
+bool DocumentCommands::saveDocument()
 {
-    if (!Untitled()) {
-        SaveTo(fileName_);
-        edit_.SetModified(false);
+    if (!isUntitled()) {
+        saveTo(fileName_);
+        edit_.setModified(false);
         return true;
     }
-    saveDialog_.FileName = fileName_ + ".txt";
-    if (!saveDialog_.Execute())
+    saveDialog_.fileName = fileName_ + ".txt";
+    if (!saveDialog_.execute())
         return false;
-    const std::string name = saveDialog_.FileName;
-    SaveTo(name);
-    edit_.SetModified(false);
+    const std::string name = saveDialog_.fileName;
+    saveTo(name);
+    edit_.setModified(false);
     fileName_ = name;
-    UpdateCaption();
+    updateCaption();
     return true;
 }
 
-void DocumentCommands::ResetDocument()
+void DocumentCommands::resetDocument()
 {
-    edit_.Lines().Clear();
-    fileName_ = UntitledFileName(codePage_);
-    UpdateCaption();
-    edit_.SetModified(false);
+    edit_.clear();
+    fileName_ = untitledFileName(codePage_);
+    updateCaption();
+    edit_.setModified(false);
 }
 
-void DocumentCommands::New1Click()
+void DocumentCommands::newDocument()
 {
-    if (!edit_.Modified() || QuerySaveChanges())
-        ResetDocument();
+    if (!edit_.isModified() || querySaveChanges())
+        resetDocument();
 }
 
-void DocumentCommands::Open1Click()
+void DocumentCommands::open()
 {
-    if (edit_.Modified() && !QuerySaveChanges())
+    if (edit_.isModified() && !querySaveChanges())
         return;
     // The dialog starts at the document, also when it came from the command line or a drop or was
     // last saved elsewhere; an untitled one starts at the dialog's previous choice.
-    const std::string previousChoice = openDialog_.FileName;
-    if (!Untitled()) {
+    const std::string previousChoice = openDialog_.fileName;
+    if (!isUntitled()) {
         std::error_code error;
         const std::filesystem::path whole = std::filesystem::absolute(fileName_, error);
-        openDialog_.FileName = error ? fileName_ : whole.string();
+        openDialog_.fileName = error ? fileName_ : whole.string();
     }
-    if (!openDialog_.Execute()) {
-        openDialog_.FileName = previousChoice;
+    if (!openDialog_.execute()) {
+        openDialog_.fileName = previousChoice;
         return;
     }
-    const std::string name = openDialog_.FileName;
+    const std::string name = openDialog_.fileName;
     {
         DrawingLock lock(form_);
-        LoadFrom(name);
+        loadFrom(name);
     }
     fileName_ = name;
-    UpdateCaption();
-    edit_.SetModified(false);
+    updateCaption();
+    edit_.setModified(false);
 }
 
-void DocumentCommands::Save1Click() { SaveDocument(); }
+void DocumentCommands::save() { saveDocument(); }
 
-void DocumentCommands::SaveAs1Click()
+void DocumentCommands::saveAs()
 {
-    saveDialog_.FileName = SaveAsProposal(fileName_, codePage_);
-    if (!saveDialog_.Execute())
+    saveDialog_.fileName = saveAsProposal(fileName_, codePage_);
+    if (!saveDialog_.execute())
         return;
-    const std::string name = saveDialog_.FileName;
-    SaveTo(name);
-    edit_.SetModified(false);
+    const std::string name = saveDialog_.fileName;
+    saveTo(name);
+    edit_.setModified(false);
     fileName_ = name;
-    UpdateCaption();
+    updateCaption();
 }
 
-void DocumentCommands::WMDropFiles(const std::vector<std::string>& files)
+void DocumentCommands::openDroppedFiles(const std::vector<std::string>& files)
 {
     if (files.empty())
         return;
     const std::string name = files.front();
-    if (edit_.Modified() && !QuerySaveChanges())
+    if (edit_.isModified() && !querySaveChanges())
         return;
-    LoadFrom(name);
+    loadFrom(name);
     fileName_ = name;
-    UpdateCaption();
-    edit_.SetModified(false);
+    updateCaption();
+    edit_.setModified(false);
 }
 
-void DocumentCommands::MarkUntitled()
+void DocumentCommands::markUntitled()
 {
-    fileName_ = UntitledFileName(codePage_);
-    UpdateCaption();
-    edit_.SetModified(false);
+    fileName_ = untitledFileName(codePage_);
+    updateCaption();
+    edit_.setModified(false);
 }
 
-void DocumentCommands::OpenCommandLineFile(const std::string& argument)
+void DocumentCommands::openCommandLineFile(const std::string& argument)
 {
     if (argument.empty())
         return;
-    LoadFrom(argument);
+    loadFrom(argument);
     fileName_ = argument;
-    UpdateCaption();
+    updateCaption();
 }
 
-bool DocumentCommands::CloseQuery() { return !edit_.Modified() || QuerySaveChanges(); }
+bool DocumentCommands::closeQuery() { return !edit_.isModified() || querySaveChanges(); }
 
-void DocumentCommands::LoadFrom(const std::string& name) { edit_.Lines().LoadFromFile(name); }
+void DocumentCommands::loadFrom(const std::string& name) { edit_.loadFile(name); }
 
-void DocumentCommands::SaveTo(const std::string& name)
+void DocumentCommands::saveTo(const std::string& name)
 {
     // A file without any write permission is read-only for everybody, the administrator included:
     // saving over it must not succeed just because the user has the rights to override it.
     struct stat st{};
     if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw Exception(Format(u"ﾌｧｲﾙ %s を作成できません", {FileSystemDisplayName(name, codePage_)}));
-    edit_.Lines().SaveToFile(name);
+        throw Exception(Format(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(name, codePage_)}));
+    edit_.saveFile(name);
 }
 
 } // namespace pomira

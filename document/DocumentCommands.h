@@ -10,58 +10,58 @@ class QWidget;
 
 namespace pomira {
 
-class TApplication;
-class TFileDialog;
-class TRichEdit;
+class Application;
+class FileDialog;
+class VerticalTextEdit;
 
 // Every command raises pomira::Exception on a file error and leaves the name, both captions and
 // the modified flag as they were; the form's handlers pass it on to the error report.
 class DocumentCommands {
 public:
-    DocumentCommands(QWidget& form, TRichEdit& edit, TApplication& application, TFileDialog& openDialog,
-                     TFileDialog& saveDialog, const CodePage& codePage = CodePage::current());
+    DocumentCommands(QWidget& form, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
+                     FileDialog& saveDialog, const CodePage& codePage = CodePage::current());
 
     // The form description's settings of the two dialogs.
-    static void SetUpOpenDialog(TFileDialog& dialog);
-    static void SetUpSaveDialog(TFileDialog& dialog);
+    static void setUpOpenDialog(FileDialog& dialog);
+    static void setUpSaveDialog(FileDialog& dialog);
 
     // The document's name as the file system's bytes, or the untitled marker.
-    const std::string& FileName() const { return fileName_; }
-    bool Untitled() const;
+    const std::string& fileName() const { return fileName_; }
+    bool isUntitled() const;
 
     // Caption: the whole name + " - ﾎﾟﾐﾗ"; application title: its last component + " - ﾎﾟﾐﾗ".
-    void UpdateCaption();
+    void updateCaption();
     // Asks whether to save the changes. True: the caller may go on (saved, or not to be saved).
-    bool QuerySaveChanges();
+    bool querySaveChanges();
     // Saves under the name, asking for one when untitled. False when the name dialog was cancelled.
-    bool SaveDocument();
+    bool saveDocument();
     // Empty, untitled, unchanged.
-    void ResetDocument();
+    void resetDocument();
 
-    void New1Click();
-    void Open1Click();
-    void Save1Click();
-    void SaveAs1Click();
+    void newDocument();
+    void open();
+    void save();
+    void saveAs();
     // Files dropped onto the window: the first is opened, the rest are ignored.
-    void WMDropFiles(const std::vector<std::string>& files);
+    void openDroppedFiles(const std::vector<std::string>& files);
 
     // Start-up: the document becomes untitled and unchanged.
-    void MarkUntitled();
+    void markUntitled();
     // Start-up: loads the file that the first argument names, when it is not empty; the name
     // stays exactly as typed.
-    void OpenCommandLineFile(const std::string& argument);
+    void openCommandLineFile(const std::string& argument);
     // The first step of closing: true when the window may close.
-    bool CloseQuery();
+    bool closeQuery();
 
 private:
-    void SaveTo(const std::string& name);
-    void LoadFrom(const std::string& name);
+    void saveTo(const std::string& name);
+    void loadFrom(const std::string& name);
 
     QWidget& form_;
-    TRichEdit& edit_;
-    TApplication& application_;
-    TFileDialog& openDialog_;
-    TFileDialog& saveDialog_;
+    VerticalTextEdit& edit_;
+    Application& application_;
+    FileDialog& openDialog_;
+    FileDialog& saveDialog_;
     const CodePage& codePage_;
     std::string fileName_;
 };

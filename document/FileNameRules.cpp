@@ -24,44 +24,44 @@ size_t afterLast(std::string_view text, char mark, const CodePage& codePage)
 
 } // namespace
 
-std::string UntitledFileName(const CodePage& codePage) { return codePage.fromUnicode(u"無題"); }
+std::string untitledFileName(const CodePage& codePage) { return codePage.fromUnicode(u"無題"); }
 
-std::string_view LastComponent(std::string_view path, const CodePage& codePage)
+std::string_view lastComponent(std::string_view path, const CodePage& codePage)
 {
     const size_t start = afterLast(path, '/', codePage);
     return start == std::string_view::npos ? path : path.substr(start);
 }
 
-bool HasExtension(std::string_view path, const CodePage& codePage)
+bool hasExtension(std::string_view path, const CodePage& codePage)
 {
-    return afterLast(LastComponent(path, codePage), '.', codePage) != std::string_view::npos;
+    return afterLast(lastComponent(path, codePage), '.', codePage) != std::string_view::npos;
 }
 
-std::string SaveAsProposal(std::string_view path, const CodePage& codePage)
+std::string saveAsProposal(std::string_view path, const CodePage& codePage)
 {
     std::string proposal(path);
-    if (!HasExtension(path, codePage))
+    if (!hasExtension(path, codePage))
         proposal += ".txt";
     return proposal;
 }
 
-QString WindowCaption(std::string_view fileName, const CodePage& codePage)
+QString windowCaption(std::string_view fileName, const CodePage& codePage)
 {
-    return FileSystemDisplayName(fileName, codePage) + kProgramSuffix;
+    return fileSystemDisplayName(fileName, codePage) + kProgramSuffix;
 }
 
-QString ApplicationTitle(std::string_view fileName, const CodePage& codePage)
+QString applicationTitle(std::string_view fileName, const CodePage& codePage)
 {
-    return FileSystemDisplayName(LastComponent(fileName, codePage), codePage) + kProgramSuffix;
+    return fileSystemDisplayName(lastComponent(fileName, codePage), codePage) + kProgramSuffix;
 }
 
-QString SaveChangesPrompt(std::string_view fileName, const CodePage& codePage)
+QString saveChangesPrompt(std::string_view fileName, const CodePage& codePage)
 {
-    return QStringLiteral("ﾌｧｲﾙ ") + FileSystemDisplayName(fileName, codePage) +
+    return QStringLiteral("ﾌｧｲﾙ ") + fileSystemDisplayName(fileName, codePage) +
            QStringLiteral(" の内容が変更されています。\r\r変更を保存しますか？");
 }
 
-QString EscapeWindowTitle(QString caption)
+QString escapeWindowTitle(QString caption)
 {
     return caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }

@@ -11,28 +11,28 @@
 namespace pomira {
 
 // The untitled marker "無題" in the code page; a document is untitled exactly when its name equals it.
-std::string UntitledFileName(const CodePage& codePage = CodePage::current());
+std::string untitledFileName(const CodePage& codePage = CodePage::current());
 
 // The part of `path` after its last "/". A byte that is the second byte of a double-byte
 // character is never a separator, whatever its value.
-std::string_view LastComponent(std::string_view path, const CodePage& codePage = CodePage::current());
+std::string_view lastComponent(std::string_view path, const CodePage& codePage = CodePage::current());
 
 // True when the last component holds a "." (a name ending in "." has the extension ".").
-bool HasExtension(std::string_view path, const CodePage& codePage = CodePage::current());
+bool hasExtension(std::string_view path, const CodePage& codePage = CodePage::current());
 
 // What Save As proposes: the name itself when it has an extension, otherwise the name + ".txt".
-std::string SaveAsProposal(std::string_view path, const CodePage& codePage = CodePage::current());
+std::string saveAsProposal(std::string_view path, const CodePage& codePage = CodePage::current());
 
 // The window caption: the whole name + " - ﾎﾟﾐﾗ".
-QString WindowCaption(std::string_view fileName, const CodePage& codePage = CodePage::current());
+QString windowCaption(std::string_view fileName, const CodePage& codePage = CodePage::current());
 
 // The application title (task bar, message boxes): the last component + " - ﾎﾟﾐﾗ".
-QString ApplicationTitle(std::string_view fileName, const CodePage& codePage = CodePage::current());
+QString applicationTitle(std::string_view fileName, const CodePage& codePage = CodePage::current());
 
 // The question asked before unsaved changes are dropped; two CR stand between its sentences.
-QString SaveChangesPrompt(std::string_view fileName, const CodePage& codePage = CodePage::current());
+QString saveChangesPrompt(std::string_view fileName, const CodePage& codePage = CodePage::current());
 
 // `caption` for QWidget::setWindowTitle, which would otherwise take "[*]" for its modified mark.
-QString EscapeWindowTitle(QString caption);
+QString escapeWindowTitle(QString caption);
 
 } // namespace pomira

@@ -26,7 +26,7 @@ QString separator(const QString& wanted, QChar fallback, const CodePage& codePag
 
 } // namespace
 
-QString DateTimeText::LongTimeFormat(const LocaleFormats& formats)
+QString DateTimeText::longTimeFormat(const LocaleFormats& formats)
 {
     const QString hour(formats.hourLeadingZero ? 2 : 1, formats.twentyFourHour ? u'H' : u'h');
     QString picture = hour + QStringLiteral(":mm:ss");
@@ -118,12 +118,12 @@ std::string DateTimeText::Format(const QString& picture, const QDateTime& when, 
     return codePage.fromUnicode(out);
 }
 
-std::string DateTimeText::DateTimeToStr(const QDateTime& when, const LocaleFormats& formats, const CodePage& codePage)
+std::string DateTimeText::dateTimeToStr(const QDateTime& when, const LocaleFormats& formats, const CodePage& codePage)
 {
     std::string text = Format(formats.shortDateFormat, when, formats, codePage);
     const QTime time = when.time();
     if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
-        text += ' ' + Format(LongTimeFormat(formats), when, formats, codePage);
+        text += ' ' + Format(longTimeFormat(formats), when, formats, codePage);
     return text;
 }
 

@@ -16,7 +16,7 @@ class DateTimeText {
 public:
     // The long time format built from the locale's flags: h or hh (H or HH on a 24-hour clock),
     // then ":mm:ss", with "tt" (the AM/PM marker) and one blank behind or in front on a 12-hour clock.
-    static QString LongTimeFormat(const LocaleFormats& formats);
+    static QString longTimeFormat(const LocaleFormats& formats);
 
     // `picture` (the letters of LocaleFormats::shortDateFormat plus h hh H HH m mm s ss t tt,
     // ":" for the time separator) applied to `when`. A separator that is not one byte in the
@@ -26,7 +26,7 @@ public:
 
     // The short date, then one blank and the long time unless the time of day is 0:00:00
     // (milliseconds do not count).
-    static std::string DateTimeToStr(const QDateTime& when, const LocaleFormats& formats, const CodePage& codePage);
+    static std::string dateTimeToStr(const QDateTime& when, const LocaleFormats& formats, const CodePage& codePage);
 };
 
 } // namespace pomira

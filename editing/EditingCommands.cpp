@@ -2,9 +2,9 @@
 #include "editing/EditingCommands.h"
 
 #include "editing/DateTimeText.h"
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "platform/ClipboardService.h"
-#include "platform/TFontDialog.h"
+#include "platform/FontDialog.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -46,76 +46,76 @@ int screenPixelsPerInch(const QWidget& widget)
 
 } // namespace
 
-EditingCommands::EditingCommands(TRichEdit& edit, QAction& wordWrapItem, QWidget& window, ClipboardService& clipboard,
-                                 TFontDialog& fontDialog, LocaleFormats formats, Clock clock, WindowLock lock)
+EditingCommands::EditingCommands(VerticalTextEdit& edit, QAction& wordWrapItem, QWidget& window, ClipboardService& clipboard,
+                                 FontDialog& fontDialog, LocaleFormats formats, Clock clock, WindowLock lock)
     : edit_(edit), wordWrapItem_(wordWrapItem), window_(window), clipboard_(clipboard), fontDialog_(fontDialog),
       formats_(std::move(formats)), clock_(std::move(clock)), lock_(std::move(lock))
 {
 }
 
-void EditingCommands::Undo1Click() { edit_.Undo(); }
-void EditingCommands::Cut1Click() { edit_.CutToClipboard(); }
-void EditingCommands::Copy1Click() { edit_.CopyToClipboard(); }
+void EditingCommands::undo() { edit_.undo(); }
+void EditingCommands::cut() { edit_.cut(); }
+void EditingCommands::copy() { edit_.copy(); }
 
-void EditingCommands::Paste1Click()
+void EditingCommands::paste()
 {
     std::string text = clipboard_.Text().value_or(std::string());
     if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
         text.resize(nul);
-    edit_.SetSelText(text);
+    edit_.replaceSelection(text);
 }
 
-void EditingCommands::Delete1Click() { edit_.SetSelText({}); }
-void EditingCommands::SelectAll1Click() { edit_.SelectAll(); }
+void EditingCommands::deleteSelection() { edit_.replaceSelection({}); }
+void EditingCommands::selectAll() { edit_.selectAll(); }
 
-std::string EditingCommands::DateTimeFor(const QDateTime& when) const
+std::string EditingCommands::dateTimeFor(const QDateTime& when) const
 {
-    return DateTimeText::DateTimeToStr(when, formats_, edit_.Document().codePage());
+    return DateTimeText::dateTimeToStr(when, formats_, edit_.document().codePage());
 }
 
-void EditingCommands::DateTime1Click() { edit_.SetSelText(DateTimeFor(clock_())); }
+void EditingCommands::insertDateTime() { edit_.replaceSelection(dateTimeFor(clock_())); }
 
-void EditingCommands::WordWrap1Click()
+void EditingCommands::toggleWordWrap()
 {
-    edit_.Lines().BeginUpdate();
-    const ScopeExit endUpdate([this] { edit_.Lines().EndUpdate(); });
+    edit_.beginUpdate();
+    const ScopeExit endUpdate([this] { edit_.endUpdate(); });
     wordWrapItem_.setChecked(!wordWrapItem_.isChecked());
-    edit_.SetWordWrap(wordWrapItem_.isChecked());
+    edit_.setWordWrap(wordWrapItem_.isChecked());
 }
 
-void EditingCommands::Font1Click()
+void EditingCommands::chooseFont()
 {
-    fontDialog_.Font = ToDialogFont(edit_.Font());
-    fontDialog_.Options.pixelsPerInch = screenPixelsPerInch(edit_);
-    if (!fontDialog_.Execute(&window_))
+    fontDialog_.font = toDialogFont(edit_.editorFont());
+    fontDialog_.options.pixelsPerInch = screenPixelsPerInch(edit_);
+    if (!fontDialog_.execute(&window_))
         return;
     lock_(&window_);
     const ScopeExit unlock([this] { lock_(nullptr); });
-    edit_.SetFont(ToEditorFont(fontDialog_.Font));
+    edit_.setEditorFont(toEditorFont(fontDialog_.font));
 }
 
-bool EditingCommands::ClipboardHasText()
+bool EditingCommands::clipboardHasText()
 {
     const std::string probe = clipboard_.Text(ProbeBytes).value_or(std::string());
     return !probe.empty() && probe.front() != '\0';
 }
 
-void EditingCommands::UpdateItems(const EditingMenuItems& items)
+void EditingCommands::updateItems(const EditingMenuItems& items)
 {
-    items.Undo->setEnabled(edit_.CanUndo());
-    const bool selected = edit_.SelLength() > 0;
+    items.Undo->setEnabled(edit_.canUndo());
+    const bool selected = edit_.selectionLength() > 0;
     items.Cut->setEnabled(selected);
     items.Copy->setEnabled(selected);
     items.Delete->setEnabled(selected);
-    items.Paste->setEnabled(ClipboardHasText());
+    items.Paste->setEnabled(clipboardHasText());
 }
 
-DialogFont EditingCommands::ToDialogFont(const EditorFont& font)
+DialogFont EditingCommands::toDialogFont(const EditorFont& font)
 {
     return {font.name, font.charset, font.height, font.color, font.bold, font.italic, font.underline, font.strikeOut};
 }
 
-EditorFont EditingCommands::ToEditorFont(const DialogFont& font)
+EditorFont EditingCommands::toEditorFont(const DialogFont& font)
 {
     EditorFont out;
     out.name = font.name;

@@ -15,8 +15,8 @@ class QWidget;
 namespace pomira {
 
 class ClipboardService;
-class TFontDialog;
-class TRichEdit;
+class FontDialog;
+class VerticalTextEdit;
 
 // The five items of one menu whose state follows the editor and the clipboard.
 struct EditingMenuItems {
@@ -34,37 +34,37 @@ public:
     using WindowLock = std::function<void(QWidget*)>;
 
     // `formats` are the locale's, read once when the program starts.
-    EditingCommands(TRichEdit& edit, QAction& wordWrapItem, QWidget& window, ClipboardService& clipboard,
-                    TFontDialog& fontDialog, LocaleFormats formats, Clock clock, WindowLock lock);
+    EditingCommands(VerticalTextEdit& edit, QAction& wordWrapItem, QWidget& window, ClipboardService& clipboard,
+                    FontDialog& fontDialog, LocaleFormats formats, Clock clock, WindowLock lock);
 
-    void Undo1Click();
-    void Cut1Click();
-    void Copy1Click();
-    void Paste1Click();
-    void Delete1Click();
-    void SelectAll1Click();
-    void DateTime1Click();
-    void WordWrap1Click();
-    void Font1Click();
+    void undo();
+    void cut();
+    void copy();
+    void paste();
+    void deleteSelection();
+    void selectAll();
+    void insertDateTime();
+    void toggleWordWrap();
+    void chooseFont();
 
     // Edit1Click and PopupMenuPopup: Undo by the editor's undo state, Cut, Copy and Delete by
     // the selection, Paste by the clipboard test, in that order.
-    void UpdateItems(const EditingMenuItems& items);
+    void updateItems(const EditingMenuItems& items);
 
     // True when the clipboard's first bytes hold at least one before a NUL.
-    bool ClipboardHasText();
+    bool clipboardHasText();
     // The text that DateTime1Click inserts at `when`.
-    std::string DateTimeFor(const QDateTime& when) const;
+    std::string dateTimeFor(const QDateTime& when) const;
 
-    static DialogFont ToDialogFont(const EditorFont& font);
-    static EditorFont ToEditorFont(const DialogFont& font);
+    static DialogFont toDialogFont(const EditorFont& font);
+    static EditorFont toEditorFont(const DialogFont& font);
 
 private:
-    TRichEdit& edit_;
+    VerticalTextEdit& edit_;
     QAction& wordWrapItem_;
     QWidget& window_;
     ClipboardService& clipboard_;
-    TFontDialog& fontDialog_;
+    FontDialog& fontDialog_;
     LocaleFormats formats_;
     Clock clock_;
     WindowLock lock_;

@@ -8,16 +8,16 @@
 namespace pomira {
 
 // A colour value: 0x00BBGGRR for RGB, 0x80000000 + index for a system colour.
-using TColor = std::int32_t;
-constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
-constexpr int SHIFTJIS_CHARSET = 128;
+using ColorRef = std::int32_t;
+constexpr ColorRef kWindowTextColor = static_cast<ColorRef>(0x80000008u);
+constexpr int kShiftJisCharset = 128;
 
 struct EditorFont {
     QString name = QStringLiteral("FixedSys");
-    int charset = SHIFTJIS_CHARSET;
+    int charset = kShiftJisCharset;
     // Pixels; negative means the character height without internal leading (the usual case).
     int height = -16;
-    TColor color = clWindowText;
+    ColorRef color = kWindowTextColor;
     bool bold = false;
     bool italic = false;
     bool underline = false;

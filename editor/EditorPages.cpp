@@ -19,7 +19,7 @@
 
 namespace pomira {
 
-QString EditorPages::JobName(const QString& title, const CodePage& codePage)
+QString EditorPages::jobName(const QString& title, const CodePage& codePage)
 {
     const std::string bytes = codePage.fromUnicode(title);
     size_t end = 0;
@@ -47,7 +47,7 @@ struct EditorPages::Layout {
     }
 
     // A system colour (the window text colour) prints black; RGB values print as they are.
-    static QColor paperColour(TColor color)
+    static QColor paperColour(ColorRef color)
     {
         const auto value = static_cast<std::uint32_t>(color);
         if (value & 0x80000000u)
@@ -64,7 +64,7 @@ EditorPages::EditorPages(const TextDocument& document, const EditorFont& font, i
 
 EditorPages::~EditorPages() = default;
 
-int EditorPages::Run(QPainter* painter, const std::function<void(const Column&)>& onColumn,
+int EditorPages::run(QPainter* painter, const std::function<void(const Column&)>& onColumn,
                      const std::function<void(int nextPage)>& nextPage)
 {
     const CodePage& codePage = document_.codePage();
@@ -108,9 +108,9 @@ int EditorPages::Run(QPainter* painter, const std::function<void(const Column&)>
     return page + 1;
 }
 
-void EditorPages::Print(const TextDocument& document, const EditorFont& font, const QString& title, QPrinter& printer)
+void EditorPages::print(const TextDocument& document, const EditorFont& font, const QString& title, QPrinter& printer)
 {
-    printer.setDocName(JobName(title, document.codePage()));
+    printer.setDocName(jobName(title, document.codePage()));
     QPainter painter;
     if (!painter.begin(&printer))
         throw Exception(QStringLiteral("印刷を開始できません"));
@@ -142,7 +142,7 @@ void EditorPages::Print(const TextDocument& document, const EditorFont& font, co
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     };
-    pages.Run(&painter, onColumn, nextPage);
+    pages.run(&painter, onColumn, nextPage);
     if (!painter.end())
         throw Exception(QStringLiteral("印刷を続けられません"));
 }

@@ -23,7 +23,7 @@ public:
     // The longest job name, in bytes of the code page, that the spooler is given.
     static constexpr int MaxJobNameBytes = 31;
     // `title` cut to at most MaxJobNameBytes bytes, never inside a character.
-    static QString JobName(const QString& title, const CodePage& codePage);
+    static QString jobName(const QString& title, const CodePage& codePage);
 
     // One column as placed on a page, in the page's device pixels.
     struct Column {
@@ -43,16 +43,16 @@ public:
     // Lays the text out from its start, page after page, until all of it is placed. Each column
     // is painted with `painter` when one is given and told to `onColumn`; `nextPage` runs
     // between two pages. Returns the number of pages (at least one).
-    int Run(QPainter* painter, const std::function<void(const Column&)>& onColumn,
+    int run(QPainter* painter, const std::function<void(const Column&)>& onColumn,
             const std::function<void(int nextPage)>& nextPage);
     // The bytes a piece of a long line holds about (tests use small pieces; the columns stay the same).
     void SetPieceBytes(size_t bytes) { pieceBytes_ = bytes; }
 
-    // The whole text as one job titled JobName(title) on `printer`, from the top right of the
+    // The whole text as one job titled jobName(title) on `printer`, from the top right of the
     // printable area of each page. Between pages the window goes on repainting while user input
     // waits until the job is handed to the spooler; a job that takes longer than half a second
     // shows its progress. Raises Exception when the printer cannot start the job.
-    static void Print(const TextDocument& document, const EditorFont& font, const QString& title, QPrinter& printer);
+    static void print(const TextDocument& document, const EditorFont& font, const QString& title, QPrinter& printer);
 
 private:
     struct Layout;

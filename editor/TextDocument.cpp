@@ -80,7 +80,7 @@ std::int64_t TextDocument::memoryBytes() const
 
 TextPos TextDocument::lineCount() const { return lines_.lineCount(); }
 
-TextPos TextDocument::LinesCount() const
+TextPos TextDocument::lineCountWithoutEmptyLast() const
 {
     const TextPos n = lineCount();
     return lines_.lineStart(n - 1) == length() ? n - 1 : n;

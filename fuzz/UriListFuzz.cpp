@@ -31,14 +31,14 @@ std::string encode(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    const auto files = pomira::LocalFilesFromUriList(std::string_view(reinterpret_cast<const char*>(data), size));
+    const auto files = pomira::localFilesFromUriList(std::string_view(reinterpret_cast<const char*>(data), size));
     std::string list = "# written back\r\n";
     for (const std::string& path : files) {
         if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos)
             std::abort();
         list += encode(path) + "\r\n";
     }
-    if (pomira::LocalFilesFromUriList(list) != files)
+    if (pomira::localFilesFromUriList(list) != files)
         std::abort();
     return 0;
 }

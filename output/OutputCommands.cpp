@@ -1,15 +1,15 @@
 // Print, printer set-up, help and About.
 #include "output/OutputCommands.h"
 
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "output/HelpFile.h"
 #include "platform/AboutBox.h"
 #include "platform/FileSystemName.h"
 #include "platform/HelpViewer.h"
-#include "platform/TApplication.h"
-#include "platform/TPrintDialog.h"
-#include "platform/TPrinter.h"
-#include "platform/TPrinterSetupDialog.h"
+#include "platform/Application.h"
+#include "platform/PrintDialog.h"
+#include "platform/CurrentPrinter.h"
+#include "platform/PrinterSetupDialog.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -21,58 +21,58 @@ namespace {
 // Marks the current printer busy for the length of one job, also when the job fails.
 class PrintingScope {
 public:
-    explicit PrintingScope(TPrinter& printer) : printer_(printer) { printer_.BeginDoc(); }
-    ~PrintingScope() { printer_.EndDoc(); }
+    explicit PrintingScope(CurrentPrinter& printer) : printer_(printer) { printer_.beginJob(); }
+    ~PrintingScope() { printer_.endJob(); }
     PrintingScope(const PrintingScope&) = delete;
     PrintingScope& operator=(const PrintingScope&) = delete;
 
 private:
-    TPrinter& printer_;
+    CurrentPrinter& printer_;
 };
 
 } // namespace
 
-void OutputCommands::Print1Click()
+void OutputCommands::print()
 {
-    if (!p_.printDialog.Execute())
+    if (!p_.printDialog.execute())
         return;
-    const QString title = FileSystemDisplayName(p_.fileName());
+    const QString title = fileSystemDisplayName(p_.fileName());
     PrintingScope job(p_.printer);
-    p_.edit.Print(title, p_.printer.Printer());
+    p_.edit.print(title, p_.printer.qprinter());
     p_.printer.CheckJob();
 }
 
-void OutputCommands::PrintSetup1Click()
+void OutputCommands::setUpPrinter()
 {
-    p_.printerSetupDialog.Execute();
+    p_.printerSetupDialog.execute();
 }
 
-void OutputCommands::SearchforHelpOn1Click()
+void OutputCommands::showHelp()
 {
     const QString path = HelpFile::Locate();
-    TApplication& application = p_.application;
+    Application& application = p_.application;
     const auto report = [&application, path] {
-        application.MessageBox(HelpNotShown + QStringLiteral("\n") + path, application.Title(), MessageButtons::Ok,
+        application.messageBox(HelpNotShown + QStringLiteral("\n") + path, application.title(), MessageButtons::Ok,
                                MessageIcon::Error, MessageAnswer::Ok);
     };
     if (!p_.helpViewer.open(QUrl::fromLocalFile(path), report))
         report();
 }
 
-void OutputCommands::About1Click()
+void OutputCommands::showAbout()
 {
     try {
-        QWidget* window = p_.application.MainWindow();
+        QWidget* window = p_.application.mainWindow();
         AboutRequest request{ProgramName, VersionText, window ? window->windowIcon() : QApplication::windowIcon()};
         p_.aboutBox.show(request, window);
     } catch (...) {
-        p_.application.ShowMessage(QStringLiteral("何故？"));
+        p_.application.showMessage(QStringLiteral("何故？"));
     }
 }
 
-bool OutputCommands::Printing() const
+bool OutputCommands::isPrinting() const
 {
-    return p_.printer.Printing();
+    return p_.printer.isPrinting();
 }
 
 } // namespace pomira

@@ -10,20 +10,20 @@ namespace pomira {
 
 class AboutBox;
 class HelpViewer;
-class TApplication;
-class TPrintDialog;
-class TPrinter;
-class TPrinterSetupDialog;
-class TRichEdit;
+class Application;
+class PrintDialog;
+class CurrentPrinter;
+class PrinterSetupDialog;
+class VerticalTextEdit;
 
 class OutputCommands {
 public:
     struct Parts {
-        TApplication& application;
-        TRichEdit& edit;
-        TPrinter& printer;
-        TPrintDialog& printDialog;
-        TPrinterSetupDialog& printerSetupDialog;
+        Application& application;
+        VerticalTextEdit& edit;
+        CurrentPrinter& printer;
+        PrintDialog& printDialog;
+        PrinterSetupDialog& printerSetupDialog;
         HelpViewer& helpViewer;
         AboutBox& aboutBox;
         // The document's name in the code page ("無題" when untitled), read at each print.
@@ -40,17 +40,17 @@ public:
 
     // The print dialog; on OK the whole text is printed as a job named after the document.
     // Returns once the job is handed to the spooler. Errors are raised for the error report.
-    void Print1Click();
+    void print();
     // The printer set-up dialog; its result is only the new current printer.
-    void PrintSetup1Click();
+    void setUpPrinter();
     // The program's help document in the desktop's viewer; where none can show it, an error box
     // names the document's path.
-    void SearchforHelpOn1Click();
+    void showHelp();
     // The About box; any failure shows "何故？" instead.
-    void About1Click();
+    void showAbout();
 
     // A job is being produced: commands that change the text or end the program must wait.
-    bool Printing() const;
+    bool isPrinting() const;
 
 private:
     Parts p_;

@@ -70,9 +70,9 @@ CheckedFileDialog::CheckedFileDialog(const FileDialogRequest& request, QWidget* 
     }
 
     if (!request.folder.empty())
-        setDirectory(FileSystemDisplayName(request.folder));
+        setDirectory(fileSystemDisplayName(request.folder));
     if (!request.fileName.empty()) {
-        const QString shown = FileSystemDisplayName(request.fileName);
+        const QString shown = fileSystemDisplayName(request.fileName);
         const QFileInfo info(shown);
         if (shown.contains(u'/') && info.absoluteDir().exists())
             setDirectory(info.absolutePath());
@@ -109,17 +109,17 @@ std::string CheckedFileDialog::chosenFileName() const
     const QString chosen = QDir::cleanPath(files.first());
     if (!proposedPath_.isEmpty() && chosen == QDir::cleanPath(proposedPath_)) {
         // The proposal kept as it was: its own bytes, which may not survive the trip through Qt.
-        const QString whole = QDir::cleanPath(QFileInfo(FileSystemDisplayName(request_.fileName)).absoluteFilePath());
+        const QString whole = QDir::cleanPath(QFileInfo(fileSystemDisplayName(request_.fileName)).absoluteFilePath());
         if (request_.fileName.starts_with('/') && whole == chosen)
             return request_.fileName;
         const size_t slash = request_.fileName.rfind('/');
         const std::string name = slash == std::string::npos ? request_.fileName : request_.fileName.substr(slash + 1);
-        std::string folder = FileSystemPath(QFileInfo(chosen).absolutePath());
+        std::string folder = fileSystemPath(QFileInfo(chosen).absolutePath());
         if (!folder.ends_with('/'))
             folder += '/';
         return folder + name;
     }
-    return FileSystemPath(chosen);
+    return fileSystemPath(chosen);
 }
 
 int CheckedFileDialog::chosenFilterIndex() const

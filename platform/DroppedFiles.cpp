@@ -9,19 +9,19 @@
 
 namespace pomira {
 
-std::vector<std::string> DroppedLocalFiles(const QMimeData& data)
+std::vector<std::string> droppedLocalFiles(const QMimeData& data)
 {
     const QString uriListType = QStringLiteral("text/uri-list");
     if (data.hasFormat(uriListType)) {
         const QByteArray raw = data.data(uriListType);
-        std::vector<std::string> files = LocalFilesFromUriList(std::string_view(raw.constData(), static_cast<size_t>(raw.size())));
+        std::vector<std::string> files = localFilesFromUriList(std::string_view(raw.constData(), static_cast<size_t>(raw.size())));
         if (!files.empty())
             return files;
     }
     std::vector<std::string> files;
     for (const QUrl& url : data.urls())
         if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            files.push_back(FileSystemPath(url.toLocalFile()));
+            files.push_back(fileSystemPath(url.toLocalFile()));
     return files;
 }
 

@@ -9,6 +9,6 @@ class QMimeData;
 namespace pomira {
 
 // The local files of a drop, in the order the drop gives them.
-std::vector<std::string> DroppedLocalFiles(const QMimeData& data);
+std::vector<std::string> droppedLocalFiles(const QMimeData& data);
 
 } // namespace pomira

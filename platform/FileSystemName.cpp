@@ -51,7 +51,7 @@ std::string findEntry(const std::string& folder, const QString& shown)
 
 } // namespace
 
-std::string FileSystemPath(const QString& path)
+std::string fileSystemPath(const QString& path)
 {
     const QByteArray plain = QFile::encodeName(path);
     std::string bytes(plain.constData(), static_cast<size_t>(plain.size()));
@@ -79,7 +79,7 @@ std::string FileSystemPath(const QString& path)
     return resolved;
 }
 
-QString FileSystemDisplayName(std::string_view bytes, const CodePage& codePage)
+QString fileSystemDisplayName(std::string_view bytes, const CodePage& codePage)
 {
     if (isUtf8(bytes))
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -41,7 +41,7 @@ public:
     virtual ~FontDialogService() = default;
     // Shows the dialog on `font`, modal to `owner`. True on OK with `font` set to the choice;
     // false on Cancel with `font` untouched.
-    virtual bool Execute(DialogFont& font, const FontDialogOptions& options, QWidget* owner) = 0;
+    virtual bool execute(DialogFont& font, const FontDialogOptions& options, QWidget* owner) = 0;
 };
 
 } // namespace pomira

@@ -78,7 +78,7 @@ const std::vector<FontPickerDialog::NamedColor>& FontPickerDialog::Colors()
     return colors;
 }
 
-QColor FontPickerDialog::ToQColor(std::int32_t color, const QPalette& palette)
+QColor FontPickerDialog::toQColor(std::int32_t color, const QPalette& palette)
 {
     if (color < 0) // a system colour: the window text is the only one the editor uses
         return palette.color(QPalette::WindowText);
@@ -133,10 +133,10 @@ FontPickerDialog::FontPickerDialog(const DialogFont& font, const FontDialogOptio
     underline_->setChecked(font.underline);
     color_ = new QComboBox(effects_);
     for (const NamedColor& entry : Colors())
-        color_->addItem(swatch(ToQColor(entry.color, palette())), entry.name, entry.color);
+        color_->addItem(swatch(toQColor(entry.color, palette())), entry.name, entry.color);
     int colorIndex = color_->findData(font.color);
     if (colorIndex < 0) { // a colour of its own, kept unless another is picked
-        color_->addItem(swatch(ToQColor(font.color, palette())), QStringLiteral("その他"), font.color);
+        color_->addItem(swatch(toQColor(font.color, palette())), QStringLiteral("その他"), font.color);
         colorIndex = color_->count() - 1;
     }
     color_->setCurrentIndex(colorIndex);
@@ -161,7 +161,7 @@ FontPickerDialog::FontPickerDialog(const DialogFont& font, const FontDialogOptio
     buttons_->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons_->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     connect(buttons_, &QDialogButtonBox::accepted, this, [this] {
-        if (Acceptable())
+        if (acceptable())
             accept();
     });
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -178,7 +178,7 @@ FontPickerDialog::FontPickerDialog(const DialogFont& font, const FontDialogOptio
     grid->addWidget(buttons_, 3, 0, 1, 3);
 
     auto refresh = [this] {
-        buttons_->button(QDialogButtonBox::Ok)->setEnabled(Acceptable());
+        buttons_->button(QDialogButtonBox::Ok)->setEnabled(acceptable());
         updateSample();
     };
     connect(family_, &QComboBox::currentTextChanged, this, refresh);
@@ -200,7 +200,7 @@ int FontPickerDialog::pointSize(bool* ok) const
     return points;
 }
 
-bool FontPickerDialog::Acceptable() const
+bool FontPickerDialog::acceptable() const
 {
     const QString family = family_->currentText().trimmed();
     if (family.isEmpty())
@@ -246,7 +246,7 @@ void FontPickerDialog::updateSample()
     shown.setStrikeOut(font.strikeOut);
     sample_->setFont(shown);
     QPalette colors = sample_->palette();
-    colors.setColor(QPalette::WindowText, ToQColor(font.color, palette()));
+    colors.setColor(QPalette::WindowText, toQColor(font.color, palette()));
     sample_->setPalette(colors);
 }
 

@@ -26,7 +26,7 @@ public:
     // The window-text colour, then the sixteen standard colours.
     static const std::vector<NamedColor>& Colors();
     // A colour value as the screen shows it (the window-text colour from `palette`).
-    static QColor ToQColor(std::int32_t color, const QPalette& palette);
+    static QColor toQColor(std::int32_t color, const QPalette& palette);
 
     FontPickerDialog(const DialogFont& font, const FontDialogOptions& options, QWidget* parent = nullptr);
 
@@ -34,7 +34,7 @@ public:
     // the dialog opened with (a face that is not installed, a height between two point sizes).
     DialogFont Choice() const;
     // True when OK may close the dialog: a valid size and, when asked for, an installed face.
-    bool Acceptable() const;
+    bool acceptable() const;
 
     QFontComboBox* FamilyBox() const { return family_; }
     QComboBox* StyleBox() const { return style_; }

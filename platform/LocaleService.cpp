@@ -134,7 +134,7 @@ QString patternOf(icu::DateFormat* format)
 
 } // namespace
 
-std::string LocaleService::UserTimeLocale()
+std::string LocaleService::userTimeLocale()
 {
     for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
         const char* value = std::getenv(name);
@@ -144,7 +144,7 @@ std::string LocaleService::UserTimeLocale()
     return "C";
 }
 
-std::string LocaleService::IcuLocaleName(std::string_view posixName)
+std::string LocaleService::icuLocaleName(std::string_view posixName)
 {
     const std::size_t end = posixName.find_first_of(".@");
     const std::string_view base = posixName.substr(0, end);
@@ -153,7 +153,7 @@ std::string LocaleService::IcuLocaleName(std::string_view posixName)
     return std::string(base);
 }
 
-void LocaleService::ApplyDatePattern(const QString& icuPattern, LocaleFormats& formats)
+void LocaleService::applyDatePattern(const QString& icuPattern, LocaleFormats& formats)
 {
     const std::vector<PatternPiece> pieces = splitPattern(icuPattern);
     const QString separator = firstSeparator(pieces);
@@ -191,7 +191,7 @@ void LocaleService::ApplyDatePattern(const QString& icuPattern, LocaleFormats& f
     formats.dateSeparator = separator.isEmpty() ? QStringLiteral("/") : separator;
 }
 
-void LocaleService::ApplyTimePattern(const QString& icuPattern, LocaleFormats& formats)
+void LocaleService::applyTimePattern(const QString& icuPattern, LocaleFormats& formats)
 {
     const std::vector<PatternPiece> pieces = splitPattern(icuPattern);
     std::size_t hour = pieces.size();
@@ -217,11 +217,11 @@ void LocaleService::ApplyTimePattern(const QString& icuPattern, LocaleFormats& f
         formats.timeSeparator = pieces[hour + 1].text;
 }
 
-LocaleFormats LocaleService::FormatsFor(std::string_view posixName)
+LocaleFormats LocaleService::formatsFor(std::string_view posixName)
 {
     LocaleFormats formats;
     // Dates are counted in the Gregorian calendar, so its patterns and names are the ones wanted.
-    const std::string name = IcuLocaleName(posixName) + "@calendar=gregorian";
+    const std::string name = icuLocaleName(posixName) + "@calendar=gregorian";
     const icu::Locale locale(name.c_str());
     if (locale.isBogus())
         return formats;
@@ -229,11 +229,11 @@ LocaleFormats LocaleService::FormatsFor(std::string_view posixName)
     std::unique_ptr<icu::DateFormat> date(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
     const QString datePattern = patternOf(date.get());
     if (!datePattern.isEmpty())
-        ApplyDatePattern(datePattern, formats);
+        applyDatePattern(datePattern, formats);
     std::unique_ptr<icu::DateFormat> time(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, locale));
     const QString timePattern = patternOf(time.get());
     if (!timePattern.isEmpty())
-        ApplyTimePattern(timePattern, formats);
+        applyTimePattern(timePattern, formats);
 
     UErrorCode status = U_ZERO_ERROR;
     const icu::DateFormatSymbols symbols(locale, status);

@@ -12,19 +12,19 @@ class LocaleService {
 public:
     // The locale that governs times: LC_ALL, else LC_TIME, else LANG, as POSIX orders them;
     // "C" when none is set.
-    static std::string UserTimeLocale();
+    static std::string userTimeLocale();
     // "ja_JP.UTF-8" -> "ja_JP"; "C" and "POSIX" -> "en_US_POSIX" (codeset and modifier dropped).
-    static std::string IcuLocaleName(std::string_view posixName);
+    static std::string icuLocaleName(std::string_view posixName);
 
     // The locale's formats from its CLDR data: the short date pattern turned into picture
     // letters with its separator, and the hour style, time separator and marker position that
     // the locale's own time pattern shows.
-    static LocaleFormats FormatsFor(std::string_view posixName);
-    static LocaleFormats UserFormats() { return FormatsFor(UserTimeLocale()); }
+    static LocaleFormats formatsFor(std::string_view posixName);
+    static LocaleFormats userFormats() { return formatsFor(userTimeLocale()); }
 
     // The two pattern conversions on their own (ICU pattern syntax in, picture letters out).
-    static void ApplyDatePattern(const QString& icuPattern, LocaleFormats& formats);
-    static void ApplyTimePattern(const QString& icuPattern, LocaleFormats& formats);
+    static void applyDatePattern(const QString& icuPattern, LocaleFormats& formats);
+    static void applyTimePattern(const QString& icuPattern, LocaleFormats& formats);
 };
 
 } // namespace pomira

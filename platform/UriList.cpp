@@ -67,7 +67,7 @@ std::optional<std::string> localPath(std::string_view uri)
 
 } // namespace
 
-std::vector<std::string> LocalFilesFromUriList(std::string_view uriList)
+std::vector<std::string> localFilesFromUriList(std::string_view uriList)
 {
     std::vector<std::string> files;
     while (!uriList.empty()) {

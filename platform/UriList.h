@@ -11,6 +11,6 @@ namespace pomira {
 // with "#" are comments), percent-decoded to the file system's bytes exactly, so names that are
 // not UTF-8 survive. Only file: URIs with no host or the host "localhost" count, and none that
 // holds an encoded NUL.
-std::vector<std::string> LocalFilesFromUriList(std::string_view uriList);
+std::vector<std::string> localFilesFromUriList(std::string_view uriList);
 
 } // namespace pomira

@@ -14,7 +14,7 @@ QPointer<QWidget>& lockedWindow()
 }
 } // namespace
 
-bool LockWindowUpdate(QWidget* window)
+bool lockDrawing(QWidget* window)
 {
     QPointer<QWidget>& locked = lockedWindow();
     if (window != nullptr) {
@@ -32,7 +32,7 @@ bool LockWindowUpdate(QWidget* window)
     return true;
 }
 
-void SetFocus(QWidget* widget)
+void activateAndFocus(QWidget* widget)
 {
     if (widget == nullptr)
         return;

@@ -1,11 +1,11 @@
 // The search commands over the editor's selection and find operation.
 #include "search/SearchCommands.h"
 
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "platform/Format.h"
-#include "platform/TApplication.h"
-#include "platform/TFindDialog.h"
-#include "platform/TReplaceDialog.h"
+#include "platform/Application.h"
+#include "platform/FindDialog.h"
+#include "platform/ReplaceDialog.h"
 #include "platform/WindowFunctions.h"
 
 #include <QApplication>
@@ -22,14 +22,14 @@ public:
     ~DrawingSuspended()
     {
         if (held_)
-            LockWindowUpdate(nullptr);
+            lockDrawing(nullptr);
     }
     DrawingSuspended(const DrawingSuspended&) = delete;
     DrawingSuspended& operator=(const DrawingSuspended&) = delete;
     void lock()
     {
         if (!held_)
-            held_ = LockWindowUpdate(&window_);
+            held_ = lockDrawing(&window_);
     }
 
 private:
@@ -40,68 +40,68 @@ private:
 // The editor's own update bracket (BeginUpdate / EndUpdate), closed also when an edit throws.
 class EditorBatch {
 public:
-    explicit EditorBatch(TRichEdit& edit) : edit_(edit) { edit_.BeginUpdate(); }
-    ~EditorBatch() { edit_.EndUpdate(); }
+    explicit EditorBatch(VerticalTextEdit& edit) : edit_(edit) { edit_.beginUpdate(); }
+    ~EditorBatch() { edit_.endUpdate(); }
     EditorBatch(const EditorBatch&) = delete;
     EditorBatch& operator=(const EditorBatch&) = delete;
 
 private:
-    TRichEdit& edit_;
+    VerticalTextEdit& edit_;
 };
 } // namespace
 
-SearchCommands::SearchCommands(TApplication& application, QWidget& window, TRichEdit& edit,
-                               TFindDialog& findDialog, TReplaceDialog& replaceDialog)
+SearchCommands::SearchCommands(Application& application, QWidget& window, VerticalTextEdit& edit,
+                               FindDialog& findDialog, ReplaceDialog& replaceDialog)
     : application_(application), window_(window), edit_(edit), findDialog_(findDialog), replaceDialog_(replaceDialog)
 {
 }
 
-SearchOptions SearchCommands::SearchOptionsOf(const TFindOptions& options)
+SearchOptions SearchCommands::searchOptionsOf(const FindOptions& options)
 {
     SearchOptions result;
-    result.wholeWord = options.contains(TFindOption::frWholeWord);
-    result.matchCase = options.contains(TFindOption::frMatchCase);
+    result.wholeWord = options.contains(FindOption::frWholeWord);
+    result.matchCase = options.contains(FindOption::frMatchCase);
     return result;
 }
 
-void SearchCommands::FindText1Click() { findDialog_.Execute(); }
+void SearchCommands::find() { findDialog_.execute(); }
 
-void SearchCommands::Next1Click() { FindDialogFind(findDialog_); }
+void SearchCommands::findNext() { findFromDialog(findDialog_); }
 
-void SearchCommands::Replace1Click() { replaceDialog_.Execute(); }
+void SearchCommands::replace() { replaceDialog_.execute(); }
 
-void SearchCommands::FindDialogFind(const TFindDialog& sender)
+void SearchCommands::findFromDialog(const FindDialog& sender)
 {
-    const std::string& text = sender.FindText();
-    const SearchOptions options = SearchOptionsOf(sender.Options());
-    const TextPos start = edit_.SelStart() + edit_.SelLength();
-    const TextPos found = edit_.FindText(text, start, edit_.Document().length() - start, options);
+    const std::string& text = sender.findText();
+    const SearchOptions options = searchOptionsOf(sender.options());
+    const TextPos start = edit_.selectionStart() + edit_.selectionLength();
+    const TextPos found = edit_.findText(text, start, edit_.document().length() - start, options);
     if (found < 0) {
-        showMessage(Format(u"\"%s\"が見つかりません", {edit_.Document().codePage().toUnicode(text)}));
+        showMessage(Format(u"\"%s\"が見つかりません", {edit_.document().codePage().toUnicode(text)}));
         return;
     }
-    edit_.SetSelStart(found);
-    edit_.SetSelLength(static_cast<TextPos>(text.size()));
+    edit_.setSelectionStart(found);
+    edit_.setSelectionLength(static_cast<TextPos>(text.size()));
     focusEditor();
 }
 
-void SearchCommands::ReplaceDialogReplace()
+void SearchCommands::replaceFromDialog()
 {
-    const TFindOptions& options = replaceDialog_.Options();
-    if (options.contains(TFindOption::frReplace)) {
+    const FindOptions& options = replaceDialog_.options();
+    if (options.contains(FindOption::frReplace)) {
         // Letter case always counts here, whatever the Match case box says.
-        if (edit_.SelText() == replaceDialog_.FindText())
-            edit_.SetSelText(replaceDialog_.ReplaceText());
-    } else if (options.contains(TFindOption::frReplaceAll)) {
-        ReplaceAll(replaceDialog_.FindText(), replaceDialog_.ReplaceText());
+        if (edit_.selectedText() == replaceDialog_.findText())
+            edit_.replaceSelection(replaceDialog_.ReplaceText());
+    } else if (options.contains(FindOption::frReplaceAll)) {
+        replaceAll(replaceDialog_.findText(), replaceDialog_.ReplaceText());
     }
 }
 
-std::int64_t SearchCommands::ReplaceAll(const std::string& findText, const std::string& replacement)
+std::int64_t SearchCommands::replaceAll(const std::string& findText, const std::string& replacement)
 {
     std::int64_t count = 0;
-    const SearchOptions options = SearchOptionsOf(replaceDialog_.Options());
-    TextDocument& doc = edit_.Document();
+    const SearchOptions options = searchOptionsOf(replaceDialog_.options());
+    TextDocument& doc = edit_.document();
     {
         DrawingSuspended drawing(window_);
         {
@@ -125,22 +125,22 @@ std::int64_t SearchCommands::ReplaceAll(const std::string& findText, const std::
         if (count > 0) {
             // The caret after the last replacement, scrolled into view once.
             const TextPos caret = doc.caret();
-            edit_.SetSelStart(caret);
-            edit_.SetSelLength(0);
+            edit_.setSelectionStart(caret);
+            edit_.setSelectionLength(0);
         }
     }
     showMessage(Format(u"%d回の置換を行いました。", {count}));
     return count;
 }
 
-void SearchCommands::focusEditor() { SetFocus(&window_); }
+void SearchCommands::focusEditor() { activateAndFocus(&window_); }
 
 void SearchCommands::showMessage(const QString& text)
 {
     // The box belongs to the main window, which Qt activates when the box closes; the user goes
     // on in the window that was active before, often the find or replace dialog.
     const QPointer<QWidget> active = QApplication::activeWindow();
-    application_.ShowMessage(text);
+    application_.showMessage(text);
     if (active && active->isVisible() && QApplication::activeWindow() != active)
         active->activateWindow();
 }

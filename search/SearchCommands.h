@@ -2,7 +2,7 @@
 #pragma once
 
 #include "editor/TextDocument.h"
-#include "platform/TFindOptions.h"
+#include "platform/FindOptions.h"
 
 #include <cstdint>
 #include <string>
@@ -12,10 +12,10 @@ class QWidget;
 
 namespace pomira {
 
-class TApplication;
-class TFindDialog;
-class TReplaceDialog;
-class TRichEdit;
+class Application;
+class FindDialog;
+class ReplaceDialog;
+class VerticalTextEdit;
 
 // Every search runs from the end of the selection to the end of the text and never wraps.
 // The commands read the dialogs' state at the moment of each event and keep none of it.
@@ -23,22 +23,22 @@ class SearchCommands {
 public:
     // `window` is the main window: it takes the focus after a hit and its drawing is suspended
     // during Replace All.
-    SearchCommands(TApplication& application, QWidget& window, TRichEdit& edit, TFindDialog& findDialog,
-                   TReplaceDialog& replaceDialog);
+    SearchCommands(Application& application, QWidget& window, VerticalTextEdit& edit, FindDialog& findDialog,
+                   ReplaceDialog& replaceDialog);
 
-    void FindText1Click();
+    void find();
     // F3: one search with the find dialog's text and boxes, whether it is open or not.
-    void Next1Click();
-    void Replace1Click();
+    void findNext();
+    void replace();
     // One search for the dialog that raised the event.
-    void FindDialogFind(const TFindDialog& sender);
+    void findFromDialog(const FindDialog& sender);
     // Replace or Replace All, as the replace dialog's last event asks.
-    void ReplaceDialogReplace();
+    void replaceFromDialog();
     // Replaces every occurrence of `findText` after the selection with `replacement`, as one undo
     // step, and reports the count. Returns the count.
-    std::int64_t ReplaceAll(const std::string& findText, const std::string& replacement);
+    std::int64_t replaceAll(const std::string& findText, const std::string& replacement);
 
-    static SearchOptions SearchOptionsOf(const TFindOptions& options);
+    static SearchOptions searchOptionsOf(const FindOptions& options);
 
 private:
     // SetFocus on the main window: it becomes active and hands the keyboard focus to the editor.
@@ -46,11 +46,11 @@ private:
     // ShowMessage, after which the window that was active before is active again.
     void showMessage(const QString& text);
 
-    TApplication& application_;
+    Application& application_;
     QWidget& window_;
-    TRichEdit& edit_;
-    TFindDialog& findDialog_;
-    TReplaceDialog& replaceDialog_;
+    VerticalTextEdit& edit_;
+    FindDialog& findDialog_;
+    ReplaceDialog& replaceDialog_;
 };
 
 } // namespace pomira

@@ -1,9 +1,9 @@
 // Reading the settings at start-up and writing them at close.
 #include "settings/SettingsStore.h"
 
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "platform/CodePage.h"
-#include "platform/TApplication.h"
+#include "platform/Application.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -13,21 +13,21 @@
 
 namespace pomira {
 
-std::unique_ptr<TRegIniFile> RegIni;
+std::unique_ptr<SettingsFile> RegIni;
 
-void OpenSettings(Registry* registry)
+void openSettings(Registry* registry)
 {
-    RegIni = registry != nullptr ? TRegIniFile::Create(Settings::Key, *registry) : TRegIniFile::Create(Settings::Key);
+    RegIni = registry != nullptr ? SettingsFile::Create(Settings::Key, *registry) : SettingsFile::Create(Settings::Key);
 }
 
-void ShowGreeting(TApplication& app)
+void showGreeting(Application& app)
 {
-    app.ShowMessage(QStringLiteral("貴方は、このごろ日本人の心を忘れていませんか？"));
-    app.ShowMessage(QStringLiteral("そんな貴方にこの「ポミラ」"));
-    app.ShowMessage(QStringLiteral("「メモ帳」の出来る限りのクローンに作られています。"));
+    app.showMessage(QStringLiteral("貴方は、このごろ日本人の心を忘れていませんか？"));
+    app.showMessage(QStringLiteral("そんな貴方にこの「ポミラ」"));
+    app.showMessage(QStringLiteral("「メモ帳」の出来る限りのクローンに作られています。"));
 }
 
-int ScreenPixelsPerInch(const TRichEdit& edit)
+int screenPixelsPerInch(const VerticalTextEdit& edit)
 {
     const QScreen* screen = edit.screen();
     if (screen == nullptr)
@@ -38,7 +38,7 @@ int ScreenPixelsPerInch(const TRichEdit& edit)
     return ppi > 0 ? static_cast<int>(ppi) : 96;
 }
 
-QString CutFontName(const QString& name, int maxBytes)
+QString cutFontName(const QString& name, int maxBytes)
 {
     int bytes = 0;
     qsizetype end = 0;
@@ -52,38 +52,38 @@ QString CutFontName(const QString& name, int maxBytes)
     return name.left(end);
 }
 
-void GreetOnFirstRun(TApplication& app)
+void greetOnFirstRun(Application& app)
 {
-    if (RegIni && RegIni->ReadBool(Settings::Section, QStringLiteral("First?"), true))
-        ShowGreeting(app);
+    if (RegIni && RegIni->readBool(Settings::Section, QStringLiteral("First?"), true))
+        showGreeting(app);
 }
 
-void ApplyStoredSettings(QAction* wordWrap1, TRichEdit& edit)
+void applyStoredSettings(QAction* wordWrap1, VerticalTextEdit& edit)
 {
     if (!RegIni)
         return;
-    TRegIniFile& ini = *RegIni;
+    SettingsFile& ini = *RegIni;
     const QString& s = Settings::Section;
 
-    const bool wrap = ini.ReadBool(s, QStringLiteral("Return"), true);
+    const bool wrap = ini.readBool(s, QStringLiteral("Return"), true);
     if (wordWrap1 != nullptr)
         wordWrap1->setChecked(wrap);
-    edit.SetWordWrap(wrap);
+    edit.setWordWrap(wrap);
 
-    const int ppi = ScreenPixelsPerInch(edit);
+    const int ppi = screenPixelsPerInch(edit);
     auto change = [&edit](auto&& apply) {
-        EditorFont font = edit.Font();
+        EditorFont font = edit.editorFont();
         apply(font);
-        edit.SetFont(font);
+        edit.setEditorFont(font);
     };
-    const QString name = ini.ReadString(s, QStringLiteral("FontName"), QStringLiteral("FixedSys"));
+    const QString name = ini.readString(s, QStringLiteral("FontName"), QStringLiteral("FixedSys"));
     if (!name.isEmpty())
-        change([&](EditorFont& f) { f.name = CutFontName(name); });
-    const std::int32_t charset = ini.ReadInteger(s, QStringLiteral("FontCharset"), SHIFTJIS_CHARSET);
+        change([&](EditorFont& f) { f.name = cutFontName(name); });
+    const std::int32_t charset = ini.readInteger(s, QStringLiteral("FontCharset"), kShiftJisCharset);
     change([&](EditorFont& f) { f.charset = charset & 0xFF; });
-    const std::int32_t size = ini.ReadInteger(s, QStringLiteral("FontSize"), 12);
+    const std::int32_t size = ini.readInteger(s, QStringLiteral("FontSize"), 12);
     change([&](EditorFont& f) { f.setSize(size, ppi); });
-    const std::int32_t color = ini.ReadInteger(s, QStringLiteral("FontColor"), clWindowText);
+    const std::int32_t color = ini.readInteger(s, QStringLiteral("FontColor"), kWindowTextColor);
     change([&](EditorFont& f) { f.color = color; });
 
     change([](EditorFont& f) { f.bold = f.italic = f.underline = f.strikeOut = false; });
@@ -93,23 +93,23 @@ void ApplyStoredSettings(QAction* wordWrap1, TRichEdit& edit)
     } styles[] = {{u'B', &EditorFont::bold}, {u'I', &EditorFont::italic}, {u'U', &EditorFont::underline},
                   {u'S', &EditorFont::strikeOut}};
     for (const auto& [letter, style] : styles)
-        if (ini.ReadString(s, QStringLiteral("FontStyle"), QString()).contains(letter))
+        if (ini.readString(s, QStringLiteral("FontStyle"), QString()).contains(letter))
             change([style = style](EditorFont& f) { f.*style = true; });
 }
 
-void WriteSettings(const TRichEdit& edit)
+void writeSettings(const VerticalTextEdit& edit)
 {
     if (!RegIni)
         return;
-    TRegIniFile& ini = *RegIni;
+    SettingsFile& ini = *RegIni;
     const QString& s = Settings::Section;
-    const EditorFont& font = edit.Font();
-    ini.WriteBool(s, QStringLiteral("First?"), false);
-    ini.WriteBool(s, QStringLiteral("Return"), edit.WordWrap());
-    ini.WriteString(s, QStringLiteral("FontName"), font.name);
-    ini.WriteInteger(s, QStringLiteral("FontCharset"), font.charset & 0xFF);
-    ini.WriteInteger(s, QStringLiteral("FontSize"), font.size(ScreenPixelsPerInch(edit)));
-    ini.WriteInteger(s, QStringLiteral("FontColor"), font.color);
+    const EditorFont& font = edit.editorFont();
+    ini.writeBool(s, QStringLiteral("First?"), false);
+    ini.writeBool(s, QStringLiteral("Return"), edit.wordWrap());
+    ini.writeString(s, QStringLiteral("FontName"), font.name);
+    ini.writeInteger(s, QStringLiteral("FontCharset"), font.charset & 0xFF);
+    ini.writeInteger(s, QStringLiteral("FontSize"), font.size(screenPixelsPerInch(edit)));
+    ini.writeInteger(s, QStringLiteral("FontColor"), font.color);
     QString letters;
     if (font.bold)
         letters += u'B';
@@ -119,8 +119,8 @@ void WriteSettings(const TRichEdit& edit)
         letters += u'U';
     if (font.strikeOut)
         letters += u'S';
-    ini.WriteString(s, QStringLiteral("FontStyle"), letters);
-    RegIni->Free();
+    ini.writeString(s, QStringLiteral("FontStyle"), letters);
+    RegIni->release();
     RegIni.reset();
 }
 

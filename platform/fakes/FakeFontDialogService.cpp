@@ -3,7 +3,7 @@
 
 namespace pomira {
 
-bool FakeFontDialogService::Execute(DialogFont& font, const FontDialogOptions& options, QWidget*)
+bool FakeFontDialogService::execute(DialogFont& font, const FontDialogOptions& options, QWidget*)
 {
     opened.push_back(font);
     lastOptions = options;

@@ -11,7 +11,7 @@ namespace pomira {
 
 class FakeFontDialogService : public FontDialogService {
 public:
-    bool Execute(DialogFont& font, const FontDialogOptions& options, QWidget* owner) override;
+    bool execute(DialogFont& font, const FontDialogOptions& options, QWidget* owner) override;
 
     // One answer per opening: `picked` is what the user set in the dialog, `ok` how it closed.
     // With no answer queued the dialog is cancelled untouched.

@@ -1,5 +1,5 @@
 // Menu shortcuts, the context menu and drops, driven through real key, mouse and drag events.
-#include "MainFormFixture.h"
+#include "MainWindowFixture.h"
 #include "platform/ClipboardService.h"
 
 #include <QAction>
@@ -38,9 +38,9 @@ struct ShortcutCase {
 };
 
 const std::vector<ShortcutCase> shortcutCases = {
-    {"New1", Qt::CTRL | Qt::Key_N},  {"Open1", Qt::CTRL | Qt::Key_O}, {"Save1", Qt::CTRL | Qt::Key_S},
-    {"Print1", Qt::CTRL | Qt::Key_P}, {"Undo1", Qt::CTRL | Qt::Key_Z}, {"Cut1", Qt::CTRL | Qt::Key_X},
-    {"Copy1", Qt::CTRL | Qt::Key_C}, {"Paste1", Qt::CTRL | Qt::Key_V}, {"Next1", QKeyCombination(Qt::Key_F3)},
+    {"newAction", Qt::CTRL | Qt::Key_N},  {"openAction", Qt::CTRL | Qt::Key_O}, {"saveAction", Qt::CTRL | Qt::Key_S},
+    {"printAction", Qt::CTRL | Qt::Key_P}, {"undoAction", Qt::CTRL | Qt::Key_Z}, {"cutAction", Qt::CTRL | Qt::Key_X},
+    {"copyAction", Qt::CTRL | Qt::Key_C}, {"pasteAction", Qt::CTRL | Qt::Key_V}, {"findNextAction", QKeyCombination(Qt::Key_F3)},
 };
 
 // A clipboard that another program holds in a way that raises an error on every read.
@@ -50,20 +50,20 @@ public:
     void SetText(const std::string&) override {}
 };
 
-using DispatchTest = MainFormFixture;
+using DispatchTest = MainWindowFixture;
 
 TEST_F(DispatchTest, FailedMenuRefreshIsReportedOnceAndTheCommandDoesNotRun)
 {
     FailingClipboard clipboard;
-    MainFormServices s = services();
+    MainWindowServices s = services();
     s.clipboard = &clipboard;
     build(std::move(s));
     showActive();
     KeyCounter counter;
-    form->Edit->installEventFilter(&counter);
-    QSignalSpy paste(form->Paste1, &QAction::triggered);
+    form->editor()->installEventFilter(&counter);
+    QSignalSpy paste(form->findChild<QAction*>("pasteAction"), &QAction::triggered);
 
-    QTest::keyClick(form->Edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(form->editor(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("クリップボードを開けません."));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
@@ -73,117 +73,117 @@ TEST_F(DispatchTest, FailedMenuRefreshIsReportedOnceAndTheCommandDoesNotRun)
 
 TEST_F(DispatchTest, EveryMenuKeyRunsItsItemAndNeverReachesTheEditor)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
     KeyCounter counter;
-    f.Edit->installEventFilter(&counter);
+    f.editor()->installEventFilter(&counter);
     for (const ShortcutCase& c : shortcutCases) {
         SCOPED_TRACE(c.item);
         auto* item = f.findChild<QAction*>(QString::fromLatin1(c.item));
         ASSERT_NE(item, nullptr);
         // The Edit menu's items follow the editor's state; EditMenuTest drives their keys.
-        if (f.Edit1->actions().contains(item))
+        if (f.findChild<QMenu*>("editMenu")->actions().contains(item))
             continue;
         QSignalSpy triggered(item, &QAction::triggered);
-        QTest::keyClick(f.Edit, c.key.key(), c.key.keyboardModifiers());
+        QTest::keyClick(f.editor(), c.key.key(), c.key.keyboardModifiers());
         EXPECT_EQ(triggered.count(), 1);
     }
     EXPECT_EQ(counter.presses, 0);
-    EXPECT_EQ(f.Edit->Document().length(), 0);
-    EXPECT_EQ(f.MenuShortcuts().size(), qsizetype(shortcutCases.size()));
+    EXPECT_EQ(f.editor()->document().length(), 0);
+    EXPECT_EQ(f.menuShortcuts().size(), qsizetype(shortcutCases.size()));
     // Ctrl+P reached the fake print dialog, never the machine's own.
     EXPECT_EQ(fakes.printers.printDialogs, 1);
 }
 
 TEST_F(DispatchTest, KeyOfADisabledItemOrMenuIsConsumedAndDoesNothing)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
     KeyCounter counter;
-    f.Edit->installEventFilter(&counter);
+    f.editor()->installEventFilter(&counter);
 
-    QSignalSpy undo(f.Undo1, &QAction::triggered);
-    f.Undo1->setEnabled(false);
-    QTest::keyClick(f.Edit, Qt::Key_Z, Qt::ControlModifier);
+    QSignalSpy undo(f.findChild<QAction*>("undoAction"), &QAction::triggered);
+    f.findChild<QAction*>("undoAction")->setEnabled(false);
+    QTest::keyClick(f.editor(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(undo.count(), 0);
 
-    QSignalSpy open(f.Open1, &QAction::triggered);
-    f.File1->menuAction()->setEnabled(false);
-    QTest::keyClick(f.Edit, Qt::Key_O, Qt::ControlModifier);
+    QSignalSpy open(f.findChild<QAction*>("openAction"), &QAction::triggered);
+    f.findChild<QMenu*>("fileMenu")->menuAction()->setEnabled(false);
+    QTest::keyClick(f.editor(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(open.count(), 0);
 
     EXPECT_EQ(counter.presses, 0);
-    EXPECT_EQ(f.Edit->Document().length(), 0);
-    EXPECT_FALSE(f.Edit->Modified());
+    EXPECT_EQ(f.editor()->document().length(), 0);
+    EXPECT_FALSE(f.editor()->isModified());
 }
 
 TEST_F(DispatchTest, CopyKeyWithNothingSelectedLeavesTheClipboard)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
     // Cut and Copy go to the Qt clipboard: the offscreen platform's own, inside this process.
     QGuiApplication::clipboard()->setText(QStringLiteral("前の内容"));
-    f.Copy1->setEnabled(false);
-    QTest::keyClick(f.Edit, Qt::Key_C, Qt::ControlModifier);
+    f.findChild<QAction*>("copyAction")->setEnabled(false);
+    QTest::keyClick(f.editor(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("前の内容"));
 }
 
 TEST_F(DispatchTest, OtherKeysStillReachTheEditor)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
-    QTest::keyClicks(f.Edit, QStringLiteral("ab"));
-    EXPECT_EQ(f.Edit->Document().text(), "ab");
+    QTest::keyClicks(f.editor(), QStringLiteral("ab"));
+    EXPECT_EQ(f.editor()->document().text(), "ab");
 }
 
 TEST_F(DispatchTest, RightButtonReleaseOpensTheContextMenuAtThePointer)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
-    QSignalSpy popup(f.PopupMenu, &QMenu::aboutToShow);
+    QSignalSpy popup(f.contextMenu(), &QMenu::aboutToShow);
     const QPoint at(40, 30);
-    QTest::mousePress(f.Edit->viewport(), Qt::RightButton, {}, at);
-    EXPECT_FALSE(f.PopupMenu->isVisible());
-    QTest::mouseRelease(f.Edit->viewport(), Qt::RightButton, {}, at);
-    ASSERT_TRUE(f.PopupMenu->isVisible());
+    QTest::mousePress(f.editor()->viewport(), Qt::RightButton, {}, at);
+    EXPECT_FALSE(f.contextMenu()->isVisible());
+    QTest::mouseRelease(f.editor()->viewport(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(f.contextMenu()->isVisible());
     EXPECT_EQ(popup.count(), 1);
-    EXPECT_EQ(f.PopupMenu->pos(), f.Edit->viewport()->mapToGlobal(at));
-    f.PopupMenu->hide();
+    EXPECT_EQ(f.contextMenu()->pos(), f.editor()->viewport()->mapToGlobal(at));
+    f.contextMenu()->hide();
 }
 
 TEST_F(DispatchTest, RightButtonChoosesAnItemOfTheContextMenu)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
-    f.Edit->SetSelText("abc");
-    f.Edit->SetSelStart(0);
-    f.Edit->SetSelLength(3);
+    f.editor()->replaceSelection("abc");
+    f.editor()->setSelectionStart(0);
+    f.editor()->setSelectionLength(3);
     QGuiApplication::clipboard()->setText(QStringLiteral("前の内容"));
-    QTest::mouseRelease(f.Edit->viewport(), Qt::RightButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(f.PopupMenu->isVisible());
-    ASSERT_TRUE(f.Copy2->isEnabled());
-    const QPoint item = f.PopupMenu->actionGeometry(f.Copy2).center();
-    QTest::mouseMove(f.PopupMenu, item);
-    QTest::mousePress(f.PopupMenu, Qt::RightButton, {}, item);
-    QTest::mouseRelease(f.PopupMenu, Qt::RightButton, {}, item);
-    EXPECT_FALSE(f.PopupMenu->isVisible());
+    QTest::mouseRelease(f.editor()->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(f.contextMenu()->isVisible());
+    ASSERT_TRUE(f.findChild<QAction*>("contextCopyAction")->isEnabled());
+    const QPoint item = f.contextMenu()->actionGeometry(f.findChild<QAction*>("contextCopyAction")).center();
+    QTest::mouseMove(f.contextMenu(), item);
+    QTest::mousePress(f.contextMenu(), Qt::RightButton, {}, item);
+    QTest::mouseRelease(f.contextMenu(), Qt::RightButton, {}, item);
+    EXPECT_FALSE(f.contextMenu()->isVisible());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
 }
 
 TEST_F(DispatchTest, MenuKeyOpensTheContextMenuAtTheEditorsCorner)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), f.Edit->mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(f.Edit, &key);
-    ASSERT_TRUE(f.PopupMenu->isVisible());
-    EXPECT_EQ(f.PopupMenu->pos(), f.Edit->viewport()->mapToGlobal(QPoint(0, 0)));
-    f.PopupMenu->hide();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), f.editor()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(f.editor(), &key);
+    ASSERT_TRUE(f.contextMenu()->isVisible());
+    EXPECT_EQ(f.contextMenu()->pos(), f.editor()->viewport()->mapToGlobal(QPoint(0, 0)));
+    f.contextMenu()->hide();
 }
 
 TEST_F(DispatchTest, WindowTakesDropsOfLocalFilesOnly)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
     auto enter = [&](const QUrl& url) {
         QMimeData data;

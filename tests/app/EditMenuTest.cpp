@@ -1,10 +1,10 @@
 // The Edit menu and the context menu through the main window: refreshes, shortcut keys, commands.
-#include "app/Main.h"
+#include "app/MainWindow.h"
 
 #include "platform/CodePage.h"
-#include "platform/TApplication.h"
-#include "platform/TFontDialog.h"
-#include "platform/QtClipboardService.h"
+#include "platform/Application.h"
+#include "platform/FontDialog.h"
+#include "platform/SystemClipboard.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/FakeWindowServices.h"
 
@@ -42,30 +42,30 @@ protected:
 
 class EditMenuTest : public ::testing::Test {
 protected:
-    TMainForm& create()
+    MainWindow& create()
     {
-        MainFormServices services = fakes.services(application);
+        MainWindowServices services = fakes.services(application);
         // These tests are about the Qt clipboard: the offscreen platform's, which this process owns.
         services.clipboard = &clipboard;
         services.clock = [this] { return now; };
         services.timeLocale = "ja_JP.UTF-8";
-        form = std::make_unique<TMainForm>(std::move(services));
-        application.SetMainWindow(form.get());
+        form = std::make_unique<MainWindow>(std::move(services));
+        application.setMainWindow(form.get());
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        form->Edit->setFocus();
+        form->editor()->setFocus();
         return *form;
     }
 
     // The text in the editor's code page, and byte positions in it.
-    std::string bytes(const QString& text) const { return form->Edit->Document().codePage().fromUnicode(text); }
+    std::string bytes(const QString& text) const { return form->editor()->document().codePage().fromUnicode(text); }
     TextPos length(const QString& text) const { return static_cast<TextPos>(bytes(text).size()); }
     void setText(const QString& text, TextPos start = 0, TextPos selLength = 0)
     {
-        form->Edit->Document().setText(bytes(text));
-        form->Edit->SetSelStart(start);
-        form->Edit->SetSelLength(selLength);
+        form->editor()->document().setText(bytes(text));
+        form->editor()->setSelectionStart(start);
+        form->editor()->setSelectionLength(selLength);
     }
     void open(QMenu* menu)
     {
@@ -79,22 +79,22 @@ protected:
             out.push_back(a->isEnabled());
         return out;
     }
-    void press(Qt::Key key) { QTest::keyClick(form->Edit, key, Qt::ControlModifier); }
+    void press(Qt::Key key) { QTest::keyClick(form->editor(), key, Qt::ControlModifier); }
 
     FakeMessageService messages;
-    TApplication application{messages};
+    Application application{messages};
     FakeWindowServices fakes;
     FakeFontDialogService& fontDialogs = fakes.fontDialog;
-    QtClipboardService clipboard{CodePage::current()};
+    SystemClipboard clipboard{CodePage::current()};
     QDateTime now{QDate(2003, 3, 5), QTime(9, 5, 7)};
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(EditMenuTest, EachMenuRefreshesItsOwnItemsWhenItOpens)
 {
-    TMainForm& f = create();
-    const auto editItems = {f.Undo1, f.Cut1, f.Copy1, f.Paste1, f.Delete1};
-    const auto popupItems = {f.Undo2, f.Cut2, f.Copy2, f.Paste2, f.Delete2};
+    MainWindow& f = create();
+    const auto editItems = {f.findChild<QAction*>("undoAction"), f.findChild<QAction*>("cutAction"), f.findChild<QAction*>("copyAction"), f.findChild<QAction*>("pasteAction"), f.findChild<QAction*>("deleteAction")};
+    const auto popupItems = {f.findChild<QAction*>("contextUndoAction"), f.findChild<QAction*>("contextCutAction"), f.findChild<QAction*>("contextCopyAction"), f.findChild<QAction*>("contextPasteAction"), f.findChild<QAction*>("contextDeleteAction")};
     const std::vector<bool> all(5, true);
     const std::vector<bool> none(5, false);
     EXPECT_EQ(states(editItems), all);
@@ -104,80 +104,80 @@ TEST_F(EditMenuTest, EachMenuRefreshesItsOwnItemsWhenItOpens)
     image.fill(Qt::green);
     QGuiApplication::clipboard()->setImage(image);
     setText(QStringLiteral("abc"), 1);
-    open(f.Edit1);
+    open(f.findChild<QMenu*>("editMenu"));
     EXPECT_EQ(states(editItems), none);
     EXPECT_EQ(states(popupItems), all);
-    open(f.PopupMenu);
+    open(f.contextMenu());
     EXPECT_EQ(states(popupItems), none);
 
     auto files = new QMimeData;
     files->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/メモ.txt"))});
     QGuiApplication::clipboard()->setMimeData(files);
-    open(f.Edit1);
-    EXPECT_FALSE(f.Paste1->isEnabled());
+    open(f.findChild<QMenu*>("editMenu"));
+    EXPECT_FALSE(f.findChild<QAction*>("pasteAction")->isEnabled());
 
     QGuiApplication::clipboard()->setText(QStringLiteral("貼る"));
-    f.Edit->Document().replace(0, 0, "x");
-    f.Edit->SetSelStart(0);
-    f.Edit->SetSelLength(2);
-    open(f.PopupMenu);
+    f.editor()->document().replace(0, 0, "x");
+    f.editor()->setSelectionStart(0);
+    f.editor()->setSelectionLength(2);
+    open(f.contextMenu());
     EXPECT_EQ(states(popupItems), all);
     EXPECT_EQ(states(editItems), none);
-    open(f.Edit1);
+    open(f.findChild<QMenu*>("editMenu"));
     EXPECT_EQ(states(editItems), all);
 }
 
 TEST_F(EditMenuTest, CutAndCopyKeysWithNothingSelectedDoNothing)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     setText(QStringLiteral("abc"), 1);
     QGuiApplication::clipboard()->setText(QStringLiteral("前の内容"));
     KeyCounter counter;
-    f.Edit->installEventFilter(&counter);
-    QSignalSpy cut(f.Cut1, &QAction::triggered);
-    QSignalSpy copy(f.Copy1, &QAction::triggered);
+    f.editor()->installEventFilter(&counter);
+    QSignalSpy cut(f.findChild<QAction*>("cutAction"), &QAction::triggered);
+    QSignalSpy copy(f.findChild<QAction*>("copyAction"), &QAction::triggered);
     press(Qt::Key_X);
     press(Qt::Key_C);
     EXPECT_EQ(cut.count(), 0);
     EXPECT_EQ(copy.count(), 0);
     EXPECT_EQ(counter.presses, 0);
-    EXPECT_EQ(f.Edit->Document().text(), "abc");
-    EXPECT_FALSE(f.Edit->Modified());
+    EXPECT_EQ(f.editor()->document().text(), "abc");
+    EXPECT_FALSE(f.editor()->isModified());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("前の内容"));
 }
 
 TEST_F(EditMenuTest, KeysCopyCutPasteAndUndoThroughTheClipboard)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     const TextPos a = length(QStringLiteral("あ"));
     setText(QStringLiteral("あいう"), a, length(QStringLiteral("い")));
     press(Qt::Key_C);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("い"));
-    f.Edit->SetSelStart(length(QStringLiteral("あいう")));
+    f.editor()->setSelectionStart(length(QStringLiteral("あいう")));
     press(Qt::Key_V);
-    EXPECT_EQ(f.Edit->Document().text(), bytes(QStringLiteral("あいうい")));
-    EXPECT_TRUE(f.Edit->Modified());
+    EXPECT_EQ(f.editor()->document().text(), bytes(QStringLiteral("あいうい")));
+    EXPECT_TRUE(f.editor()->isModified());
     press(Qt::Key_Z);
-    EXPECT_EQ(f.Edit->Document().text(), bytes(QStringLiteral("あいう")));
-    f.Edit->SetSelStart(0);
-    f.Edit->SetSelLength(a);
+    EXPECT_EQ(f.editor()->document().text(), bytes(QStringLiteral("あいう")));
+    f.editor()->setSelectionStart(0);
+    f.editor()->setSelectionLength(a);
     press(Qt::Key_X);
-    EXPECT_EQ(f.Edit->Document().text(), bytes(QStringLiteral("いう")));
+    EXPECT_EQ(f.editor()->document().text(), bytes(QStringLiteral("いう")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("あ"));
 
     // Text from other programs ends its lines with LF; it arrives with the document's CR LF.
     QGuiApplication::clipboard()->setText(QStringLiteral("1\n2"));
-    f.Edit->SetSelStart(0);
+    f.editor()->setSelectionStart(0);
     press(Qt::Key_V);
-    EXPECT_EQ(f.Edit->Document().text(), "1\r\n2" + bytes(QStringLiteral("いう")));
-    EXPECT_EQ(f.Edit->SelStart(), 4);
+    EXPECT_EQ(f.editor()->document().text(), "1\r\n2" + bytes(QStringLiteral("いう")));
+    EXPECT_EQ(f.editor()->selectionStart(), 4);
 }
 
 TEST_F(EditMenuTest, PasteKeyWithoutTextOnTheClipboardDoesNothing)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     setText(QStringLiteral("xyz"), 0, 3);
-    QSignalSpy paste(f.Paste1, &QAction::triggered);
+    QSignalSpy paste(f.findChild<QAction*>("pasteAction"), &QAction::triggered);
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(Qt::red);
     QGuiApplication::clipboard()->setImage(image);
@@ -185,58 +185,58 @@ TEST_F(EditMenuTest, PasteKeyWithoutTextOnTheClipboardDoesNothing)
     QGuiApplication::clipboard()->setText(QString());
     press(Qt::Key_V);
     EXPECT_EQ(paste.count(), 0);
-    EXPECT_EQ(f.Edit->Document().text(), "xyz");
-    EXPECT_EQ(f.Edit->SelLength(), 3);
+    EXPECT_EQ(f.editor()->document().text(), "xyz");
+    EXPECT_EQ(f.editor()->selectionLength(), 3);
 }
 
 TEST_F(EditMenuTest, ContextMenuCommandsShareTheEditMenusHandlers)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     setText(QStringLiteral("12xyz34"), 2, 3);
     QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
-    f.Paste2->trigger();
-    EXPECT_EQ(f.Edit->Document().text(), "12abc34");
-    EXPECT_EQ(f.Edit->SelStart(), 5);
-    f.Edit->SetSelStart(0);
-    f.Edit->SetSelLength(2);
-    f.Delete2->trigger();
-    EXPECT_EQ(f.Edit->Document().text(), "abc34");
-    f.Undo2->trigger();
-    EXPECT_EQ(f.Edit->Document().text(), "12abc34");
-    f.SelectAll1->trigger();
-    EXPECT_EQ(f.Edit->SelLength(), 7);
+    f.findChild<QAction*>("contextPasteAction")->trigger();
+    EXPECT_EQ(f.editor()->document().text(), "12abc34");
+    EXPECT_EQ(f.editor()->selectionStart(), 5);
+    f.editor()->setSelectionStart(0);
+    f.editor()->setSelectionLength(2);
+    f.findChild<QAction*>("contextDeleteAction")->trigger();
+    EXPECT_EQ(f.editor()->document().text(), "abc34");
+    f.findChild<QAction*>("contextUndoAction")->trigger();
+    EXPECT_EQ(f.editor()->document().text(), "12abc34");
+    f.findChild<QAction*>("selectAllAction")->trigger();
+    EXPECT_EQ(f.editor()->selectionLength(), 7);
 }
 
 TEST_F(EditMenuTest, DateTimeWrapAndFont)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     setText(QStringLiteral("[]"), 1);
-    f.DateTime1->trigger();
-    EXPECT_EQ(f.Edit->Document().text(), "[2003/03/05 9:05:07]");
+    f.findChild<QAction*>("dateTimeAction")->trigger();
+    EXPECT_EQ(f.editor()->document().text(), "[2003/03/05 9:05:07]");
 
-    f.Edit->SetModified(false);
-    f.WordWrap1->trigger();
-    EXPECT_FALSE(f.WordWrap1->isChecked());
-    EXPECT_FALSE(f.Edit->WordWrap());
-    f.WordWrap1->trigger();
-    EXPECT_TRUE(f.WordWrap1->isChecked());
-    EXPECT_TRUE(f.Edit->WordWrap());
-    EXPECT_FALSE(f.Edit->Modified());
+    f.editor()->setModified(false);
+    f.findChild<QAction*>("wordWrapAction")->trigger();
+    EXPECT_FALSE(f.findChild<QAction*>("wordWrapAction")->isChecked());
+    EXPECT_FALSE(f.editor()->wordWrap());
+    f.findChild<QAction*>("wordWrapAction")->trigger();
+    EXPECT_TRUE(f.findChild<QAction*>("wordWrapAction")->isChecked());
+    EXPECT_TRUE(f.editor()->wordWrap());
+    EXPECT_FALSE(f.editor()->isModified());
 
-    EXPECT_EQ(f.FontDialog->Font.name, QStringLiteral("System"));
-    const EditorFont before = f.Edit->Font();
+    EXPECT_EQ(f.fontDialog()->font.name, QStringLiteral("System"));
+    const EditorFont before = f.editor()->editorFont();
     DialogFont picked{QStringLiteral("IPAexMincho"), 128, -24, 0x0000FF};
     fontDialogs.answers.push_back({picked, false});
-    f.Font1->trigger();
-    EXPECT_EQ(f.Edit->Font(), before);
+    f.findChild<QAction*>("fontAction")->trigger();
+    EXPECT_EQ(f.editor()->editorFont(), before);
     ASSERT_EQ(fontDialogs.opened.size(), 1u);
     EXPECT_EQ(fontDialogs.opened[0].name, QStringLiteral("FixedSys"));
     EXPECT_TRUE(fontDialogs.lastOptions.ansiOnly && fontDialogs.lastOptions.effects && fontDialogs.lastOptions.forceFontExist);
     fontDialogs.answers.push_back({picked, true});
-    f.Font1->trigger();
-    EXPECT_EQ(f.Edit->Font().name, QStringLiteral("IPAexMincho"));
-    EXPECT_EQ(f.Edit->Font().height, -24);
-    EXPECT_EQ(f.Edit->Font().color, 0x0000FF);
+    f.findChild<QAction*>("fontAction")->trigger();
+    EXPECT_EQ(f.editor()->editorFont().name, QStringLiteral("IPAexMincho"));
+    EXPECT_EQ(f.editor()->editorFont().height, -24);
+    EXPECT_EQ(f.editor()->editorFont().color, 0x0000FF);
     EXPECT_TRUE(f.updatesEnabled());
     EXPECT_TRUE(messages.shown.empty());
 }

@@ -1,5 +1,5 @@
 // The keyboard's way into the menus: F10, the access keys, and Alt with other letters.
-#include "MainFormFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -9,48 +9,48 @@
 namespace pomira::test {
 namespace {
 
-using MenuKeysTest = MainFormFixture;
+using MenuKeysTest = MainWindowFixture;
 
 TEST_F(MenuKeysTest, F10ActivatesTheFirstMenuTitleAndEscapeReturnsToTheText)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
-    QTest::keyClick(f.Edit, Qt::Key_F10);
-    EXPECT_EQ(f.MainMenu->activeAction(), f.File1->menuAction());
-    EXPECT_FALSE(f.File1->isVisible());
-    EXPECT_TRUE(f.MainMenu->hasFocus());
+    QTest::keyClick(f.editor(), Qt::Key_F10);
+    EXPECT_EQ(f.menuBar()->activeAction(), f.findChild<QMenu*>("fileMenu")->menuAction());
+    EXPECT_FALSE(f.findChild<QMenu*>("fileMenu")->isVisible());
+    EXPECT_TRUE(f.menuBar()->hasFocus());
 
     // The titles are then walked with the arrow keys, and Down opens the menu.
-    QTest::keyClick(f.MainMenu, Qt::Key_Right);
-    EXPECT_EQ(f.MainMenu->activeAction(), f.Edit1->menuAction());
-    QTest::keyClick(f.MainMenu, Qt::Key_Down);
-    EXPECT_TRUE(f.Edit1->isVisible());
-    QTest::keyClick(f.Edit1, Qt::Key_Escape);
-    EXPECT_FALSE(f.Edit1->isVisible());
-    QTest::keyClick(f.MainMenu, Qt::Key_Escape);
-    EXPECT_EQ(f.MainMenu->activeAction(), nullptr);
-    EXPECT_TRUE(f.Edit->hasFocus());
+    QTest::keyClick(f.menuBar(), Qt::Key_Right);
+    EXPECT_EQ(f.menuBar()->activeAction(), f.findChild<QMenu*>("editMenu")->menuAction());
+    QTest::keyClick(f.menuBar(), Qt::Key_Down);
+    EXPECT_TRUE(f.findChild<QMenu*>("editMenu")->isVisible());
+    QTest::keyClick(f.findChild<QMenu*>("editMenu"), Qt::Key_Escape);
+    EXPECT_FALSE(f.findChild<QMenu*>("editMenu")->isVisible());
+    QTest::keyClick(f.menuBar(), Qt::Key_Escape);
+    EXPECT_EQ(f.menuBar()->activeAction(), nullptr);
+    EXPECT_TRUE(f.editor()->hasFocus());
 
     // F10 once more leaves the menu bar as well.
-    QTest::keyClick(f.Edit, Qt::Key_F10);
-    ASSERT_TRUE(f.MainMenu->hasFocus());
-    QTest::keyClick(f.MainMenu, Qt::Key_F10);
-    EXPECT_EQ(f.MainMenu->activeAction(), nullptr);
-    EXPECT_TRUE(f.Edit->hasFocus());
-    EXPECT_EQ(f.Edit->Document().length(), 0);
+    QTest::keyClick(f.editor(), Qt::Key_F10);
+    ASSERT_TRUE(f.menuBar()->hasFocus());
+    QTest::keyClick(f.menuBar(), Qt::Key_F10);
+    EXPECT_EQ(f.menuBar()->activeAction(), nullptr);
+    EXPECT_TRUE(f.editor()->hasFocus());
+    EXPECT_EQ(f.editor()->document().length(), 0);
 }
 
 TEST_F(MenuKeysTest, AccessKeysOpenAMenuAndChooseItsItem)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
-    f.Edit->SetSelText("abc");
-    QTest::keyClick(f.Edit, Qt::Key_E, Qt::AltModifier);
-    ASSERT_TRUE(f.Edit1->isVisible());
-    QTest::keyClick(f.Edit1, Qt::Key_A);
-    EXPECT_FALSE(f.Edit1->isVisible());
-    EXPECT_EQ(f.Edit->SelLength(), 3);
-    EXPECT_EQ(f.Edit->Document().text(), "abc");
+    f.editor()->replaceSelection("abc");
+    QTest::keyClick(f.editor(), Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(f.findChild<QMenu*>("editMenu")->isVisible());
+    QTest::keyClick(f.findChild<QMenu*>("editMenu"), Qt::Key_A);
+    EXPECT_FALSE(f.findChild<QMenu*>("editMenu")->isVisible());
+    EXPECT_EQ(f.editor()->selectionLength(), 3);
+    EXPECT_EQ(f.editor()->document().text(), "abc");
 }
 
 // Alt with a key that no menu title answers types nothing; AltGr (Ctrl+Alt where the system
@@ -80,14 +80,14 @@ class AltKeys : public MenuKeysTest, public ::testing::WithParamInterface<AltKey
 TEST_P(AltKeys, TypeOnlyWithoutAPlainAlt)
 {
     const AltKeyCase& c = GetParam();
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
     const QString text = QString::fromUtf8(c.text);
     QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, text);
-    QCoreApplication::sendEvent(f.Edit, &press);
-    EXPECT_EQ(QString::fromStdString(f.Edit->Document().text()), QString::fromUtf8(c.typed));
-    EXPECT_EQ(f.Edit->Modified(), *c.typed != '\0');
-    EXPECT_EQ(f.MainMenu->activeAction(), nullptr);
+    QCoreApplication::sendEvent(f.editor(), &press);
+    EXPECT_EQ(QString::fromStdString(f.editor()->document().text()), QString::fromUtf8(c.typed));
+    EXPECT_EQ(f.editor()->isModified(), *c.typed != '\0');
+    EXPECT_EQ(f.menuBar()->activeAction(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AltKeys, ::testing::ValuesIn(altKeyCases),
@@ -96,15 +96,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, AltKeys, ::testing::ValuesIn(altKeyCases),
 // The same through the whole key path of the window, where the menu bar sees the key first.
 TEST_F(MenuKeysTest, AltWithALetterOfNoMenuOpensNothingAndTypesNothing)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
-    QTest::keyClick(f.Edit, Qt::Key_Q, Qt::AltModifier);
-    QTest::keyClick(f.Edit, Qt::Key_Z, Qt::AltModifier);
-    EXPECT_EQ(f.Edit->Document().length(), 0);
-    EXPECT_FALSE(f.Edit->Modified());
-    for (QMenu* menu : {f.File1, f.Edit1, f.Find1, f.Help1})
+    QTest::keyClick(f.editor(), Qt::Key_Q, Qt::AltModifier);
+    QTest::keyClick(f.editor(), Qt::Key_Z, Qt::AltModifier);
+    EXPECT_EQ(f.editor()->document().length(), 0);
+    EXPECT_FALSE(f.editor()->isModified());
+    for (QMenu* menu : {f.findChild<QMenu*>("fileMenu"), f.findChild<QMenu*>("editMenu"), f.findChild<QMenu*>("searchMenu"), f.findChild<QMenu*>("helpMenu")})
         EXPECT_FALSE(menu->isVisible());
-    EXPECT_TRUE(f.Edit->hasFocus());
+    EXPECT_TRUE(f.editor()->hasFocus());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The form description: the menu tree, the context menu and the editor's settings.
-#include "MainFormFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QAction>
 #include <QIcon>
@@ -26,38 +26,38 @@ struct Menu {
 };
 
 const std::vector<Menu> mainMenu = {
-    {"File1", "ﾌｧｲﾙ(&F)",
-     {{"New1", "新規作成(&N)", "Ctrl+N", 0, false},
-      {"Open1", "開く(&O)", "Ctrl+O", 0, false},
-      {"Save1", "上書き保存(&S)", "Ctrl+S", 0, false},
-      {"SaveAs1", "名前を付けて保存(&A)...", "", 0, false},
-      {"N2", "-", "", 0, false},
-      {"PrintSetup1", "ﾍﾟｰｼﾞ設定(&T)...", "", 0, false},
-      {"Print1", "印刷(&P)", "Ctrl+P", 0, false},
-      {"N1", "-", "", 0, false},
-      {"Exit1", "ﾎﾟﾐﾗの終了(&X)", "", 0, false}}},
-    {"Edit1", "編集(&E)",
-     {{"Undo1", "元に戻す(&U)", "Ctrl+Z", 0, false},
-      {"N5", "-", "", 0, false},
-      {"Cut1", "切り取り(&T)", "Ctrl+X", 0, false},
-      {"Copy1", "ｺﾋﾟｰ(&C)", "Ctrl+C", 0, false},
-      {"Paste1", "貼り付け(&P)", "Ctrl+V", 0, false},
-      {"Delete1", "削除(&L)", "", 0, false},
-      {"N3", "-", "", 0, false},
-      {"SelectAll1", "すべて選択(&A)", "", 0, false},
-      {"DateTime1", "日付と時刻(&D)", "", 0, false},
-      {"N4", "-", "", 0, false},
-      {"WordWrap1", "下端で折り返す(&H)", "", 1, true},
-      {"N8", "-", "", 1, false},
-      {"Font1", "ﾌｫﾝﾄ(&F)...", "", 1, false}}},
-    {"Find1", "検索(&S)",
-     {{"FindText1", "検索(&F)...", "", 0, false},
-      {"Next1", "次を検索(&N)", "F3", 0, false},
-      {"Replace1", "置換(&R)...", "", 0, false}}},
-    {"Help1", "ﾍﾙﾌﾟ(&H)",
-     {{"SearchforHelpOn1", "ﾄﾋﾟｯｸの検索(&H)", "", 0, false},
-      {"N6", "-", "", 0, false},
-      {"About1", "ﾊﾞｰｼﾞｮﾝ情報(&A)...", "", 0, false}}},
+    {"fileMenu", "ﾌｧｲﾙ(&F)",
+     {{"newAction", "新規作成(&N)", "Ctrl+N", 0, false},
+      {"openAction", "開く(&O)", "Ctrl+O", 0, false},
+      {"saveAction", "上書き保存(&S)", "Ctrl+S", 0, false},
+      {"saveAsAction", "名前を付けて保存(&A)...", "", 0, false},
+      {"fileSeparator1", "-", "", 0, false},
+      {"printSetupAction", "ﾍﾟｰｼﾞ設定(&T)...", "", 0, false},
+      {"printAction", "印刷(&P)", "Ctrl+P", 0, false},
+      {"fileSeparator2", "-", "", 0, false},
+      {"exitAction", "ﾎﾟﾐﾗの終了(&X)", "", 0, false}}},
+    {"editMenu", "編集(&E)",
+     {{"undoAction", "元に戻す(&U)", "Ctrl+Z", 0, false},
+      {"editSeparator1", "-", "", 0, false},
+      {"cutAction", "切り取り(&T)", "Ctrl+X", 0, false},
+      {"copyAction", "ｺﾋﾟｰ(&C)", "Ctrl+C", 0, false},
+      {"pasteAction", "貼り付け(&P)", "Ctrl+V", 0, false},
+      {"deleteAction", "削除(&L)", "", 0, false},
+      {"editSeparator2", "-", "", 0, false},
+      {"selectAllAction", "すべて選択(&A)", "", 0, false},
+      {"dateTimeAction", "日付と時刻(&D)", "", 0, false},
+      {"editSeparator3", "-", "", 0, false},
+      {"wordWrapAction", "下端で折り返す(&H)", "", 1, true},
+      {"editSeparator4", "-", "", 1, false},
+      {"fontAction", "ﾌｫﾝﾄ(&F)...", "", 1, false}}},
+    {"searchMenu", "検索(&S)",
+     {{"findAction", "検索(&F)...", "", 0, false},
+      {"findNextAction", "次を検索(&N)", "F3", 0, false},
+      {"replaceAction", "置換(&R)...", "", 0, false}}},
+    {"helpMenu", "ﾍﾙﾌﾟ(&H)",
+     {{"helpTopicsAction", "ﾄﾋﾟｯｸの検索(&H)", "", 0, false},
+      {"helpSeparator", "-", "", 0, false},
+      {"aboutAction", "ﾊﾞｰｼﾞｮﾝ情報(&A)...", "", 0, false}}},
 };
 
 void expectItems(const QMenu& menu, const std::vector<Item>& expected)
@@ -74,7 +74,7 @@ void expectItems(const QMenu& menu, const std::vector<Item>& expected)
         // A separator line has no text (a style would draw it as a section title).
         EXPECT_EQ(action->text().toStdString(), separator ? "" : item.caption);
         EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText).toStdString(), item.shortcut);
-        EXPECT_EQ(TMainForm::GroupIndex(action), item.groupIndex);
+        EXPECT_EQ(MainWindow::GroupIndex(action), item.groupIndex);
         EXPECT_EQ(action->isChecked(), item.checked);
         EXPECT_EQ(action->isCheckable(), item.checked);
         EXPECT_TRUE(action->isEnabled());
@@ -82,13 +82,13 @@ void expectItems(const QMenu& menu, const std::vector<Item>& expected)
     }
 }
 
-using MenuTreeTest = MainFormFixture;
+using MenuTreeTest = MainWindowFixture;
 
 TEST_F(MenuTreeTest, MainMenuHoldsTheFourMenusWithTheirItemsInOrder)
 {
-    TMainForm& f = create();
-    ASSERT_EQ(f.menuBar(), f.MainMenu);
-    const QList<QAction*> top = f.MainMenu->actions();
+    MainWindow& f = create();
+    ASSERT_EQ(f.menuBar(), f.menuBar());
+    const QList<QAction*> top = f.menuBar()->actions();
     ASSERT_EQ(top.size(), qsizetype(mainMenu.size()));
     for (size_t i = 0; i < mainMenu.size(); ++i) {
         QMenu* menu = top[qsizetype(i)]->menu();
@@ -98,52 +98,52 @@ TEST_F(MenuTreeTest, MainMenuHoldsTheFourMenusWithTheirItemsInOrder)
         expectItems(*menu, mainMenu[i].items);
     }
     // The named members are the items in the bar.
-    EXPECT_EQ(f.File1->actions().front(), f.New1);
-    EXPECT_EQ(f.Edit1->actions().back(), f.Font1);
-    EXPECT_EQ(f.Find1->actions().back(), f.Replace1);
-    EXPECT_EQ(f.Help1->actions().back(), f.About1);
+    EXPECT_EQ(f.findChild<QMenu*>("fileMenu")->actions().front(), f.findChild<QAction*>("newAction"));
+    EXPECT_EQ(f.findChild<QMenu*>("editMenu")->actions().back(), f.findChild<QAction*>("fontAction"));
+    EXPECT_EQ(f.findChild<QMenu*>("searchMenu")->actions().back(), f.findChild<QAction*>("replaceAction"));
+    EXPECT_EQ(f.findChild<QMenu*>("helpMenu")->actions().back(), f.findChild<QAction*>("aboutAction"));
 }
 
 TEST_F(MenuTreeTest, ContextMenuHoldsTheEditCommandsWithoutShortcuts)
 {
-    TMainForm& f = create();
-    expectItems(*f.PopupMenu, {{"Undo2", "元に戻す(&U)", "", 0, false},
-                               {"N7", "-", "", 0, false},
-                               {"Cut2", "切り取り(&T)", "", 0, false},
-                               {"Copy2", "ｺﾋﾟｰ(&C)", "", 0, false},
-                               {"Paste2", "貼り付け(&P)", "", 0, false},
-                               {"Delete2", "削除(&L)", "", 0, false}});
+    MainWindow& f = create();
+    expectItems(*f.contextMenu(), {{"contextUndoAction", "元に戻す(&U)", "", 0, false},
+                               {"contextSeparator", "-", "", 0, false},
+                               {"contextCutAction", "切り取り(&T)", "", 0, false},
+                               {"contextCopyAction", "ｺﾋﾟｰ(&C)", "", 0, false},
+                               {"contextPasteAction", "貼り付け(&P)", "", 0, false},
+                               {"contextDeleteAction", "削除(&L)", "", 0, false}});
 }
 
 TEST_F(MenuTreeTest, EditorFillsTheWindowWithTheFormSettings)
 {
-    TMainForm& f = create();
-    EXPECT_EQ(f.centralWidget(), f.Edit);
-    EXPECT_EQ(f.Edit->Font().name, QStringLiteral("FixedSys"));
-    EXPECT_EQ(f.Edit->Font().height, -16);
-    EXPECT_EQ(f.Edit->Font().charset, SHIFTJIS_CHARSET);
-    EXPECT_EQ(f.Edit->Font().color, clWindowText);
-    EXPECT_FALSE(f.Edit->Font().bold || f.Edit->Font().italic || f.Edit->Font().underline || f.Edit->Font().strikeOut);
-    EXPECT_EQ(f.Edit->MaxLength, 1073741824);
-    EXPECT_FALSE(f.Edit->HideSelection);
-    EXPECT_FALSE(f.Edit->HideScrollBars);
-    EXPECT_EQ(f.Edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(f.Edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(f.Edit->PlainText);
-    EXPECT_TRUE(f.Edit->WantTabs);
-    EXPECT_TRUE(f.Edit->VerticalLayout());
+    MainWindow& f = create();
+    EXPECT_EQ(f.centralWidget(), f.editor());
+    EXPECT_EQ(f.editor()->editorFont().name, QStringLiteral("FixedSys"));
+    EXPECT_EQ(f.editor()->editorFont().height, -16);
+    EXPECT_EQ(f.editor()->editorFont().charset, kShiftJisCharset);
+    EXPECT_EQ(f.editor()->editorFont().color, kWindowTextColor);
+    EXPECT_FALSE(f.editor()->editorFont().bold || f.editor()->editorFont().italic || f.editor()->editorFont().underline || f.editor()->editorFont().strikeOut);
+    EXPECT_EQ(f.editor()->MaxLength, 1073741824);
+    EXPECT_FALSE(f.editor()->HideSelection);
+    EXPECT_FALSE(f.editor()->HideScrollBars);
+    EXPECT_EQ(f.editor()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(f.editor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(f.editor()->PlainText);
+    EXPECT_TRUE(f.editor()->WantTabs);
+    EXPECT_TRUE(f.editor()->isVertical());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("無題 - ﾎﾟﾐﾗ"));
 
     f.show();
     f.resize(500, 400);
     QCoreApplication::processEvents();
     const int menuHeight = f.menuBar()->height();
-    EXPECT_EQ(f.Edit->geometry(), QRect(0, menuHeight, f.width(), f.height() - menuHeight));
+    EXPECT_EQ(f.editor()->geometry(), QRect(0, menuHeight, f.width(), f.height() - menuHeight));
 }
 
 TEST_F(MenuTreeTest, WindowShowsTheProgramIconInSixteenColours)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     const QIcon icon = f.windowIcon();
     ASSERT_FALSE(icon.isNull());
     const QImage mainIcon(QStringLiteral(":/icons/MAINICON.xpm"));

@@ -3,7 +3,7 @@
 #include "platform/fakes/FakeAboutBox.h"
 #include "platform/fakes/FakeHelpViewer.h"
 #include "platform/fakes/FakePrinterService.h"
-#include "tests/app/MainFormFixture.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -14,13 +14,13 @@
 namespace pomira::test {
 namespace {
 
-class OutputMenuTest : public MainFormFixture {
+class OutputMenuTest : public MainWindowFixture {
 protected:
     OutputMenuTest() { printers.outputFile = QString::fromStdString(dir.file("job.pdf")); }
 
-    TMainForm& createWithOutput(std::vector<std::string> arguments = {})
+    MainWindow& createWithOutput(std::vector<std::string> arguments = {})
     {
-        MainFormServices s = services(std::move(arguments));
+        MainWindowServices s = services(std::move(arguments));
         s.printers = &printers;
         s.helpViewer = &help;
         s.aboutBox = &about;
@@ -36,14 +36,14 @@ protected:
 
 TEST_F(OutputMenuTest, PrintingAnUntitledDocumentMakesAJobNamedMuDai)
 {
-    TMainForm& f = createWithOutput();
-    f.Edit->Document().setText("縦書き");
+    MainWindow& f = createWithOutput();
+    f.editor()->document().setText("縦書き");
     QPrinter* seen = nullptr;
     printers.onPrintDialog = [&](QPrinter& p) {
         seen = &p;
         return true;
     };
-    f.Print1->trigger();
+    f.findChild<QAction*>("printAction")->trigger();
     EXPECT_EQ(printers.printDialogs, 1);
     EXPECT_TRUE(printed());
     ASSERT_NE(seen, nullptr);
@@ -55,18 +55,18 @@ TEST_F(OutputMenuTest, PrintingAnUntitledDocumentMakesAJobNamedMuDai)
 TEST_F(OutputMenuTest, APrintedFileIsNamedAfterItsPathCutToWholeCharacters)
 {
     const std::string path = dir.write("縦書きの長い名前の文書ファイル.txt", "本文");
-    TMainForm& f = createWithOutput({path});
+    MainWindow& f = createWithOutput({path});
     QPrinter* seen = nullptr;
     printers.onPrintDialog = [&](QPrinter& p) {
         seen = &p;
         return true;
     };
-    f.Print1->trigger();
+    f.findChild<QAction*>("printAction")->trigger();
     ASSERT_TRUE(printed());
     ASSERT_NE(seen, nullptr);
     const CodePage& codePage = CodePage::current();
     const std::string name = codePage.fromUnicode(seen->docName());
-    const std::string whole = f.FileName();
+    const std::string whole = f.fileName();
     ASSERT_GT(whole.size(), 31u);
     EXPECT_LE(name.size(), 31u);
     EXPECT_EQ(whole.compare(0, name.size(), name), 0) << "not the start of the path";
@@ -76,8 +76,8 @@ TEST_F(OutputMenuTest, APrintedFileIsNamedAfterItsPathCutToWholeCharacters)
 TEST_F(OutputMenuTest, WithoutAPrinterBothFileMenuPrintItemsReportItAndTheWindowStaysUsable)
 {
     printers.defaultPrinter.clear();
-    TMainForm& f = createWithOutput();
-    for (QAction* item : {f.Print1, f.PrintSetup1})
+    MainWindow& f = createWithOutput();
+    for (QAction* item : {f.findChild<QAction*>("printAction"), f.findChild<QAction*>("printSetupAction")})
         item->trigger();
     ASSERT_EQ(messages.shown.size(), 2u);
     for (const MessageBoxRequest& box : messages.shown) {
@@ -85,28 +85,28 @@ TEST_F(OutputMenuTest, WithoutAPrinterBothFileMenuPrintItemsReportItAndTheWindow
         EXPECT_EQ(box.icon, MessageIcon::Error);
     }
     EXPECT_EQ(printers.printDialogs + printers.pageSetupDialogs, 0);
-    f.Edit->SetSelText("まだ書ける");
-    EXPECT_EQ(f.Edit->Document().text(), "まだ書ける");
+    f.editor()->replaceSelection("まだ書ける");
+    EXPECT_EQ(f.editor()->document().text(), "まだ書ける");
 }
 
 TEST_F(OutputMenuTest, CtrlPOpensThePrintDialog)
 {
-    TMainForm& f = createWithOutput();
+    MainWindow& f = createWithOutput();
     showActive();
     printers.onPrintDialog = [](QPrinter&) { return false; };
-    QTest::keyClick(f.Edit, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(f.editor(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(printers.printDialogs, 1);
     EXPECT_FALSE(printed());
 }
 
 TEST_F(OutputMenuTest, HelpAndAboutGoToTheViewerAndTheBox)
 {
-    TMainForm& f = createWithOutput();
-    f.SearchforHelpOn1->trigger();
+    MainWindow& f = createWithOutput();
+    f.findChild<QAction*>("helpTopicsAction")->trigger();
     ASSERT_EQ(help.opened.size(), 1u);
     EXPECT_TRUE(help.opened[0].toLocalFile().endsWith(QStringLiteral("index.html")));
 
-    f.About1->trigger();
+    f.findChild<QAction*>("aboutAction")->trigger();
     ASSERT_EQ(about.shown.size(), 1u);
     EXPECT_EQ(about.shown[0].name, QStringLiteral("ﾎﾟﾐﾗ"));
     EXPECT_TRUE(about.shown[0].version.startsWith(QStringLiteral("Ver2.00")));
@@ -114,27 +114,27 @@ TEST_F(OutputMenuTest, HelpAndAboutGoToTheViewerAndTheBox)
     EXPECT_EQ(about.owners[0], &f);
 
     about.failWith = QStringLiteral("x");
-    f.About1->trigger();
+    f.findChild<QAction*>("aboutAction")->trigger();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("何故？"));
 }
 
 TEST_F(OutputMenuTest, ACloseAskedForDuringAJobWaitsUntilTheJobIsSpooled)
 {
-    TMainForm& f = createWithOutput();
+    MainWindow& f = createWithOutput();
     showActive();
     std::string text;
     for (int i = 0; i < 150; ++i)
         text += "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で泣いていた。\r\n";
-    f.Edit->Document().setText(text);
+    f.editor()->document().setText(text);
     bool visibleAfterClose = false;
     bool printingAtClose = false;
     QTimer::singleShot(0, &f, [&] {
-        printingAtClose = f.Printing();
+        printingAtClose = f.isPrinting();
         f.close();
         visibleAfterClose = f.isVisible();
     });
-    f.Print1->trigger();
+    f.findChild<QAction*>("printAction")->trigger();
     EXPECT_TRUE(printingAtClose) << "no events ran during the job";
     EXPECT_TRUE(visibleAfterClose);
     EXPECT_TRUE(printed());
@@ -146,23 +146,23 @@ TEST_F(OutputMenuTest, ACloseAskedForDuringAJobWaitsUntilTheJobIsSpooled)
 
 TEST_F(OutputMenuTest, AFileDroppedDuringAJobOpensAfterIt)
 {
-    TMainForm& f = createWithOutput();
+    MainWindow& f = createWithOutput();
     std::string text;
     for (int i = 0; i < 150; ++i)
         text += "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で泣いていた。\r\n";
-    f.Edit->Document().setText(text);
+    f.editor()->document().setText(text);
     const std::string dropped = dir.write("dropped.txt", "落とされた");
     std::string textDuringJob;
     QTimer::singleShot(0, &f, [&] {
-        f.WMDropFiles({dropped});
-        textDuringJob = f.Edit->Document().text();
+        f.openDroppedFiles({dropped});
+        textDuringJob = f.editor()->document().text();
     });
-    f.Print1->trigger();
+    f.findChild<QAction*>("printAction")->trigger();
     EXPECT_EQ(textDuringJob, text);
-    EXPECT_EQ(f.Edit->Document().text(), text);
+    EXPECT_EQ(f.editor()->document().text(), text);
     QTest::qWait(50);
-    EXPECT_EQ(f.Edit->Document().text(), "落とされた");
-    EXPECT_EQ(f.FileName(), dropped);
+    EXPECT_EQ(f.editor()->document().text(), "落とされた");
+    EXPECT_EQ(f.fileName(), dropped);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The Search menu of the main window: its items open the two dialogs, F3 and the dialogs' buttons search the editor.
-#include "MainFormFixture.h"
+#include "MainWindowFixture.h"
 
-#include "platform/TFindDialog.h"
-#include "platform/TReplaceDialog.h"
+#include "platform/FindDialog.h"
+#include "platform/ReplaceDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -11,62 +11,62 @@
 namespace pomira {
 namespace {
 
-using SearchMenuTest = test::MainFormFixture;
+using SearchMenuTest = test::MainWindowFixture;
 
 TEST_F(SearchMenuTest, ItemsOpenTheirDialogsAndF3SearchesWithTheFindDialog)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
-    ASSERT_NE(f.FindDialog, nullptr);
-    ASSERT_NE(f.ReplaceDialog, nullptr);
-    EXPECT_EQ(f.FindDialog->Options(), (TFindOptions{TFindOption::frDown, TFindOption::frHideUpDown}));
-    EXPECT_EQ(f.ReplaceDialog->Options(), (TFindOptions{TFindOption::frDown, TFindOption::frDisableUpDown}));
+    ASSERT_NE(f.findDialog(), nullptr);
+    ASSERT_NE(f.replaceDialog(), nullptr);
+    EXPECT_EQ(f.findDialog()->options(), (FindOptions{FindOption::frDown, FindOption::frHideUpDown}));
+    EXPECT_EQ(f.replaceDialog()->options(), (FindOptions{FindOption::frDown, FindOption::frDisableUpDown}));
 
-    f.Edit->Document().setText("find me, find me, find me");
-    f.FindText1->trigger();
-    f.Replace1->trigger();
-    EXPECT_TRUE(f.FindDialog->isVisible());
-    EXPECT_TRUE(f.ReplaceDialog->isVisible());
+    f.editor()->document().setText("find me, find me, find me");
+    f.findChild<QAction*>("findAction")->trigger();
+    f.findChild<QAction*>("replaceAction")->trigger();
+    EXPECT_TRUE(f.findDialog()->isVisible());
+    EXPECT_TRUE(f.replaceDialog()->isVisible());
 
-    f.FindDialog->findEdit()->setText(QStringLiteral("find"));
-    f.FindDialog->findNextButton()->click();
-    EXPECT_EQ(f.Edit->SelStart(), 0);
-    EXPECT_EQ(f.Edit->SelLength(), 4);
+    f.findDialog()->findEdit()->setText(QStringLiteral("find"));
+    f.findDialog()->findNextButton()->click();
+    EXPECT_EQ(f.editor()->selectionStart(), 0);
+    EXPECT_EQ(f.editor()->selectionLength(), 4);
 
-    f.ReplaceDialog->findEdit()->setText(QStringLiteral("me"));
-    f.ReplaceDialog->findNextButton()->click();
-    EXPECT_EQ(f.Edit->SelStart(), 5);
+    f.replaceDialog()->findEdit()->setText(QStringLiteral("me"));
+    f.replaceDialog()->findNextButton()->click();
+    EXPECT_EQ(f.editor()->selectionStart(), 5);
 
     // F3 in the editor goes on with the find dialog's text, not the replace dialog's.
-    f.Edit->setFocus();
-    QTest::keyClick(f.Edit, Qt::Key_F3);
-    EXPECT_EQ(f.Edit->SelStart(), 9);
-    EXPECT_EQ(f.Edit->SelLength(), 4);
-    f.FindDialog->CloseDialog();
-    QTest::keyClick(f.Edit, Qt::Key_F3);
-    EXPECT_EQ(f.Edit->SelStart(), 18);
-    QTest::keyClick(f.Edit, Qt::Key_F3);
+    f.editor()->setFocus();
+    QTest::keyClick(f.editor(), Qt::Key_F3);
+    EXPECT_EQ(f.editor()->selectionStart(), 9);
+    EXPECT_EQ(f.editor()->selectionLength(), 4);
+    f.findDialog()->closeDialog();
+    QTest::keyClick(f.editor(), Qt::Key_F3);
+    EXPECT_EQ(f.editor()->selectionStart(), 18);
+    QTest::keyClick(f.editor(), Qt::Key_F3);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("\"find\"が見つかりません"));
-    EXPECT_EQ(f.Edit->SelStart(), 18);
+    EXPECT_EQ(f.editor()->selectionStart(), 18);
 }
 
 TEST_F(SearchMenuTest, ReplaceAllFromTheDialogIsOneUndoStep)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     showActive();
-    f.Edit->Document().setText("a-a-a");
-    f.Replace1->trigger();
-    f.ReplaceDialog->findEdit()->setText(QStringLiteral("a"));
-    f.ReplaceDialog->replaceEdit()->setText(QStringLiteral("bb"));
-    f.ReplaceDialog->replaceAllButton()->click();
-    EXPECT_EQ(f.Edit->Document().text(), "bb-bb-bb");
+    f.editor()->document().setText("a-a-a");
+    f.findChild<QAction*>("replaceAction")->trigger();
+    f.replaceDialog()->findEdit()->setText(QStringLiteral("a"));
+    f.replaceDialog()->replaceEdit()->setText(QStringLiteral("bb"));
+    f.replaceDialog()->replaceAllButton()->click();
+    EXPECT_EQ(f.editor()->document().text(), "bb-bb-bb");
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("3回の置換を行いました。"));
     EXPECT_TRUE(f.updatesEnabled());
-    EXPECT_TRUE(f.Edit->Modified());
-    f.Edit->Undo();
-    EXPECT_EQ(f.Edit->Document().text(), "a-a-a");
+    EXPECT_TRUE(f.editor()->isModified());
+    f.editor()->undo();
+    EXPECT_EQ(f.editor()->document().text(), "a-a-a");
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 // The main window opens, applies and writes the stored settings at start-up and close.
 #include "settings/SettingsStore.h"
-#include "tests/app/MainFormFixture.h"
+#include "tests/app/MainWindowFixture.h"
 
 namespace pomira::test {
 namespace {
 
 const QString SettingsPath = QStringLiteral("Software\\Tarvix\\Pomira\\Settings");
 
-class SettingsWiringTest : public MainFormFixture {
+class SettingsWiringTest : public MainWindowFixture {
 protected:
     QString stored(const char* name) const
     {
@@ -33,18 +33,18 @@ TEST_F(SettingsWiringTest, StoredWrapAndFontReachTheMenuAndTheEditor)
     registry.put(SettingsPath, QStringLiteral("Return"), RegValue::string(QStringLiteral("0")));
     registry.put(SettingsPath, QStringLiteral("FontSize"), RegValue::string(QStringLiteral("20")));
     registry.put(SettingsPath, QStringLiteral("FontStyle"), RegValue::string(QStringLiteral("I")));
-    TMainForm& f = create();
+    MainWindow& f = create();
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_FALSE(f.WordWrap1->isChecked());
-    EXPECT_FALSE(f.Edit->WordWrap());
-    EXPECT_TRUE(f.Edit->VerticalLayout());
-    EXPECT_EQ(f.Edit->Font().size(96), 20);
-    EXPECT_TRUE(f.Edit->Font().italic);
+    EXPECT_FALSE(f.findChild<QAction*>("wordWrapAction")->isChecked());
+    EXPECT_FALSE(f.editor()->wordWrap());
+    EXPECT_TRUE(f.editor()->isVertical());
+    EXPECT_EQ(f.editor()->editorFont().size(96), 20);
+    EXPECT_TRUE(f.editor()->editorFont().italic);
 }
 
 TEST_F(SettingsWiringTest, CompletedCloseWritesTheSettingsAndReleasesTheStore)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
     ASSERT_NE(RegIni, nullptr);
     EXPECT_TRUE(f.close());
@@ -57,7 +57,7 @@ TEST_F(SettingsWiringTest, CompletedCloseWritesTheSettingsAndReleasesTheStore)
 // The values before the refused one stay written; the program ends all the same.
 TEST_F(SettingsWiringTest, RefusedWriteIsReportedAndTheWindowClosesAnyway)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
     registry.refuseValue = QStringLiteral("FontColor");
     EXPECT_TRUE(f.close());
@@ -74,10 +74,10 @@ TEST_F(SettingsWiringTest, WrongTypeStopsStartUpButTheWindowOpensAndTheCloseRepa
 {
     registry.put(SettingsPath, QStringLiteral("FontSize"), RegValue::dword(14));
     registry.put(SettingsPath, QStringLiteral("FontColor"), RegValue::string(QStringLiteral("255")));
-    TMainForm& f = create();
+    MainWindow& f = create();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("'FontSize' のﾃﾞｰﾀ型が不正です."));
-    EXPECT_EQ(f.Edit->Font().color, clWindowText);
+    EXPECT_EQ(f.editor()->editorFont().color, kWindowTextColor);
     f.show();
     EXPECT_TRUE(f.close());
     EXPECT_EQ(*registry.find(SettingsPath, u"FontSize"), RegValue::string(QStringLiteral("12")));
@@ -86,7 +86,7 @@ TEST_F(SettingsWiringTest, WrongTypeStopsStartUpButTheWindowOpensAndTheCloseRepa
 TEST_F(SettingsWiringTest, StoreNeverOpenedWritesNothing)
 {
     failingStep = "command line";
-    TMainForm& f = create();
+    MainWindow& f = create();
     EXPECT_EQ(RegIni, nullptr);
     f.show();
     registry.writes = 0;

@@ -1,5 +1,5 @@
 // The start-up and close order, their failures, Exit and the end of the session.
-#include "MainFormFixture.h"
+#include "MainWindowFixture.h"
 #include "platform/RegistryHive.h"
 #include "platform/SessionManager.h"
 #include "settings/SettingsStore.h"
@@ -22,16 +22,16 @@ const std::vector<std::string> createSteps = {"accept drops", "vertical layout",
                                               "open settings", "greeting", "apply settings"};
 const std::vector<std::string> closeSteps = {"close guard", "close action", "write settings"};
 
-using StartCloseTest = MainFormFixture;
+using StartCloseTest = MainWindowFixture;
 
 TEST_F(StartCloseTest, StartUpRunsEveryStepInOrderWithoutABox)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     EXPECT_EQ(steps, createSteps);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(MainForm, &f);
     EXPECT_TRUE(f.acceptDrops());
-    EXPECT_FALSE(f.Edit->Modified());
+    EXPECT_FALSE(f.editor()->isModified());
     EXPECT_FALSE(f.isVisible());
     form.reset();
     EXPECT_EQ(MainForm, nullptr);
@@ -49,7 +49,7 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
         formSetDuringBox = MainForm != nullptr;
         formVisibleDuringBox = MainForm != nullptr && MainForm->isVisible();
     };
-    TMainForm& f = create();
+    MainWindow& f = create();
 
     EXPECT_EQ(steps, std::vector<std::string>(createSteps.begin(), createSteps.begin() + qsizetype(failing) + 1));
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -65,7 +65,7 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
     f.show();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("無題 - ﾎﾟﾐﾗ"));
-    EXPECT_FALSE(application.Terminated());
+    EXPECT_FALSE(application.isTerminated());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, FailingStartUpStep, ::testing::Range<size_t>(0, 7));
@@ -81,25 +81,25 @@ TEST_F(StartCloseTest, ErrorTextEndingInAPeriodGetsNoSecondOne)
 
 TEST_F(StartCloseTest, CloseRunsTheCloseStepsAndEndsTheProgram)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
     steps.clear();
     EXPECT_TRUE(f.close());
     EXPECT_EQ(steps, closeSteps);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(application.Terminated());
+    EXPECT_TRUE(application.isTerminated());
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(StartCloseTest, ExitClosesTheWindowAsTheCloseBoxDoes)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
     steps.clear();
-    f.Exit1->trigger();
+    f.findChild<QAction*>("exitAction")->trigger();
     EXPECT_EQ(steps, closeSteps);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(application.Terminated());
+    EXPECT_TRUE(application.isTerminated());
 }
 
 // Settings that cannot be written are reported once after the save prompt; the close goes on and
@@ -124,16 +124,16 @@ TEST_P(UnwritableSettings, AreReportedOnceAndTheProgramEnds)
 {
     const SettingsFailure& failure = settingsFailures[std::get<0>(GetParam())];
     const bool viaExit = std::get<1>(GetParam());
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
-    f.Edit->SetSelText("メモ");
+    f.editor()->replaceSelection("メモ");
     failure.arrange(registry);
     registry.writes = 0;
     steps.clear();
     messages.answers = {MessageAnswer::No};
 
     if (viaExit)
-        f.Exit1->trigger();
+        f.findChild<QAction*>("exitAction")->trigger();
     else
         f.close();
 
@@ -145,7 +145,7 @@ TEST_P(UnwritableSettings, AreReportedOnceAndTheProgramEnds)
     EXPECT_EQ(steps, closeSteps);
     EXPECT_EQ(registry.writes, failure.written);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(application.Terminated());
+    EXPECT_TRUE(application.isTerminated());
     EXPECT_EQ(RegIni, nullptr);
 }
 
@@ -214,17 +214,17 @@ TEST_P(UnwritableHiveClose, IsReportedOnceAndTheProgramEnds)
     };
     const std::vector<std::string> files = before();
 
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
     // Start-up step 5 on that hive.
-    OpenSettings(&hive);
+    openSettings(&hive);
     f.close();
 
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｷｰ Settings の作成に失敗しました."));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(application.Terminated());
+    EXPECT_TRUE(application.isTerminated());
     EXPECT_EQ(before(), files);
     if (std::string(hiveCase.name) == "SelfLinkingFile") {
         EXPECT_EQ(std::filesystem::read_symlink(home.file("pomira/hkcu.reg")), "hkcu.reg");
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnwritableHiveClose, ::testing::Range(0, int(std
 // A failure before the close is agreed keeps the window; the next close starts again.
 TEST_F(StartCloseTest, FailureBeforeTheCloseIsAgreedKeepsTheWindow)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
     steps.clear();
     failingStep = "close guard";
@@ -246,7 +246,7 @@ TEST_F(StartCloseTest, FailureBeforeTheCloseIsAgreedKeepsTheWindow)
     EXPECT_FALSE(f.close());
     EXPECT_EQ(steps, std::vector<std::string>{"close guard"});
     EXPECT_TRUE(f.isVisible());
-    EXPECT_FALSE(application.Terminated());
+    EXPECT_FALSE(application.isTerminated());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("確認できません."));
     EXPECT_NE(RegIni, nullptr);
@@ -256,33 +256,33 @@ TEST_F(StartCloseTest, FailureBeforeTheCloseIsAgreedKeepsTheWindow)
     EXPECT_TRUE(f.close());
     EXPECT_EQ(steps, closeSteps);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(application.Terminated());
+    EXPECT_TRUE(application.isTerminated());
     EXPECT_NE(registry.find(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("Return")), nullptr);
 }
 
 // Exit asks before unsaved text is lost, exactly as the close box does.
 TEST_F(StartCloseTest, ExitWithChangedTextAsksAndCancelKeepsTheProgram)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
-    f.Edit->SetSelText("メモ");
+    f.editor()->replaceSelection("メモ");
     steps.clear();
     messages.answers = {MessageAnswer::Cancel};
-    f.Exit1->trigger();
+    f.findChild<QAction*>("exitAction")->trigger();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoCancel);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ 無題 の内容が変更されています。\r\r変更を保存しますか？"));
     EXPECT_TRUE(f.isVisible());
-    EXPECT_FALSE(application.Terminated());
-    EXPECT_TRUE(f.Edit->Modified());
+    EXPECT_FALSE(application.isTerminated());
+    EXPECT_TRUE(f.editor()->isModified());
     EXPECT_EQ(steps, std::vector<std::string>{"close guard"});
     EXPECT_EQ(registry.find(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("Return")), nullptr);
 
     messages.answers = {MessageAnswer::No};
-    f.Exit1->trigger();
+    f.findChild<QAction*>("exitAction")->trigger();
     EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(application.Terminated());
+    EXPECT_TRUE(application.isTerminated());
     EXPECT_NE(registry.find(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("Return")), nullptr);
 }
 
@@ -290,26 +290,26 @@ TEST_F(StartCloseTest, ExitWithChangedTextAsksAndCancelKeepsTheProgram)
 // program ask; Cancel keeps the session from ending.
 TEST_F(StartCloseTest, SessionEndWithChangedTextAsksWhenItMay)
 {
-    TMainForm& f = create();
-    f.Edit->SetSelText("メモ");
+    MainWindow& f = create();
+    f.editor()->replaceSelection("メモ");
     messages.answers = {MessageAnswer::Cancel, MessageAnswer::No};
-    EXPECT_FALSE(f.QueryEndSession(true));
-    EXPECT_TRUE(f.QueryEndSession(true));
+    EXPECT_FALSE(f.mayEndSession(true));
+    EXPECT_TRUE(f.mayEndSession(true));
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoCancel);
-    EXPECT_TRUE(f.Edit->Modified());
+    EXPECT_TRUE(f.editor()->isModified());
     EXPECT_EQ(registry.find(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("Return")), nullptr);
 }
 
 TEST_F(StartCloseTest, SessionEndsWithoutAQuestionWhenNothingIsAtStake)
 {
-    TMainForm& f = create();
-    EXPECT_TRUE(f.QueryEndSession(true));
-    f.Edit->SetSelText("abc");
-    ASSERT_TRUE(f.Edit->Modified());
+    MainWindow& f = create();
+    EXPECT_TRUE(f.mayEndSession(true));
+    f.editor()->replaceSelection("abc");
+    ASSERT_TRUE(f.editor()->isModified());
     // Without interaction nothing may be asked and nothing is written.
     steps.clear();
-    EXPECT_TRUE(f.QueryEndSession(false));
+    EXPECT_TRUE(f.mayEndSession(false));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(steps.empty());
 }
@@ -335,13 +335,13 @@ const char16_t* const settingsKey = u"Software\\Tarvix\\Pomira\\Settings";
 // tells the program to quit, which closes its window) asks nothing more and writes the settings.
 TEST_F(StartCloseTest, SessionEndAsksOnceAndNoEndsTheProgramWithItsSettings)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
-    f.Edit->SetSelText("メモ");
+    f.editor()->replaceSelection("メモ");
     FakeSessionManager manager;
     messages.answers = {MessageAnswer::No};
 
-    f.CommitData(manager);
+    f.commitData(manager);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoCancel);
     EXPECT_EQ(manager.cancels, 0);
@@ -350,25 +350,25 @@ TEST_F(StartCloseTest, SessionEndAsksOnceAndNoEndsTheProgramWithItsSettings)
     EXPECT_EQ(registry.find(settingsKey, QStringLiteral("Return")), nullptr);
 
     // A second request during the same shutdown.
-    f.CommitData(manager);
+    f.commitData(manager);
     steps.clear();
     EXPECT_TRUE(f.close());
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(manager.cancels, 0);
     EXPECT_EQ(steps, closeSteps);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(application.Terminated());
+    EXPECT_TRUE(application.isTerminated());
     EXPECT_NE(registry.find(settingsKey, QStringLiteral("Return")), nullptr);
 }
 
 TEST_F(StartCloseTest, SessionEndCancelledKeepsTheProgramAndTheNextCloseAsksAgain)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
-    f.Edit->SetSelText("メモ");
+    f.editor()->replaceSelection("メモ");
     FakeSessionManager manager;
     messages.answers = {MessageAnswer::Cancel};
-    f.CommitData(manager);
+    f.commitData(manager);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(manager.cancels, 1);
     EXPECT_EQ(manager.releases, 1);
@@ -377,30 +377,30 @@ TEST_F(StartCloseTest, SessionEndCancelledKeepsTheProgramAndTheNextCloseAsksAgai
     EXPECT_FALSE(f.close());
     EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_TRUE(f.isVisible());
-    EXPECT_FALSE(application.Terminated());
-    EXPECT_TRUE(f.Edit->Modified());
+    EXPECT_FALSE(application.isTerminated());
+    EXPECT_TRUE(f.editor()->isModified());
 }
 
 // Another program may cancel the shutdown after this one agreed: text typed afterwards is asked
 // about again, by the close box and by the next session end.
 TEST_F(StartCloseTest, AgreedSessionEndNoLongerHoldsOnceTheTextChanges)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
-    f.Edit->SetSelText("メモ");
+    f.editor()->replaceSelection("メモ");
     FakeSessionManager manager;
     messages.answers = {MessageAnswer::No};
-    f.CommitData(manager);
+    f.commitData(manager);
     ASSERT_EQ(messages.shown.size(), 1u);
 
-    f.Edit->SetSelText("追加");
+    f.editor()->replaceSelection("追加");
     messages.answers = {MessageAnswer::Cancel};
     EXPECT_FALSE(f.close());
     EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_TRUE(f.isVisible());
 
     messages.answers = {MessageAnswer::Cancel};
-    f.CommitData(manager);
+    f.commitData(manager);
     EXPECT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(manager.cancels, 1);
 }
@@ -409,27 +409,27 @@ TEST_F(StartCloseTest, AgreedSessionEndNoLongerHoldsOnceTheTextChanges)
 // the close that follows asks nothing either.
 TEST_F(StartCloseTest, SessionEndWithoutAQuestionEndsWithoutOne)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
     FakeSessionManager manager;
-    f.CommitData(manager);
+    f.commitData(manager);
     // The manager is not kept waiting for a turn to ask that the program does not need.
     EXPECT_EQ(manager.interactionRequests, 0);
 
-    f.Edit->SetSelText("メモ");
+    f.editor()->replaceSelection("メモ");
     manager.interaction = false;
-    f.CommitData(manager);
+    f.commitData(manager);
     EXPECT_EQ(manager.interactionRequests, 1);
     EXPECT_EQ(manager.releases, 0);
     EXPECT_EQ(manager.cancels, 0);
     EXPECT_TRUE(f.close());
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(application.Terminated());
+    EXPECT_TRUE(application.isTerminated());
 }
 
 TEST_F(StartCloseTest, WindowManagerPlacesTheWindowAtASizeThatFitsTheScreen)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     EXPECT_FALSE(f.testAttribute(Qt::WA_Moved));
     const QRect screen = f.screen()->availableGeometry();
     EXPECT_GT(f.width(), screen.width() / 3);
@@ -443,18 +443,18 @@ TEST_F(StartCloseTest, AReplacedWindowLeavesTheNewOnesIconTextHookInPlace)
 {
     create();
     auto older = std::move(form);
-    TMainForm& newer = create();
+    MainWindow& newer = create();
     older.reset();
     EXPECT_EQ(MainForm, &newer);
-    application.SetTitle(QStringLiteral("b.txt - ﾎﾟﾐﾗ"));
+    application.setTitle(QStringLiteral("b.txt - ﾎﾟﾐﾗ"));
     EXPECT_EQ(newer.windowIconText(), QStringLiteral("b.txt - ﾎﾟﾐﾗ"));
 }
 
 TEST_F(StartCloseTest, TitleChangesShowAsTheIconText)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     EXPECT_EQ(f.windowIconText(), QStringLiteral("無題 - ﾎﾟﾐﾗ"));
-    application.SetTitle(QStringLiteral("メモ.txt - ﾎﾟﾐﾗ"));
+    application.setTitle(QStringLiteral("メモ.txt - ﾎﾟﾐﾗ"));
     EXPECT_EQ(f.windowIconText(), QStringLiteral("メモ.txt - ﾎﾟﾐﾗ"));
 }
 

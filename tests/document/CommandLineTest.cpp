@@ -16,8 +16,8 @@ protected:
     bool startWith(const std::string& argument)
     {
         return run([&] {
-            doc.MarkUntitled();
-            doc.OpenCommandLineFile(argument);
+            doc.markUntitled();
+            doc.openCommandLineFile(argument);
         });
     }
 
@@ -30,15 +30,15 @@ TEST_F(CommandLine, ARelativeNameStaysRelativeInCaptionAndPrompt)
     std::filesystem::create_directory(dir.file("sub"));
     dir.write("sub/rel.txt", "line\n");
     ASSERT_TRUE(startWith("sub/rel.txt"));
-    EXPECT_EQ(doc.FileName(), "sub/rel.txt");
-    EXPECT_EQ(edit.Document().text(), "line\r\n");
+    EXPECT_EQ(doc.fileName(), "sub/rel.txt");
+    EXPECT_EQ(edit.document().text(), "line\r\n");
     EXPECT_EQ(form.windowTitle(), u"sub/rel.txt - ﾎﾟﾐﾗ");
-    EXPECT_EQ(app.Title(), u"rel.txt - ﾎﾟﾐﾗ");
-    EXPECT_FALSE(edit.Modified());
+    EXPECT_EQ(app.title(), u"rel.txt - ﾎﾟﾐﾗ");
+    EXPECT_FALSE(edit.isModified());
 
     type("x");
     messages.answers = {MessageAnswer::Yes};
-    ASSERT_TRUE(run([&] { EXPECT_TRUE(doc.CloseQuery()); }));
+    ASSERT_TRUE(run([&] { EXPECT_TRUE(doc.closeQuery()); }));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, u"ﾌｧｲﾙ sub/rel.txt の内容が変更されています。\r\r変更を保存しますか？");
     EXPECT_EQ(TempDir::read(dir.file("sub/rel.txt")), "line\r\nx");
@@ -53,7 +53,7 @@ TEST_F(CommandLine, TheOpenDialogStartsAtTheDocumentWhereverItCameFrom)
     const std::string chosen = dir.write("c.txt", "c");
     auto openProposal = [&] {
         dialogs.shown.clear();
-        EXPECT_TRUE(run([&] { doc.Open1Click(); })); // cancelled
+        EXPECT_TRUE(run([&] { doc.open(); })); // cancelled
         return dialogs.shown.empty() ? std::string("(no dialog)") : dialogs.shown.back().fileName;
     };
 
@@ -65,21 +65,21 @@ TEST_F(CommandLine, TheOpenDialogStartsAtTheDocumentWhereverItCameFrom)
     // A relative command-line name is proposed as the whole path it names.
     ASSERT_TRUE(startWith("sub/rel.txt"));
     EXPECT_EQ(openProposal(), dir.file("sub/rel.txt"));
-    EXPECT_EQ(doc.FileName(), "sub/rel.txt");
+    EXPECT_EQ(doc.fileName(), "sub/rel.txt");
 
-    ASSERT_TRUE(run([&] { doc.WMDropFiles({dropped}); }));
+    ASSERT_TRUE(run([&] { doc.openDroppedFiles({dropped}); }));
     EXPECT_EQ(openProposal(), dropped);
 
     // A choice made in the dialog, then the document saved elsewhere.
     dialogs.answers = {chosen};
-    ASSERT_TRUE(run([&] { doc.Open1Click(); }));
+    ASSERT_TRUE(run([&] { doc.open(); }));
     const std::string savedAs = dir.file("sub/d.txt");
     dialogs.answers = {savedAs};
-    ASSERT_TRUE(run([&] { doc.SaveAs1Click(); }));
+    ASSERT_TRUE(run([&] { doc.saveAs(); }));
     EXPECT_EQ(openProposal(), savedAs);
 
     // Untitled again: the dialog's own previous choice and its folder.
-    ASSERT_TRUE(run([&] { doc.New1Click(); }));
+    ASSERT_TRUE(run([&] { doc.newDocument(); }));
     EXPECT_EQ(openProposal(), chosen);
     EXPECT_EQ(dialogs.shown.back().folder, dir.path());
 }
@@ -87,7 +87,7 @@ TEST_F(CommandLine, TheOpenDialogStartsAtTheDocumentWhereverItCameFrom)
 TEST_F(CommandLine, AnEmptyArgumentOpensNothing)
 {
     ASSERT_TRUE(startWith(""));
-    EXPECT_TRUE(doc.Untitled());
+    EXPECT_TRUE(doc.isUntitled());
     EXPECT_EQ(form.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -104,9 +104,9 @@ TEST_F(CommandLine, AFileThatCannotBeOpenedIsReportedAndTheDocumentStaysUntitled
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(argument) + u" は開けません."_qs);
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
         EXPECT_EQ(messages.shown[0].caption, u"無題 - ﾎﾟﾐﾗ");
-        EXPECT_TRUE(doc.Untitled());
+        EXPECT_TRUE(doc.isUntitled());
         EXPECT_EQ(form.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
-        EXPECT_EQ(edit.Document().length(), 0);
+        EXPECT_EQ(edit.document().length(), 0);
     }
 }
 
@@ -114,10 +114,10 @@ TEST_F(CommandLine, AFileNamedLikeTheUntitledMarkerLoadsButStaysUntitled)
 {
     dir.write("無題", "中身");
     ASSERT_TRUE(startWith("無題"));
-    EXPECT_EQ(edit.Document().text(), "中身");
-    EXPECT_TRUE(doc.Untitled());
+    EXPECT_EQ(edit.document().text(), "中身");
+    EXPECT_TRUE(doc.isUntitled());
 
-    ASSERT_TRUE(run([&] { doc.Save1Click(); })); // asks for a name; cancelled
+    ASSERT_TRUE(run([&] { doc.save(); })); // asks for a name; cancelled
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].fileName, "無題.txt");
     EXPECT_EQ(TempDir::read(dir.file("無題")), "中身");

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "document/DocumentCommands.h"
-#include "editor/TRichEdit.h"
-#include "platform/TApplication.h"
-#include "platform/TFileDialog.h"
+#include "editor/VerticalTextEdit.h"
+#include "platform/Application.h"
+#include "platform/FileDialog.h"
 #include "platform/fakes/FakeFileDialogService.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/TempDir.h"
@@ -23,28 +23,28 @@ protected:
         : edit(&form), app(messages), openDialog(FileDialogKind::Open, dialogs, &form),
           saveDialog(FileDialogKind::Save, dialogs, &form), doc(form, edit, app, openDialog, saveDialog)
     {
-        DocumentCommands::SetUpOpenDialog(openDialog);
-        DocumentCommands::SetUpSaveDialog(saveDialog);
-        app.SetTitle(QStringLiteral("ﾎﾟﾐﾗ"));
-        app.SetMainWindow(&form);
-        doc.MarkUntitled();
+        DocumentCommands::setUpOpenDialog(openDialog);
+        DocumentCommands::setUpSaveDialog(saveDialog);
+        app.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));
+        app.setMainWindow(&form);
+        doc.markUntitled();
     }
 
     // Runs a command as the form's handlers do: an exception goes to the error report.
-    bool run(const std::function<void()>& command) { return app.Guard(command); }
+    bool run(const std::function<void()>& command) { return app.guard(command); }
 
     // Types `text` at the end, as the user would.
     void type(std::string_view text)
     {
-        edit.SetSelStart(edit.Document().length());
-        edit.SetSelText(text);
+        edit.setSelectionStart(edit.document().length());
+        edit.replaceSelection(text);
     }
 
     // Back to an empty untitled document with no boxes or dialogs recorded.
     void fresh()
     {
-        edit.SetModified(false);
-        doc.ResetDocument();
+        edit.setModified(false);
+        doc.resetDocument();
         messages.shown.clear();
         messages.answers.clear();
         dialogs.shown.clear();
@@ -56,7 +56,7 @@ protected:
     {
         const std::string path = dir.write(name, text);
         dialogs.answers.push_back(path);
-        doc.Open1Click();
+        doc.open();
         type("+");
         dialogs.shown.clear();
         return path;
@@ -73,12 +73,12 @@ protected:
 
     TempDir dir;
     QWidget form;
-    TRichEdit edit;
+    VerticalTextEdit edit;
     FakeMessageService messages;
-    TApplication app;
+    Application app;
     FakeFileDialogService dialogs;
-    TFileDialog openDialog;
-    TFileDialog saveDialog;
+    FileDialog openDialog;
+    FileDialog saveDialog;
     DocumentCommands doc;
 };
 

@@ -50,15 +50,15 @@ TEST(FileNameRules, CaptionAndApplicationTitle)
         {utf8(), "/tmp/\xff\xfe.txt", u"/tmp/\uFFFD\uFFFD.txt - ﾎﾟﾐﾗ"_qs, u"\uFFFD\uFFFD.txt - ﾎﾟﾐﾗ"_qs},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WindowCaption(c.fileName, c.codePage), c.caption) << c.fileName;
-        EXPECT_EQ(ApplicationTitle(c.fileName, c.codePage), c.title) << c.fileName;
+        EXPECT_EQ(windowCaption(c.fileName, c.codePage), c.caption) << c.fileName;
+        EXPECT_EQ(applicationTitle(c.fileName, c.codePage), c.title) << c.fileName;
     }
 }
 
 TEST(FileNameRules, UntitledMarkerIsInTheCodePage)
 {
-    EXPECT_EQ(UntitledFileName(utf8()), "無題");
-    EXPECT_EQ(UntitledFileName(cp932()), "\x96\xb3\x91\xe8");
+    EXPECT_EQ(untitledFileName(utf8()), "無題");
+    EXPECT_EQ(untitledFileName(cp932()), "\x96\xb3\x91\xe8");
 }
 
 TEST(FileNameRules, SaveAsProposal)
@@ -81,16 +81,16 @@ TEST(FileNameRules, SaveAsProposal)
         {cp932(), "/doc.d/\x95\x5c.txt", "/doc.d/\x95\x5c.txt"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SaveAsProposal(c.fileName, c.codePage), c.proposal) << c.fileName;
+        EXPECT_EQ(saveAsProposal(c.fileName, c.codePage), c.proposal) << c.fileName;
 }
 
 TEST(FileNameRules, SaveChangesPromptNamesTheWholePath)
 {
-    EXPECT_EQ(SaveChangesPrompt("/home/kana/メモ.txt", utf8()),
+    EXPECT_EQ(saveChangesPrompt("/home/kana/メモ.txt", utf8()),
               u"ﾌｧｲﾙ /home/kana/メモ.txt の内容が変更されています。\r\r変更を保存しますか？"_qs);
-    EXPECT_EQ(SaveChangesPrompt(UntitledFileName(cp932()), cp932()),
+    EXPECT_EQ(saveChangesPrompt(untitledFileName(cp932()), cp932()),
               u"ﾌｧｲﾙ 無題 の内容が変更されています。\r\r変更を保存しますか？"_qs);
-    EXPECT_EQ(SaveChangesPrompt("/home/kana/日本語名.txt", cp932()),
+    EXPECT_EQ(saveChangesPrompt("/home/kana/日本語名.txt", cp932()),
               u"ﾌｧｲﾙ /home/kana/日本語名.txt の内容が変更されています。\r\r変更を保存しますか？"_qs);
 }
 
@@ -99,7 +99,7 @@ TEST(FileNameRules, BracketStarInANameShowsLiterally)
     QWidget window;
     window.winId(); // a native window, so the shown title can be read back
     for (const QString& caption : {u"/doc/a[*]b.txt - ﾎﾟﾐﾗ"_qs, u"[*][*] - ﾎﾟﾐﾗ"_qs, u"無題 - ﾎﾟﾐﾗ"_qs}) {
-        window.setWindowTitle(EscapeWindowTitle(caption));
+        window.setWindowTitle(escapeWindowTitle(caption));
         ASSERT_NE(window.windowHandle(), nullptr);
         EXPECT_EQ(window.windowHandle()->title(), caption);
     }

@@ -1,8 +1,8 @@
 // The document commands as the main window runs them: start-up, menu items, keys, drops and closing.
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "platform/Exception.h"
-#include "platform/TApplication.h"
-#include "platform/TFileDialog.h"
+#include "platform/Application.h"
+#include "platform/FileDialog.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/FakeWindowServices.h"
 #include "tests/support/TempDir.h"
@@ -22,14 +22,14 @@ namespace {
 
 class MainFormFlow : public ::testing::Test {
 protected:
-    MainFormFlow() { application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
+    MainFormFlow() { application.setTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
 
-    TMainForm& create(std::vector<std::string> arguments = {})
+    MainWindow& create(std::vector<std::string> arguments = {})
     {
-        MainFormServices services = fakes.services(application, std::move(arguments));
+        MainWindowServices services = fakes.services(application, std::move(arguments));
         services.onStep = [this](std::string_view step) { steps.emplace_back(step); };
-        form = std::make_unique<TMainForm>(std::move(services));
-        application.SetMainWindow(form.get());
+        form = std::make_unique<MainWindow>(std::move(services));
+        application.setMainWindow(form.get());
         return *form;
     }
 
@@ -51,26 +51,26 @@ protected:
 
     TempDir dir;
     FakeMessageService messages;
-    TApplication application{messages};
+    Application application{messages};
     FakeWindowServices fakes;
     FakeFileDialogService& dialogs = fakes.fileDialogs;
     FakeRegistry& registry = fakes.registry;
     std::vector<std::string> steps;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(MainFormFlow, StartsUntitledOrWithTheCommandLineFile)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     EXPECT_EQ(f.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
-    EXPECT_EQ(application.Title(), u"無題 - ﾎﾟﾐﾗ");
+    EXPECT_EQ(application.title(), u"無題 - ﾎﾟﾐﾗ");
     EXPECT_EQ(f.windowIconText(), u"無題 - ﾎﾟﾐﾗ");
-    EXPECT_EQ(f.FileName(), "無題");
+    EXPECT_EQ(f.fileName(), "無題");
 
     const std::string path = dir.write("縦書き.txt", "本文\n");
-    TMainForm& g = create({path, "ignored"});
-    EXPECT_EQ(g.FileName(), path);
-    EXPECT_EQ(g.Edit->Document().text(), "本文\r\n");
+    MainWindow& g = create({path, "ignored"});
+    EXPECT_EQ(g.fileName(), path);
+    EXPECT_EQ(g.editor()->document().text(), "本文\r\n");
     EXPECT_EQ(g.windowTitle(), QString::fromStdString(path) + u" - ﾎﾟﾐﾗ"_qs);
     EXPECT_EQ(g.windowIconText(), u"縦書き.txt - ﾎﾟﾐﾗ");
     EXPECT_TRUE(messages.shown.empty());
@@ -81,7 +81,7 @@ TEST_F(MainFormFlow, AMissingCommandLineFileIsReportedBeforeTheWindowAndStopsSta
     const std::string missing = dir.file("ない.txt");
     bool visibleDuringBox = true;
     messages.onShow = [&](const MessageBoxRequest&) { visibleDuringBox = MainForm && MainForm->isVisible(); };
-    TMainForm& f = create({missing});
+    MainWindow& f = create({missing});
 
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(missing) + u" は開けません."_qs);
@@ -89,19 +89,19 @@ TEST_F(MainFormFlow, AMissingCommandLineFileIsReportedBeforeTheWindowAndStopsSta
     EXPECT_FALSE(visibleDuringBox);
     EXPECT_EQ(steps.back(), "command line");
     EXPECT_EQ(f.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
-    EXPECT_EQ(f.Edit->Document().length(), 0);
+    EXPECT_EQ(f.editor()->document().length(), 0);
 }
 
 TEST_F(MainFormFlow, MenuItemsAndKeysReachTheCommands)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.Edit->setFocus();
+    f.editor()->setFocus();
 
     // Ctrl+S on an untitled document asks for a name; cancelled.
-    QTest::keyClick(f.Edit, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(f.editor(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, FileDialogKind::Save);
     EXPECT_EQ(dialogs.shown[0].fileName, "無題.txt");
@@ -109,16 +109,16 @@ TEST_F(MainFormFlow, MenuItemsAndKeysReachTheCommands)
     // Open from the menu item; the dialog component keeps the chosen name for its next use.
     const std::string path = dir.write("a.txt", "a");
     dialogs.answers = {path};
-    f.Open1->trigger();
-    EXPECT_EQ(f.FileName(), path);
-    EXPECT_EQ(f.OpenDialog->FileName, path);
-    f.Open1->trigger();
+    f.findChild<QAction*>("openAction")->trigger();
+    EXPECT_EQ(f.fileName(), path);
+    EXPECT_EQ(f.openDialog()->fileName, path);
+    f.findChild<QAction*>("openAction")->trigger();
     EXPECT_EQ(dialogs.shown.back().fileName, path);
     EXPECT_EQ(dialogs.shown.back().folder, dir.path());
 
     // Ctrl+N empties it again.
-    QTest::keyClick(f.Edit, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(f.FileName(), "無題");
+    QTest::keyClick(f.editor(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(f.fileName(), "無題");
     EXPECT_EQ(f.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -137,10 +137,10 @@ TEST_P(ClosingAChangedDocument, AsAnswered)
 {
     const CloseCase& c = GetParam();
     const std::string path = dir.write("a.txt", "old");
-    TMainForm& f = create({path});
+    MainWindow& f = create({path});
     f.show();
-    f.Edit->SetSelStart(3);
-    f.Edit->SetSelText("!");
+    f.editor()->setSelectionStart(3);
+    f.editor()->replaceSelection("!");
     if (c.readOnly)
         ::chmod(path.c_str(), 0444);
     steps.clear();
@@ -148,7 +148,7 @@ TEST_P(ClosingAChangedDocument, AsAnswered)
 
     EXPECT_EQ(f.close(), c.closes);
     EXPECT_EQ(f.isVisible(), !c.closes);
-    EXPECT_EQ(application.Terminated(), c.closes);
+    EXPECT_EQ(application.isTerminated(), c.closes);
     EXPECT_EQ(TempDir::read(path), c.onDisk);
     ASSERT_EQ(messages.shown.size(), c.readOnly ? 2u : 1u);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
@@ -158,7 +158,7 @@ TEST_P(ClosingAChangedDocument, AsAnswered)
     if (c.closes) {
         EXPECT_EQ(steps, (std::vector<std::string>{"close guard", "close action", "write settings"}));
     } else {
-        EXPECT_TRUE(f.Edit->Modified());
+        EXPECT_TRUE(f.editor()->isModified());
         EXPECT_EQ(steps, std::vector<std::string>{"close guard"}) << "no settings are written when the close is refused";
     }
 }
@@ -172,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(MainFormFlow, ClosingAChangedDocument,
 
 TEST_F(MainFormFlow, ADropOpensItsFirstFileOnceTheDragIsOver)
 {
-    TMainForm& f = create();
+    MainWindow& f = create();
     f.show();
-    f.Edit->SetSelText("draft");
+    f.editor()->replaceSelection("draft");
     const std::string first = dir.write("1.txt", "first");
     const std::string second = dir.write("2.txt", "second");
     messages.answers = {MessageAnswer::No};
@@ -185,17 +185,17 @@ TEST_F(MainFormFlow, ADropOpensItsFirstFileOnceTheDragIsOver)
 
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, u"ﾌｧｲﾙ 無題 の内容が変更されています。\r\r変更を保存しますか？");
-    EXPECT_EQ(f.FileName(), first);
-    EXPECT_EQ(f.Edit->Document().text(), "first");
-    EXPECT_FALSE(f.Edit->Modified());
+    EXPECT_EQ(f.fileName(), first);
+    EXPECT_EQ(f.editor()->document().text(), "first");
+    EXPECT_FALSE(f.editor()->isModified());
 
     // Cancel keeps the document.
-    f.Edit->SetSelText("x");
+    f.editor()->replaceSelection("x");
     messages.answers = {MessageAnswer::Cancel};
     drop({second});
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.FileName(), first);
-    EXPECT_TRUE(f.Edit->Modified());
+    EXPECT_EQ(f.fileName(), first);
+    EXPECT_TRUE(f.editor()->isModified());
 }
 
 } // namespace

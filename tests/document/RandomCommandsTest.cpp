@@ -127,14 +127,14 @@ TEST_F(RandomCommands, AgreeWithAPlainModel)
             case 0:
             case 1: {
                 const std::string typed = random() % 5 == 0 ? std::string("\r\n") : std::string(1, char('a' + random() % 26));
-                edit.SetSelStart(edit.Document().length());
-                edit.SetSelText(typed);
+                edit.setSelectionStart(edit.document().length());
+                edit.replaceSelection(typed);
                 model.text += typed;
                 model.modified = true;
                 break;
             }
             case 2:
-                command = [&] { doc.New1Click(); };
+                command = [&] { doc.newDocument(); };
                 if (mayGoOn()) {
                     model.text.clear();
                     model.name = "無題";
@@ -142,7 +142,7 @@ TEST_F(RandomCommands, AgreeWithAPlainModel)
                 }
                 break;
             case 3:
-                command = [&] { doc.Open1Click(); };
+                command = [&] { doc.open(); };
                 if (mayGoOn() && !model.error) {
                     if (const auto chosen = choose())
                         opened(*chosen);
@@ -150,17 +150,17 @@ TEST_F(RandomCommands, AgreeWithAPlainModel)
                 break;
             case 4: {
                 const std::string dropped = anyName();
-                command = [&, dropped] { doc.WMDropFiles({dropped}); };
+                command = [&, dropped] { doc.openDroppedFiles({dropped}); };
                 if (mayGoOn() && !model.error)
                     opened(dropped);
                 break;
             }
             case 5:
-                command = [&] { doc.Save1Click(); };
+                command = [&] { doc.save(); };
                 saveDocument();
                 break;
             case 6:
-                command = [&] { doc.SaveAs1Click(); };
+                command = [&] { doc.saveAs(); };
                 if (const auto chosen = choose(); chosen && save(*chosen)) {
                     model.name = *chosen;
                     model.modified = false;
@@ -168,7 +168,7 @@ TEST_F(RandomCommands, AgreeWithAPlainModel)
                 break;
             case 7: {
                 bool expected = mayGoOn();
-                command = [&, expected] { EXPECT_EQ(doc.CloseQuery(), expected); };
+                command = [&, expected] { EXPECT_EQ(doc.closeQuery(), expected); };
                 break;
             }
             case 8: {
@@ -187,9 +187,9 @@ TEST_F(RandomCommands, AgreeWithAPlainModel)
                 EXPECT_EQ(run(command), !model.error);
             }
 
-            ASSERT_EQ(doc.FileName(), model.name);
-            ASSERT_EQ(edit.Document().text(), model.text);
-            ASSERT_EQ(edit.Modified(), model.modified);
+            ASSERT_EQ(doc.fileName(), model.name);
+            ASSERT_EQ(edit.document().text(), model.text);
+            ASSERT_EQ(edit.isModified(), model.modified);
             ASSERT_EQ(form.windowTitle(), QString::fromStdString(model.name) + u" - ﾎﾟﾐﾗ"_qs);
             ASSERT_EQ(errorBoxes().size(), model.error ? 1u : 0u);
             for (const auto& [path, bytes] : model.disk) {

@@ -27,27 +27,27 @@ protected:
         bool wentOn = false;
         run([&] {
             switch (command) {
-            case Command::New: doc.New1Click(); break;
+            case Command::New: doc.newDocument(); break;
             case Command::Open:
                 dialogs.answers.push_back(other);
-                doc.Open1Click();
+                doc.open();
                 break;
-            case Command::Drop: doc.WMDropFiles({other}); break;
-            case Command::Close: wentOn = doc.CloseQuery(); break;
+            case Command::Drop: doc.openDroppedFiles({other}); break;
+            case Command::Close: wentOn = doc.closeQuery(); break;
             }
         });
         if (command != Command::Close)
-            wentOn = !edit.Modified();
+            wentOn = !edit.isModified();
         return wentOn;
     }
 
     void expectStopped(Command command, const std::string& path)
     {
-        EXPECT_EQ(doc.FileName(), path);
-        EXPECT_EQ(edit.Document().text(), "old+");
-        EXPECT_TRUE(edit.Modified());
+        EXPECT_EQ(doc.fileName(), path);
+        EXPECT_EQ(edit.document().text(), "old+");
+        EXPECT_TRUE(edit.isModified());
         EXPECT_EQ(form.windowTitle(), QString::fromStdString(path) + u" - ﾎﾟﾐﾗ"_qs);
-        EXPECT_EQ(app.Title(), u"a.txt - ﾎﾟﾐﾗ");
+        EXPECT_EQ(app.title(), u"a.txt - ﾎﾟﾐﾗ");
         if (command == Command::Open) {
             for (const FileDialogRequest& shown : dialogs.shown) {
                 EXPECT_NE(shown.kind, FileDialogKind::Open) << "the open dialog showed after the prompt stopped";
@@ -59,21 +59,21 @@ protected:
     {
         switch (command) {
         case Command::New:
-            EXPECT_TRUE(doc.Untitled());
-            EXPECT_EQ(edit.Document().text(), "");
+            EXPECT_TRUE(doc.isUntitled());
+            EXPECT_EQ(edit.document().text(), "");
             EXPECT_EQ(form.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
-            EXPECT_EQ(app.Title(), u"無題 - ﾎﾟﾐﾗ");
+            EXPECT_EQ(app.title(), u"無題 - ﾎﾟﾐﾗ");
             break;
         case Command::Open:
         case Command::Drop:
-            EXPECT_EQ(doc.FileName(), other);
-            EXPECT_EQ(edit.Document().text(), "other");
-            EXPECT_EQ(app.Title(), u"b.txt - ﾎﾟﾐﾗ");
+            EXPECT_EQ(doc.fileName(), other);
+            EXPECT_EQ(edit.document().text(), "other");
+            EXPECT_EQ(app.title(), u"b.txt - ﾎﾟﾐﾗ");
             break;
         case Command::Close: break;
         }
         if (command != Command::Close) {
-            EXPECT_FALSE(edit.Modified());
+            EXPECT_FALSE(edit.isModified());
         }
     }
 };
@@ -159,10 +159,10 @@ TEST_F(SavePrompt, YesForAnUntitledDocumentThenCancellingTheSaveDialogStops)
         bool wentOn = false;
         run([&] {
             switch (command) {
-            case Command::New: doc.New1Click(); wentOn = !edit.Modified(); break;
-            case Command::Open: doc.Open1Click(); wentOn = !edit.Modified(); break;
-            case Command::Drop: doc.WMDropFiles({other}); wentOn = !edit.Modified(); break;
-            case Command::Close: wentOn = doc.CloseQuery(); break;
+            case Command::New: doc.newDocument(); wentOn = !edit.isModified(); break;
+            case Command::Open: doc.open(); wentOn = !edit.isModified(); break;
+            case Command::Drop: doc.openDroppedFiles({other}); wentOn = !edit.isModified(); break;
+            case Command::Close: wentOn = doc.closeQuery(); break;
             }
         });
 
@@ -170,9 +170,9 @@ TEST_F(SavePrompt, YesForAnUntitledDocumentThenCancellingTheSaveDialogStops)
         ASSERT_EQ(dialogs.shown.size(), 1u) << "only the save dialog, never the open dialog";
         EXPECT_EQ(dialogs.shown[0].kind, FileDialogKind::Save);
         EXPECT_EQ(dialogs.shown[0].fileName, "無題.txt");
-        EXPECT_TRUE(doc.Untitled());
-        EXPECT_EQ(edit.Document().text(), "draft");
-        EXPECT_TRUE(edit.Modified());
+        EXPECT_TRUE(doc.isUntitled());
+        EXPECT_EQ(edit.document().text(), "draft");
+        EXPECT_TRUE(edit.isModified());
         EXPECT_TRUE(errorBoxes().empty());
     }
 }
@@ -185,37 +185,37 @@ TEST_F(SavePrompt, YesForAnUntitledDocumentSavesUnderTheChosenNameBeforeOpening)
     messages.answers = {MessageAnswer::Yes};
     dialogs.answers = {chosen, other};
 
-    ASSERT_TRUE(run([&] { doc.Open1Click(); }));
+    ASSERT_TRUE(run([&] { doc.open(); }));
 
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].kind, FileDialogKind::Save);
     EXPECT_EQ(dialogs.shown[1].kind, FileDialogKind::Open);
     EXPECT_EQ(TempDir::read(chosen), "draft");
-    EXPECT_EQ(doc.FileName(), other);
+    EXPECT_EQ(doc.fileName(), other);
 }
 
 TEST_F(SavePrompt, CancellingTheOpenDialogAfterYesLeavesTheDocumentSaved)
 {
     const std::string path = openChanged("a.txt", "old");
     messages.answers = {MessageAnswer::Yes};
-    ASSERT_TRUE(run([&] { doc.Open1Click(); })); // the open dialog answers cancel
+    ASSERT_TRUE(run([&] { doc.open(); })); // the open dialog answers cancel
 
     EXPECT_EQ(TempDir::read(path), "old+");
-    EXPECT_EQ(doc.FileName(), path);
-    EXPECT_FALSE(edit.Modified());
+    EXPECT_EQ(doc.fileName(), path);
+    EXPECT_FALSE(edit.isModified());
 }
 
 TEST_F(SavePrompt, NoPromptWhenUnchangedAndNoneForSaveAs)
 {
     const std::string path = dir.write("a.txt", "old");
     dialogs.answers = {path};
-    run([&] { doc.Open1Click(); });
-    run([&] { doc.New1Click(); });
-    run([&] { EXPECT_TRUE(doc.CloseQuery()); });
+    run([&] { doc.open(); });
+    run([&] { doc.newDocument(); });
+    run([&] { EXPECT_TRUE(doc.closeQuery()); });
     type("x");
-    run([&] { doc.SaveAs1Click(); }); // cancelled in the dialog
+    run([&] { doc.saveAs(); }); // cancelled in the dialog
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(edit.Modified());
+    EXPECT_TRUE(edit.isModified());
 }
 
 } // namespace

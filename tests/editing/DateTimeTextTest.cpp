@@ -46,9 +46,9 @@ TEST(DateTimeText, RealLocales)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
-        const LocaleFormats formats = LocaleService::FormatsFor(c.locale);
-        EXPECT_EQ(DateTimeText::DateTimeToStr(c.when, formats, utf8), c.text);
-        EXPECT_EQ(DateTimeText::DateTimeToStr(c.when, formats, cp932), c.text);
+        const LocaleFormats formats = LocaleService::formatsFor(c.locale);
+        EXPECT_EQ(DateTimeText::dateTimeToStr(c.when, formats, utf8), c.text);
+        EXPECT_EQ(DateTimeText::dateTimeToStr(c.when, formats, cp932), c.text);
     }
 }
 
@@ -76,7 +76,7 @@ TEST(DateTimeText, ShortDateAgreesWithEveryLocalesOwnFormat)
         own->format(static_cast<UDate>(when.toMSecsSinceEpoch()), text);
         std::string expected;
         text.toUTF8String(expected);
-        const LocaleFormats formats = LocaleService::FormatsFor(name);
+        const LocaleFormats formats = LocaleService::formatsFor(name);
         EXPECT_EQ(DateTimeText::Format(formats.shortDateFormat, when, formats, utf8), expected)
             << name << " " << formats.shortDateFormat.toStdString();
         ++compared;
@@ -90,7 +90,7 @@ TEST(DateTimeText, RandomDatePatternsFormatAsIcuFormatsThem)
     const CodePage utf8(CodePage::Kind::Utf8);
     const QDateTime when(QDate(2003, 11, 25), QTime(9, 5, 7), Qt::UTC);
     const icu::Locale english("en_US@calendar=gregorian");
-    const LocaleFormats names = LocaleService::FormatsFor("en_US");
+    const LocaleFormats names = LocaleService::formatsFor("en_US");
     // Fields with the lengths whose meaning the picture letters share.
     const std::vector<std::pair<char16_t, std::vector<int>>> fields = {
         {u'y', {1, 2, 4}}, {u'M', {1, 2, 3, 4}}, {u'd', {1, 2}}, {u'E', {1, 2, 3, 4}}, {u'G', {1, 2, 3}}};
@@ -123,7 +123,7 @@ TEST(DateTimeText, RandomDatePatternsFormatAsIcuFormatsThem)
         std::string expected;
         text.toUTF8String(expected);
         LocaleFormats formats = names;
-        LocaleService::ApplyDatePattern(pattern, formats);
+        LocaleService::applyDatePattern(pattern, formats);
         EXPECT_EQ(DateTimeText::Format(formats.shortDateFormat, when, formats, utf8), expected)
             << pattern.toStdString() << " -> " << formats.shortDateFormat.toStdString();
     }
@@ -144,7 +144,7 @@ TEST(DateTimeText, LongTimeFormatFromTheFlags)
         f.hourLeadingZero = c.leadingZero;
         f.twentyFourHour = c.twentyFour;
         f.markerBeforeTime = c.markerFirst;
-        EXPECT_EQ(DateTimeText::LongTimeFormat(f), QString::fromLatin1(c.picture));
+        EXPECT_EQ(DateTimeText::longTimeFormat(f), QString::fromLatin1(c.picture));
     }
 }
 
@@ -158,19 +158,19 @@ TEST(DateTimeText, SeparatorsAndMarkersInBothCodePages)
     f.amMarker = QStringLiteral("午前");
     f.dateSeparator = QStringLiteral("-");
     f.timeSeparator = QStringLiteral(".");
-    EXPECT_EQ(DateTimeText::DateTimeToStr(at(9, 5, 7), f, cp932), "2003-03-05 \x8c\xdf\x91\x4f 9.05.07");
-    EXPECT_EQ(DateTimeText::DateTimeToStr(at(9, 5, 7), f, utf8), "2003-03-05 午前 9.05.07");
+    EXPECT_EQ(DateTimeText::dateTimeToStr(at(9, 5, 7), f, cp932), "2003-03-05 \x8c\xdf\x91\x4f 9.05.07");
+    EXPECT_EQ(DateTimeText::dateTimeToStr(at(9, 5, 7), f, utf8), "2003-03-05 午前 9.05.07");
     // A separator of more than one byte gives way to "/" and ":".
     f.dateSeparator = QStringLiteral("／");
     f.timeSeparator = QStringLiteral("：");
-    EXPECT_EQ(DateTimeText::DateTimeToStr(at(9, 5, 7), f, cp932), "2003/03/05 \x8c\xdf\x91\x4f 9:05:07");
-    EXPECT_EQ(DateTimeText::DateTimeToStr(at(9, 5, 7), f, utf8), "2003/03/05 午前 9:05:07");
+    EXPECT_EQ(DateTimeText::dateTimeToStr(at(9, 5, 7), f, cp932), "2003/03/05 \x8c\xdf\x91\x4f 9:05:07");
+    EXPECT_EQ(DateTimeText::dateTimeToStr(at(9, 5, 7), f, utf8), "2003/03/05 午前 9:05:07");
 }
 
 TEST(DateTimeText, PictureLetters)
 {
     const CodePage utf8(CodePage::Kind::Utf8);
-    const LocaleFormats en = LocaleService::FormatsFor("en_US");
+    const LocaleFormats en = LocaleService::formatsFor("en_US");
     struct Case {
         const char* picture;
         const char* text;
@@ -210,7 +210,7 @@ TEST(LocaleService, DatePatternsBecomePictures)
     };
     for (const Case& c : cases) {
         LocaleFormats f;
-        LocaleService::ApplyDatePattern(QString::fromUtf8(c.pattern), f);
+        LocaleService::applyDatePattern(QString::fromUtf8(c.pattern), f);
         EXPECT_EQ(f.shortDateFormat, QString::fromUtf16(c.picture)) << c.pattern;
         EXPECT_EQ(f.dateSeparator, QString::fromUtf16(c.separator)) << c.pattern;
     }
@@ -236,7 +236,7 @@ TEST(LocaleService, TimeFlagsFromTheLocalesPattern)
     for (const Case& c : cases) {
         LocaleFormats f;
         f.hourLeadingZero = f.twentyFourHour = f.markerBeforeTime = true;
-        LocaleService::ApplyTimePattern(QString::fromLatin1(c.pattern), f);
+        LocaleService::applyTimePattern(QString::fromLatin1(c.pattern), f);
         EXPECT_EQ(f.hourLeadingZero, c.leadingZero) << c.pattern;
         EXPECT_EQ(f.twentyFourHour, c.twentyFour) << c.pattern;
         EXPECT_EQ(f.markerBeforeTime, c.markerFirst) << c.pattern;
@@ -256,15 +256,15 @@ TEST(LocaleService, LocaleNameFromTheEnvironment)
         saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
         unsetenv(name);
     }
-    EXPECT_EQ(LocaleService::UserTimeLocale(), "C");
+    EXPECT_EQ(LocaleService::userTimeLocale(), "C");
     setenv("LANG", "en_US.UTF-8", 1);
-    EXPECT_EQ(LocaleService::UserTimeLocale(), "en_US.UTF-8");
+    EXPECT_EQ(LocaleService::userTimeLocale(), "en_US.UTF-8");
     setenv("LC_TIME", "ja_JP.UTF-8", 1);
-    EXPECT_EQ(LocaleService::UserTimeLocale(), "ja_JP.UTF-8");
+    EXPECT_EQ(LocaleService::userTimeLocale(), "ja_JP.UTF-8");
     setenv("LC_ALL", "de_DE.UTF-8", 1);
-    EXPECT_EQ(LocaleService::UserTimeLocale(), "de_DE.UTF-8");
+    EXPECT_EQ(LocaleService::userTimeLocale(), "de_DE.UTF-8");
     setenv("LC_ALL", "", 1);
-    EXPECT_EQ(LocaleService::UserTimeLocale(), "ja_JP.UTF-8");
+    EXPECT_EQ(LocaleService::userTimeLocale(), "ja_JP.UTF-8");
     for (const Saved& s : saved) {
         if (s.value)
             setenv(s.name, s.value->c_str(), 1);
@@ -272,11 +272,11 @@ TEST(LocaleService, LocaleNameFromTheEnvironment)
             unsetenv(s.name);
     }
 
-    EXPECT_EQ(LocaleService::IcuLocaleName("ja_JP.UTF-8"), "ja_JP");
-    EXPECT_EQ(LocaleService::IcuLocaleName("de_DE@euro"), "de_DE");
-    EXPECT_EQ(LocaleService::IcuLocaleName("C.UTF-8"), "en_US_POSIX");
-    EXPECT_EQ(LocaleService::IcuLocaleName("POSIX"), "en_US_POSIX");
-    EXPECT_EQ(LocaleService::IcuLocaleName(""), "en_US_POSIX");
+    EXPECT_EQ(LocaleService::icuLocaleName("ja_JP.UTF-8"), "ja_JP");
+    EXPECT_EQ(LocaleService::icuLocaleName("de_DE@euro"), "de_DE");
+    EXPECT_EQ(LocaleService::icuLocaleName("C.UTF-8"), "en_US_POSIX");
+    EXPECT_EQ(LocaleService::icuLocaleName("POSIX"), "en_US_POSIX");
+    EXPECT_EQ(LocaleService::icuLocaleName(""), "en_US_POSIX");
 }
 
 } // namespace

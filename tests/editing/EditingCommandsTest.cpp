@@ -1,9 +1,9 @@
 // The editing commands and the enabling of both menus, driven through the fake clipboard and font dialog.
 #include "editing/EditingCommands.h"
 
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "platform/LocaleService.h"
-#include "platform/TFontDialog.h"
+#include "platform/FontDialog.h"
 #include "platform/fakes/FakeClipboardService.h"
 #include "platform/fakes/FakeFontDialogService.h"
 
@@ -42,17 +42,17 @@ protected:
 
     void setText(const std::string& text, TextPos selStart = 0, TextPos selLength = 0)
     {
-        edit->Document().setText(text);
-        edit->SetSelStart(selStart);
-        edit->SetSelLength(selLength);
+        edit->document().setText(text);
+        edit->setSelectionStart(selStart);
+        edit->setSelectionLength(selLength);
     }
 
     QWidget window;
-    TRichEdit* edit = new TRichEdit(&window);
+    VerticalTextEdit* edit = new VerticalTextEdit(&window);
     QAction* wordWrap = new QAction(&window);
     FakeClipboardService clipboard;
     FakeFontDialogService fontService;
-    TFontDialog fontDialog{fontService};
+    FontDialog fontDialog{fontService};
     QDateTime now{QDate(2003, 3, 5), QTime(9, 5, 7)};
     std::vector<QWidget*> locks;
     EditingCommands commands{*edit,
@@ -60,7 +60,7 @@ protected:
                              window,
                              clipboard,
                              fontDialog,
-                             LocaleService::FormatsFor("ja_JP.UTF-8"),
+                             LocaleService::formatsFor("ja_JP.UTF-8"),
                              [this] { return now; },
                              [this](QWidget* w) { locks.push_back(w); }};
     Menu editMenu{&window};
@@ -91,18 +91,18 @@ TEST_F(EditingCommandsTest, EnablingFollowsUndoSelectionAndClipboard)
         SCOPED_TRACE(c.what);
         setText("xyz");
         if (c.undoable) {
-            edit->Document().replace(0, 0, "a");
-            edit->Document().setSelStart(0);
+            edit->document().replace(0, 0, "a");
+            edit->document().setSelStart(0);
         }
-        edit->SetSelLength(c.selLength);
+        edit->setSelectionLength(c.selLength);
         clipboard.contents = c.clipboard;
         clipboard.readable = c.readable;
         // Both menus start from the opposite state so that every item must be set.
         for (const Menu* menu : {&editMenu, &popupMenu})
             for (QAction* a : {menu->undo, menu->cut, menu->copy, menu->paste, menu->erase})
                 a->setEnabled(true);
-        commands.UpdateItems(editMenu.items());
-        commands.UpdateItems(popupMenu.items());
+        commands.updateItems(editMenu.items());
+        commands.updateItems(popupMenu.items());
         for (const Menu* menu : {&editMenu, &popupMenu}) {
             EXPECT_EQ(menu->undo->isEnabled(), c.undoable);
             EXPECT_EQ(menu->cut->isEnabled(), c.selLength > 0);
@@ -125,18 +125,18 @@ TEST_F(EditingCommandsTest, ClipboardTestReadsOnlyTheFirstBytes)
     } probe;
     probe.contents = std::string(100000, 'a');
     EditingCommands c(*edit, *wordWrap, window, probe, fontDialog, {}, {}, {});
-    EXPECT_TRUE(c.ClipboardHasText());
+    EXPECT_TRUE(c.clipboardHasText());
     EXPECT_EQ(probe.asked, 9u);
 }
 
 TEST_F(EditingCommandsTest, StatesChangeOnlyWhenAMenuIsRefreshed)
 {
     setText("abc", 0, 3);
-    commands.UpdateItems(editMenu.items());
+    commands.updateItems(editMenu.items());
     ASSERT_TRUE(editMenu.cut->isEnabled());
-    commands.Delete1Click();
+    commands.deleteSelection();
     EXPECT_TRUE(editMenu.cut->isEnabled());
-    commands.UpdateItems(editMenu.items());
+    commands.updateItems(editMenu.items());
     EXPECT_FALSE(editMenu.cut->isEnabled());
     EXPECT_TRUE(popupMenu.cut->isEnabled());
 }
@@ -145,20 +145,20 @@ TEST_F(EditingCommandsTest, PasteReplacesTheSelection)
 {
     setText("12xyz34", 2, 3);
     clipboard.contents = "abc";
-    commands.Paste1Click();
-    EXPECT_EQ(edit->Document().text(), "12abc34");
-    EXPECT_EQ(edit->SelStart(), 5);
-    EXPECT_EQ(edit->SelLength(), 0);
-    EXPECT_TRUE(edit->Modified());
+    commands.paste();
+    EXPECT_EQ(edit->document().text(), "12abc34");
+    EXPECT_EQ(edit->selectionStart(), 5);
+    EXPECT_EQ(edit->selectionLength(), 0);
+    EXPECT_TRUE(edit->isModified());
 }
 
 TEST_F(EditingCommandsTest, PasteStopsAtTheFirstNulAndKeepsLineBreaks)
 {
     setText("[]", 1);
     clipboard.contents = std::string("a\r\nb\0cd", 7);
-    commands.Paste1Click();
-    EXPECT_EQ(edit->Document().text(), "[a\r\nb]");
-    EXPECT_EQ(edit->SelStart(), 5);
+    commands.paste();
+    EXPECT_EQ(edit->document().text(), "[a\r\nb]");
+    EXPECT_EQ(edit->selectionStart(), 5);
 }
 
 TEST_F(EditingCommandsTest, PasteWithoutTextDeletesTheSelection)
@@ -167,31 +167,31 @@ TEST_F(EditingCommandsTest, PasteWithoutTextDeletesTheSelection)
         setText("12xyz34", 2, 3);
         clipboard.contents = readable ? std::nullopt : std::optional<std::string>("abc");
         clipboard.readable = readable;
-        commands.Paste1Click();
-        EXPECT_EQ(edit->Document().text(), "1234");
-        EXPECT_TRUE(edit->Modified());
+        commands.paste();
+        EXPECT_EQ(edit->document().text(), "1234");
+        EXPECT_TRUE(edit->isModified());
     }
 }
 
 TEST_F(EditingCommandsTest, DeleteSelectAllAndUndo)
 {
     setText("abcdef", 1, 2);
-    commands.Delete1Click();
-    EXPECT_EQ(edit->Document().text(), "adef");
-    commands.SelectAll1Click();
-    EXPECT_EQ(edit->SelStart(), 0);
-    EXPECT_EQ(edit->SelLength(), 4);
-    commands.UpdateItems(editMenu.items());
+    commands.deleteSelection();
+    EXPECT_EQ(edit->document().text(), "adef");
+    commands.selectAll();
+    EXPECT_EQ(edit->selectionStart(), 0);
+    EXPECT_EQ(edit->selectionLength(), 4);
+    commands.updateItems(editMenu.items());
     EXPECT_TRUE(editMenu.undo->isEnabled());
-    commands.Undo1Click();
-    EXPECT_EQ(edit->Document().text(), "abcdef");
+    commands.undo();
+    EXPECT_EQ(edit->document().text(), "abcdef");
 }
 
 TEST_F(EditingCommandsTest, SelectAllOnAnEmptyDocumentSelectsNothing)
 {
     setText("");
-    commands.SelectAll1Click();
-    commands.UpdateItems(editMenu.items());
+    commands.selectAll();
+    commands.updateItems(editMenu.items());
     EXPECT_FALSE(editMenu.cut->isEnabled());
     EXPECT_FALSE(editMenu.copy->isEnabled());
     EXPECT_FALSE(editMenu.erase->isEnabled());
@@ -200,28 +200,28 @@ TEST_F(EditingCommandsTest, SelectAllOnAnEmptyDocumentSelectsNothing)
 TEST_F(EditingCommandsTest, DateAndTimeReplaceTheSelection)
 {
     setText("<sel>", 1, 3);
-    commands.DateTime1Click();
-    EXPECT_EQ(edit->Document().text(), "<2003/03/05 9:05:07>");
-    EXPECT_EQ(edit->SelStart(), 19);
-    EXPECT_TRUE(edit->Modified());
+    commands.insertDateTime();
+    EXPECT_EQ(edit->document().text(), "<2003/03/05 9:05:07>");
+    EXPECT_EQ(edit->selectionStart(), 19);
+    EXPECT_TRUE(edit->isModified());
     now = QDateTime(QDate(2003, 3, 5), QTime(0, 0, 0, 999));
-    commands.DateTime1Click();
-    EXPECT_EQ(edit->Document().text(), "<2003/03/05 9:05:072003/03/05>");
+    commands.insertDateTime();
+    EXPECT_EQ(edit->document().text(), "<2003/03/05 9:05:072003/03/05>");
 }
 
 TEST_F(EditingCommandsTest, WrapToggledTwiceRestoresTheStateAndKeepsTheModifiedFlag)
 {
     for (bool modified : {false, true}) {
         setText("abc\r\ndef");
-        edit->SetModified(modified);
-        commands.WordWrap1Click();
+        edit->setModified(modified);
+        commands.toggleWordWrap();
         EXPECT_FALSE(wordWrap->isChecked());
-        EXPECT_FALSE(edit->WordWrap());
-        commands.WordWrap1Click();
+        EXPECT_FALSE(edit->wordWrap());
+        commands.toggleWordWrap();
         EXPECT_TRUE(wordWrap->isChecked());
-        EXPECT_TRUE(edit->WordWrap());
-        EXPECT_EQ(edit->Modified(), modified);
-        EXPECT_EQ(edit->Document().text(), "abc\r\ndef");
+        EXPECT_TRUE(edit->wordWrap());
+        EXPECT_EQ(edit->isModified(), modified);
+        EXPECT_EQ(edit->document().text(), "abc\r\ndef");
         EXPECT_TRUE(edit->viewport()->updatesEnabled());
     }
 }
@@ -229,10 +229,10 @@ TEST_F(EditingCommandsTest, WrapToggledTwiceRestoresTheStateAndKeepsTheModifiedF
 TEST_F(EditingCommandsTest, WrapToggleEmptiesTheUndoHistory)
 {
     setText("abc");
-    edit->Document().replace(0, 0, "x");
-    ASSERT_TRUE(edit->CanUndo());
-    commands.WordWrap1Click();
-    EXPECT_FALSE(edit->CanUndo());
+    edit->document().replace(0, 0, "x");
+    ASSERT_TRUE(edit->canUndo());
+    commands.toggleWordWrap();
+    EXPECT_FALSE(edit->canUndo());
 }
 
 EditorFont someFont()
@@ -248,34 +248,34 @@ EditorFont someFont()
 
 TEST_F(EditingCommandsTest, FontDialogOpensOnTheEditorsFontAndOkAppliesTheChoice)
 {
-    EXPECT_EQ(fontDialog.Font, (DialogFont{QStringLiteral("System"), 128, -12, DialogFont::WindowTextColor}));
-    edit->SetFont(someFont());
-    DialogFont picked = EditingCommands::ToDialogFont(someFont());
+    EXPECT_EQ(fontDialog.font, (DialogFont{QStringLiteral("System"), 128, -12, DialogFont::WindowTextColor}));
+    edit->setEditorFont(someFont());
+    DialogFont picked = EditingCommands::toDialogFont(someFont());
     picked.name = QStringLiteral("IPAexMincho");
     picked.italic = true;
     picked.strikeOut = true;
     picked.charset = 1;
     fontService.answers.push_back({picked, true});
-    commands.Font1Click();
+    commands.chooseFont();
     ASSERT_EQ(fontService.opened.size(), 1u);
-    EXPECT_EQ(fontService.opened[0], EditingCommands::ToDialogFont(someFont()));
-    EXPECT_EQ(edit->Font(), EditingCommands::ToEditorFont(picked));
+    EXPECT_EQ(fontService.opened[0], EditingCommands::toDialogFont(someFont()));
+    EXPECT_EQ(edit->editorFont(), EditingCommands::toEditorFont(picked));
     EXPECT_EQ(locks, (std::vector<QWidget*>{&window, nullptr}));
     EXPECT_EQ(fontService.lastOptions.pixelsPerInch, 96);
 }
 
 TEST_F(EditingCommandsTest, FontDialogCancelChangesNothing)
 {
-    edit->SetFont(someFont());
-    DialogFont picked = EditingCommands::ToDialogFont(someFont());
+    edit->setEditorFont(someFont());
+    DialogFont picked = EditingCommands::toDialogFont(someFont());
     picked.name = QStringLiteral("IPAexMincho");
     fontService.answers.push_back({picked, false});
-    commands.Font1Click();
-    EXPECT_EQ(edit->Font(), someFont());
+    commands.chooseFont();
+    EXPECT_EQ(edit->editorFont(), someFont());
     EXPECT_TRUE(locks.empty());
     // The next opening shows the editor's font again, not what was picked before Cancel.
     fontService.answers.push_back({std::nullopt, false});
-    commands.Font1Click();
+    commands.chooseFont();
     ASSERT_EQ(fontService.opened.size(), 2u);
     EXPECT_EQ(fontService.opened[1].name, QStringLiteral("IPAGothic"));
 }
@@ -286,9 +286,9 @@ TEST_F(EditingCommandsTest, FontConversionKeepsEveryAttribute)
     font.charset = 0;
     font.italic = true;
     font.strikeOut = true;
-    font.color = static_cast<TColor>(0x80000005u);
-    EXPECT_EQ(EditingCommands::ToEditorFont(EditingCommands::ToDialogFont(font)), font);
-    EXPECT_EQ(DialogFont::WindowTextColor, clWindowText);
+    font.color = static_cast<ColorRef>(0x80000005u);
+    EXPECT_EQ(EditingCommands::toEditorFont(EditingCommands::toDialogFont(font)), font);
+    EXPECT_EQ(DialogFont::WindowTextColor, kWindowTextColor);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // Seeded random sequences of editing commands checked against a plain byte string.
 #include "editing/EditingCommands.h"
 
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "platform/LocaleService.h"
-#include "platform/QtClipboardService.h"
-#include "platform/TFontDialog.h"
+#include "platform/SystemClipboard.h"
+#include "platform/FontDialog.h"
 #include "platform/fakes/FakeFontDialogService.h"
 
 #include <QAction>
@@ -23,16 +23,16 @@ namespace {
 TEST(EditingSequence, RandomCommandsAgreeWithAPlainString)
 {
     QWidget window;
-    auto* edit = new TRichEdit(&window);
+    auto* edit = new VerticalTextEdit(&window);
     QAction wordWrap(&window);
     wordWrap.setCheckable(true);
     wordWrap.setChecked(true);
-    const CodePage& cp = edit->Document().codePage();
-    QtClipboardService clipboard(cp);
+    const CodePage& cp = edit->document().codePage();
+    SystemClipboard clipboard(cp);
     FakeFontDialogService fonts;
-    TFontDialog fontDialog(fonts);
+    FontDialog fontDialog(fonts);
     const QDateTime now(QDate(2003, 3, 5), QTime(9, 5, 7));
-    EditingCommands commands(*edit, wordWrap, window, clipboard, fontDialog, LocaleService::FormatsFor("ja_JP"),
+    EditingCommands commands(*edit, wordWrap, window, clipboard, fontDialog, LocaleService::formatsFor("ja_JP"),
                              [&] { return now; }, [](QWidget*) {});
     QAction undo, cut, copy, paste, erase;
     const EditingMenuItems items{&undo, &cut, &copy, &paste, &erase};
@@ -55,7 +55,7 @@ TEST(EditingSequence, RandomCommandsAgreeWithAPlainString)
     for (unsigned seed = 1; seed <= 100; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
-        edit->Document().setText({});
+        edit->document().setText({});
         std::string text;
         std::string clip; // the clipboard's text in the code page, NUL bytes included
         QGuiApplication::clipboard()->clear();
@@ -72,8 +72,8 @@ TEST(EditingSequence, RandomCommandsAgreeWithAPlainString)
             return starts;
         };
         auto replaceSelection = [&](const std::string& with) {
-            const TextPos start = edit->SelStart();
-            const TextPos length = edit->SelLength();
+            const TextPos start = edit->selectionStart();
+            const TextPos length = edit->selectionLength();
             if (length == 0 && with.empty())
                 return;
             history.push_back(text);
@@ -81,18 +81,18 @@ TEST(EditingSequence, RandomCommandsAgreeWithAPlainString)
         };
 
         for (int step = 0; step < 150; ++step) {
-            const TextPos startBefore = edit->SelStart();
+            const TextPos startBefore = edit->selectionStart();
             const int op = static_cast<int>(random() % 10);
             std::string inserted;
             bool insertion = false;
-            const bool copies = (op == 6 || op == 7) && edit->SelLength() > 0;
+            const bool copies = (op == 6 || op == 7) && edit->selectionLength() > 0;
             switch (op) {
             case 0: case 1: {
                 const std::vector<TextPos> starts = charStarts();
                 const TextPos a = starts[random() % starts.size()];
                 const TextPos b = starts[random() % starts.size()];
-                edit->SetSelStart(std::min(a, b));
-                edit->SetSelLength(std::max(a, b) - std::min(a, b));
+                edit->setSelectionStart(std::min(a, b));
+                edit->setSelectionLength(std::max(a, b) - std::min(a, b));
                 break;
             }
             case 2: {
@@ -112,50 +112,50 @@ TEST(EditingSequence, RandomCommandsAgreeWithAPlainString)
             case 3:
                 inserted = clip.substr(0, clip.find('\0'));
                 replaceSelection(inserted);
-                commands.Paste1Click();
+                commands.paste();
                 insertion = true;
                 break;
             case 4:
                 replaceSelection({});
-                commands.Delete1Click();
+                commands.deleteSelection();
                 insertion = true;
                 break;
             case 5:
                 inserted = "2003/03/05 9:05:07";
                 replaceSelection(inserted);
-                commands.DateTime1Click();
+                commands.insertDateTime();
                 insertion = true;
                 break;
             case 6:
-                if (edit->SelLength() > 0) {
-                    clip = text.substr(static_cast<std::size_t>(edit->SelStart()), static_cast<std::size_t>(edit->SelLength()));
+                if (edit->selectionLength() > 0) {
+                    clip = text.substr(static_cast<std::size_t>(edit->selectionStart()), static_cast<std::size_t>(edit->selectionLength()));
                     replaceSelection({});
                 }
-                commands.Cut1Click();
+                commands.cut();
                 break;
             case 7:
-                if (edit->SelLength() > 0)
-                    clip = text.substr(static_cast<std::size_t>(edit->SelStart()), static_cast<std::size_t>(edit->SelLength()));
-                commands.Copy1Click();
+                if (edit->selectionLength() > 0)
+                    clip = text.substr(static_cast<std::size_t>(edit->selectionStart()), static_cast<std::size_t>(edit->selectionLength()));
+                commands.copy();
                 break;
             case 8:
                 if (!history.empty()) {
                     text = history.back();
                     history.pop_back();
                 }
-                commands.Undo1Click();
+                commands.undo();
                 break;
             case 9:
                 if (random() % 3 == 0) {
                     history.clear();
-                    commands.WordWrap1Click();
+                    commands.toggleWordWrap();
                 } else {
-                    commands.SelectAll1Click();
-                    EXPECT_EQ(edit->SelLength(), static_cast<TextPos>(text.size()));
+                    commands.selectAll();
+                    EXPECT_EQ(edit->selectionLength(), static_cast<TextPos>(text.size()));
                 }
                 break;
             }
-            ASSERT_EQ(edit->Document().text(), text) << "step " << step << " command " << op;
+            ASSERT_EQ(edit->document().text(), text) << "step " << step << " command " << op;
             if (copies) {
                 // Other programs read the copied text with LF line breaks.
                 std::string lf;
@@ -165,12 +165,12 @@ TEST(EditingSequence, RandomCommandsAgreeWithAPlainString)
                 EXPECT_EQ(QGuiApplication::clipboard()->text(), cp.toUnicode(lf)) << "step " << step;
             }
             if (insertion) {
-                EXPECT_EQ(edit->SelLength(), 0);
-                EXPECT_EQ(edit->SelStart(), startBefore + static_cast<TextPos>(inserted.size()));
+                EXPECT_EQ(edit->selectionLength(), 0);
+                EXPECT_EQ(edit->selectionStart(), startBefore + static_cast<TextPos>(inserted.size()));
             }
-            commands.UpdateItems(items);
+            commands.updateItems(items);
             EXPECT_EQ(undo.isEnabled(), !history.empty()) << "step " << step;
-            EXPECT_EQ(cut.isEnabled(), edit->SelLength() > 0);
+            EXPECT_EQ(cut.isEnabled(), edit->selectionLength() > 0);
             EXPECT_EQ(paste.isEnabled(), !clip.empty() && clip.front() != '\0') << "step " << step;
         }
     }

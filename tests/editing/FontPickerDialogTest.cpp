@@ -1,7 +1,7 @@
 // The font dialog window: what it shows for a font, what it returns, and when OK is allowed.
 #include "platform/FontPickerDialog.h"
 
-#include "platform/QtFontDialogService.h"
+#include "platform/FontDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,7 +89,7 @@ TEST(FontPickerDialog, FieldsLeftAloneKeepTheirValues)
     EXPECT_EQ(dialog.FamilyBox()->currentText(), QFontInfo(QFont(QStringLiteral("IPAGothic"))).family());
     EXPECT_EQ(dialog.SizeBox()->currentText(), QStringLiteral("14"));
     EXPECT_EQ(dialog.ColorBox()->currentText(), QStringLiteral("その他"));
-    EXPECT_TRUE(dialog.Acceptable());
+    EXPECT_TRUE(dialog.acceptable());
     EXPECT_EQ(dialog.Choice(), odd);
     dialog.SizeBox()->setCurrentText(QStringLiteral("13"));
     EXPECT_EQ(dialog.Choice().height, -17);
@@ -113,7 +113,7 @@ TEST(FontPickerDialog, OkNeedsAnInstalledFaceAndAValidSize)
         FontPickerDialog dialog(gothic(), formOptions());
         dialog.FamilyBox()->setCurrentText(QString::fromLatin1(c.family));
         dialog.SizeBox()->setCurrentText(QString::fromLatin1(c.size));
-        EXPECT_EQ(dialog.Acceptable(), c.acceptable) << c.family << " " << c.size;
+        EXPECT_EQ(dialog.acceptable(), c.acceptable) << c.family << " " << c.size;
         EXPECT_EQ(dialog.Buttons()->button(QDialogButtonBox::Ok)->isEnabled(), c.acceptable);
     }
     FontPickerDialog dialog(gothic(), formOptions());
@@ -161,16 +161,16 @@ void answerNextDialog(std::function<void(FontPickerDialog&)> change, bool ok)
     });
 }
 
-TEST(QtFontDialogService, OkReturnsTheChoiceCancelLeavesTheFont)
+TEST(FontDialogs, OkReturnsTheChoiceCancelLeavesTheFont)
 {
-    QtFontDialogService service;
+    FontDialogs service;
     const auto pickMincho = [](FontPickerDialog& d) { d.FamilyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho"))); };
     DialogFont font = gothic();
     answerNextDialog(pickMincho, false);
-    EXPECT_FALSE(service.Execute(font, formOptions(), nullptr));
+    EXPECT_FALSE(service.execute(font, formOptions(), nullptr));
     EXPECT_EQ(font, gothic());
     answerNextDialog(pickMincho, true);
-    EXPECT_TRUE(service.Execute(font, formOptions(), nullptr));
+    EXPECT_TRUE(service.execute(font, formOptions(), nullptr));
     EXPECT_EQ(font.name, QStringLiteral("IPAexMincho"));
     // OK does not close on a face that is not installed.
     answerNextDialog(
@@ -181,7 +181,7 @@ TEST(QtFontDialogService, OkReturnsTheChoiceCancelLeavesTheFont)
             EXPECT_TRUE(d.isVisible());
         },
         false);
-    EXPECT_FALSE(service.Execute(font, formOptions(), nullptr));
+    EXPECT_FALSE(service.execute(font, formOptions(), nullptr));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The clipboard's text as the Qt clipboard service reads it: formats, code pages, line breaks, limits.
-#include "platform/QtClipboardService.h"
+#include "platform/SystemClipboard.h"
 
 #include "platform/CodePage.h"
 
@@ -25,10 +25,10 @@ std::unique_ptr<QMimeData> text(const QString& t)
     return data;
 }
 
-TEST(QtClipboardService, WhatCountsAsText)
+TEST(SystemClipboard, WhatCountsAsText)
 {
     const CodePage utf8(CodePage::Kind::Utf8);
-    const QtClipboardService service(utf8);
+    const SystemClipboard service(utf8);
     struct Case {
         const char* what;
         std::function<std::unique_ptr<QMimeData>()> make;
@@ -86,20 +86,20 @@ TEST(QtClipboardService, WhatCountsAsText)
     };
     for (const Case& c : cases) {
         const auto data = c.make();
-        EXPECT_EQ(service.TextOf(data.get()), c.bytes) << c.what;
+        EXPECT_EQ(service.textOf(data.get()), c.bytes) << c.what;
     }
 }
 
-TEST(QtClipboardService, TextInTheCodePageWithCrLfLineBreaks)
+TEST(SystemClipboard, TextInTheCodePageWithCrLfLineBreaks)
 {
     const CodePage utf8(CodePage::Kind::Utf8);
     const CodePage cp932(CodePage::Kind::Cp932);
     const auto data = text(QStringLiteral("あ\nい\r\nう\rえ한"));
-    EXPECT_EQ(QtClipboardService(utf8).TextOf(data.get()), "あ\r\nい\r\nう\r\nえ한");
-    EXPECT_EQ(QtClipboardService(cp932).TextOf(data.get()), "\x82\xa0\r\n\x82\xa2\r\n\x82\xa4\r\n\x82\xa6?");
+    EXPECT_EQ(SystemClipboard(utf8).textOf(data.get()), "あ\r\nい\r\nう\r\nえ한");
+    EXPECT_EQ(SystemClipboard(cp932).textOf(data.get()), "\x82\xa0\r\n\x82\xa2\r\n\x82\xa4\r\n\x82\xa6?");
 }
 
-TEST(QtClipboardService, LimitGivesAPrefixOfTheWholeText)
+TEST(SystemClipboard, LimitGivesAPrefixOfTheWholeText)
 {
     const CodePage utf8(CodePage::Kind::Utf8);
     const CodePage cp932(CodePage::Kind::Cp932);
@@ -108,20 +108,20 @@ TEST(QtClipboardService, LimitGivesAPrefixOfTheWholeText)
         QStringLiteral("あいうえおかきくけこ"), QStringLiteral("12345678𠀋x"), QStringLiteral("abc"), QString(),
     };
     for (const CodePage* cp : {&utf8, &cp932}) {
-        const QtClipboardService service(*cp);
+        const SystemClipboard service(*cp);
         for (const QString& s : samples) {
             const auto data = text(s);
-            const std::string whole = *service.TextOf(data.get());
+            const std::string whole = *service.textOf(data.get());
             for (std::size_t limit : {0u, 1u, 8u, 9u, 10u, 30u})
-                EXPECT_EQ(*service.TextOf(data.get(), limit), whole.substr(0, limit)) << s.toStdString() << limit;
+                EXPECT_EQ(*service.textOf(data.get(), limit), whole.substr(0, limit)) << s.toStdString() << limit;
         }
     }
 }
 
-TEST(QtClipboardService, ReadsAndWritesTheSystemClipboard)
+TEST(SystemClipboard, ReadsAndWritesTheSystemClipboard)
 {
     const CodePage cp932(CodePage::Kind::Cp932);
-    QtClipboardService service(cp932);
+    SystemClipboard service(cp932);
     service.SetText("\x95\x5c\r\nx"); // 表
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("表\nx"));
     EXPECT_EQ(service.Text(), "\x95\x5c\r\nx");
@@ -134,7 +134,7 @@ TEST(QtClipboardService, ReadsAndWritesTheSystemClipboard)
     EXPECT_EQ(service.Text(), std::nullopt);
 }
 
-TEST(QtClipboardService, TextPutOnTheClipboardHasLfLineBreaksAndReadsBackWithCrLf)
+TEST(SystemClipboard, TextPutOnTheClipboardHasLfLineBreaksAndReadsBackWithCrLf)
 {
     const CodePage utf8(CodePage::Kind::Utf8);
     const CodePage cp932(CodePage::Kind::Cp932);
@@ -154,7 +154,7 @@ TEST(QtClipboardService, TextPutOnTheClipboardHasLfLineBreaksAndReadsBackWithCrL
         {cp932, "\r\n", "\n", "\r\n"},
     };
     for (const Case& c : cases) {
-        QtClipboardService service(c.codePage);
+        SystemClipboard service(c.codePage);
         service.SetText(c.bytes);
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         ASSERT_NE(data, nullptr);

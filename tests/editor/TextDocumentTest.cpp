@@ -21,7 +21,7 @@ TEST(TextDocument, LinesCountDropsAnEmptyLastLine)
                           Case{"\r\n\r\n", 3, 2}, Case{"a\rb\nc", 1, 1}}) {
         doc.setText(c.text);
         EXPECT_EQ(doc.lineCount(), c.lines) << c.text;
-        EXPECT_EQ(doc.LinesCount(), c.linesCount) << c.text;
+        EXPECT_EQ(doc.lineCountWithoutEmptyLast(), c.linesCount) << c.text;
     }
     doc.setText("ab\r\ncd\r\n");
     EXPECT_EQ(doc.lineStart(0), 0);

@@ -1,7 +1,7 @@
 // One face for a stored font in the editor, on its pages and in the font dialog; synthetic bold.
 #include "editor/EditorPages.h"
 #include "editor/FontSet.h"
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "editor/VerticalLayout.h"
 #include "platform/CodePage.h"
 #include "platform/FaceMatcher.h"
@@ -79,7 +79,7 @@ Ink pageInk(const EditorFont& font, std::string_view text)
     {
         QPainter painter(&image);
         EditorPages pages(document, font, 192, QSizeF(image.size()));
-        pages.Run(&painter, {}, {});
+        pages.run(&painter, {}, {});
     }
     return inkOf(image);
 }
@@ -182,8 +182,8 @@ TEST(FaceMatcher, EditorPagesAndTheDialogSampleAgree)
             EXPECT_EQ(fromSample.pathForGlyph(id).boundingRect(), fromFile.pathForGlyph(id).boundingRect()) << id;
 
         // The input method is told the same face.
-        TRichEdit edit;
-        edit.SetFont(font);
+        VerticalTextEdit edit;
+        edit.setEditorFont(font);
         const QFont told = edit.inputMethodQuery(Qt::ImFont).value<QFont>();
         EXPECT_EQ(QFontInfo(told).family(), QFontInfo(sample).family());
         EXPECT_EQ(told.bold(), c.bold);

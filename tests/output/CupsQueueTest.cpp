@@ -1,14 +1,14 @@
 // A real CUPS queue of its own, on a local socket, receives the print job under its name.
 #include "editor/EditorPages.h"
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "output/OutputCommands.h"
 #include "platform/CodePage.h"
 #include "platform/PrinterSetupWindow.h"
-#include "platform/QtPrinterService.h"
-#include "platform/TApplication.h"
-#include "platform/TPrintDialog.h"
-#include "platform/TPrinter.h"
-#include "platform/TPrinterSetupDialog.h"
+#include "platform/CupsPrinterService.h"
+#include "platform/Application.h"
+#include "platform/PrintDialog.h"
+#include "platform/CurrentPrinter.h"
+#include "platform/PrinterSetupDialog.h"
 #include "platform/fakes/FakeAboutBox.h"
 #include "platform/fakes/FakeHelpViewer.h"
 #include "platform/fakes/FakeMessageService.h"
@@ -250,7 +250,7 @@ TEST(CupsQueue, TheJobReachesTheQueueUnderTheDocumentsNameCutOnAWholeCharacter)
 
     // 41 bytes in UTF-8, 29 in CP932.
     const QString title = QStringLiteral("/tmp/縦書きの長い名前の文書.txt");
-    const QString jobName = EditorPages::JobName(title, CodePage::current());
+    const QString jobName = EditorPages::jobName(title, CodePage::current());
     const ChildRun run = runChild(cups, "title", title);
     EXPECT_CHILD_PASSED(run);
 
@@ -364,15 +364,15 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
         GTEST_SKIP() << "run by CupsQueue with a local server";
     const std::string scenario = scenarioVariable;
 
-    QtPrinterService printers;
+    CupsPrinterService printers;
     FakeMessageService messages;
-    TApplication app(messages);
+    Application app(messages);
     QWidget window;
-    TRichEdit edit(&window);
-    edit.Document().setText("縦に印刷される一行");
-    TPrinter printer(printers);
-    TPrintDialog printDialog(printer, &window);
-    TPrinterSetupDialog printerSetupDialog(printer, &window);
+    VerticalTextEdit edit(&window);
+    edit.document().setText("縦に印刷される一行");
+    CurrentPrinter printer(printers);
+    PrintDialog printDialog(printer, &window);
+    PrinterSetupDialog printerSetupDialog(printer, &window);
     FakeHelpViewer help;
     FakeAboutBox about;
     const std::string fileName = toCodePage(QString::fromUtf8(title));
@@ -393,15 +393,15 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
             setUpPrinter = window->printerBox()->currentText();
             window->landscapeButton()->setChecked(true);
         });
-        EXPECT_TRUE(app.Guard([&] { commands.PrintSetup1Click(); }));
+        EXPECT_TRUE(app.guard([&] { commands.setUpPrinter(); }));
         EXPECT_EQ(setUpPrinter, queue);
-        EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(printer.qprinter().pageLayout().orientation(), QPageLayout::Landscape);
 
         confirmFirstModal([&](QDialog& dialog) { EXPECT_NE(qobject_cast<QPrintDialog*>(&dialog), nullptr); });
-        EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
+        EXPECT_TRUE(app.guard([&] { commands.print(); }));
         EXPECT_TRUE(messages.shown.empty()) << shown();
-        EXPECT_EQ(printer.Printer().printerName(), queue);
-        EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(printer.qprinter().printerName(), queue);
+        EXPECT_EQ(printer.qprinter().pageLayout().orientation(), QPageLayout::Landscape);
     } else if (scenario == "paper") {
         confirmFirstModal([&](QDialog& dialog) {
             auto* window = qobject_cast<PrinterSetupWindow*>(&dialog);
@@ -422,12 +422,12 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
             EXPECT_EQ(setUpPaperShown, QPageSize(QPageSize::A5).name());
             EXPECT_EQ(window->choice().pageSize.id(), QPageSize::A5);
         });
-        EXPECT_TRUE(app.Guard([&] { commands.PrintSetup1Click(); }));
-        EXPECT_EQ(printer.Printer().pageLayout().pageSize().id(), QPageSize::A5);
+        EXPECT_TRUE(app.guard([&] { commands.setUpPrinter(); }));
+        EXPECT_EQ(printer.qprinter().pageLayout().pageSize().id(), QPageSize::A5);
 
         confirmFirstModal([](QDialog&) {});
-        EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
-        EXPECT_EQ(printer.Printer().pageLayout().pageSize().id(), QPageSize::A5);
+        EXPECT_TRUE(app.guard([&] { commands.print(); }));
+        EXPECT_EQ(printer.qprinter().pageLayout().pageSize().id(), QPageSize::A5);
 
         // A3 and two pages a sheet in the print dialog's own properties.
         QString paperShown;
@@ -449,9 +449,9 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
                 &dialog);
             properties->click();
         });
-        EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
+        EXPECT_TRUE(app.guard([&] { commands.print(); }));
         EXPECT_EQ(paperShown, QPageSize(QPageSize::A5).name());
-        EXPECT_EQ(printer.Printer().pageLayout().pageSize().id(), QPageSize::A3);
+        EXPECT_EQ(printer.qprinter().pageLayout().pageSize().id(), QPageSize::A3);
 
         // The next dialog opens on A3; its properties looked at and cancelled change nothing.
         paperShown.clear();
@@ -466,7 +466,7 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
                 &dialog, true);
             properties->click();
         });
-        EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
+        EXPECT_TRUE(app.guard([&] { commands.print(); }));
         EXPECT_EQ(paperShown, QPageSize(QPageSize::A3).name());
 
         // Confirmed as they open, they keep both.
@@ -482,16 +482,16 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
                 &dialog);
             properties->click();
         });
-        EXPECT_TRUE(app.Guard([&] { commands.Print1Click(); }));
+        EXPECT_TRUE(app.guard([&] { commands.print(); }));
         EXPECT_TRUE(perSheetShown.startsWith(QStringLiteral("2 ("))) << perSheetShown.toStdString();
         EXPECT_TRUE(messages.shown.empty()) << shown();
     } else if (scenario == "refused") {
         confirmFirstModal([](QDialog&) { signalParent("print dialog open"); });
-        EXPECT_FALSE(app.Guard([&] { commands.Print1Click(); }));
+        EXPECT_FALSE(app.guard([&] { commands.print(); }));
         ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, TPrinter::JobNotAccepted + QStringLiteral("."));
+        EXPECT_EQ(messages.shown[0].text, CurrentPrinter::JobNotAccepted + QStringLiteral("."));
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-        EXPECT_FALSE(printer.Printing());
+        EXPECT_FALSE(printer.isPrinting());
     }
 }
 

@@ -41,7 +41,7 @@ TEST(JobName, IsCutToAtMost31BytesOnAWholeCharacter)
     };
     for (const JobNameCase& c : cases) {
         CodePage codePage(c.kind);
-        const QString name = EditorPages::JobName(QString::fromUtf8(c.title), codePage);
+        const QString name = EditorPages::jobName(QString::fromUtf8(c.title), codePage);
         EXPECT_EQ(name, QString::fromUtf8(c.expected)) << c.title;
         EXPECT_LE(codePage.fromUnicode(name).size(), 31u) << c.title;
     }
@@ -59,7 +59,7 @@ TEST(JobName, NeverEndsInsideACharacterForAnyLength)
             const int length = int(random() % 30);
             for (int i = 0; i < length; ++i)
                 title += pieces[random() % std::size(pieces)];
-            const QString name = EditorPages::JobName(title, codePage);
+            const QString name = EditorPages::jobName(title, codePage);
             const std::string bytes = codePage.fromUnicode(name);
             const std::string all = codePage.fromUnicode(title);
             ASSERT_LE(bytes.size(), 31u);
@@ -88,7 +88,7 @@ protected:
             pages.SetPieceBytes(pieceBytes);
         Result result;
         int announced = 0;
-        result.pages = pages.Run(
+        result.pages = pages.run(
             nullptr, [&](const EditorPages::Column& c) { result.columns.push_back(c); },
             [&](int next) { EXPECT_EQ(next, ++announced); });
         EXPECT_EQ(announced + 1, result.pages);
@@ -241,7 +241,7 @@ protected:
 
 TEST_F(PdfPrinting, AnEmptyDocumentPrintsOneBlankPage)
 {
-    EditorPages::Print(document, font, QStringLiteral("無題"), printer);
+    EditorPages::print(document, font, QStringLiteral("無題"), printer);
     const auto info = test::pdfInfo(pdf);
     EXPECT_EQ(info.value(QStringLiteral("Pages")), QStringLiteral("1"));
     EXPECT_EQ(info.value(QStringLiteral("Title")), QStringLiteral("無題"));
@@ -255,10 +255,10 @@ TEST_F(PdfPrinting, ALongDocumentPrintsAsManyPagesAsTheLayoutNeedsEachFromTheTop
         text += "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\r\n";
     document.setText(text);
     EditorPages layout(document, font, printer.resolution(), QSizeF(printer.width(), printer.height()));
-    const int expected = layout.Run(nullptr, nullptr, nullptr);
+    const int expected = layout.run(nullptr, nullptr, nullptr);
     ASSERT_GT(expected, 1);
 
-    EditorPages::Print(document, font, QStringLiteral("猫"), printer);
+    EditorPages::print(document, font, QStringLiteral("猫"), printer);
     ASSERT_EQ(test::pdfInfo(pdf).value(QStringLiteral("Pages")).toInt(), expected);
 
     // 100 dpi: the A6 page is 413 x 583 pixels, its printable area starts 39 pixels in.
@@ -278,7 +278,7 @@ TEST_F(PdfPrinting, ALongDocumentPrintsAsManyPagesAsTheLayoutNeedsEachFromTheTop
 TEST_F(PdfPrinting, AShortLineStandsAsOneTallNarrowColumnAtTheRight)
 {
     document.setText("縦書き一行");
-    EditorPages::Print(document, font, QStringLiteral("一行"), printer);
+    EditorPages::print(document, font, QStringLiteral("一行"), printer);
     const QImage image = test::pdfPage(pdf, 1, 100);
     const QRect ink = test::inkBounds(image);
     ASSERT_FALSE(ink.isNull());
@@ -298,7 +298,7 @@ TEST_F(PdfPrinting, NothingIsPrintedOutsideThePrintableAreaNotEvenHangingPunctua
         text += "\r\n";
     }
     document.setText(text);
-    EditorPages::Print(document, font, QStringLiteral("句点"), printer);
+    EditorPages::print(document, font, QStringLiteral("句点"), printer);
     const int margin = qRound(10 / 25.4 * 100);
     const QImage image = test::pdfPage(pdf, 1, 100);
     const QRect ink = test::inkBounds(image);
@@ -310,7 +310,7 @@ TEST_F(PdfPrinting, NothingIsPrintedOutsideThePrintableAreaNotEvenHangingPunctua
 TEST_F(PdfPrinting, APrinterThatCannotStartReportsAnError)
 {
     printer.setOutputFileName(QString::fromStdString(dir.file("missing/folder/out.pdf")));
-    EXPECT_THROW(EditorPages::Print(document, font, QStringLiteral("x"), printer), std::exception);
+    EXPECT_THROW(EditorPages::print(document, font, QStringLiteral("x"), printer), std::exception);
 }
 
 } // namespace

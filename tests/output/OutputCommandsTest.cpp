@@ -1,12 +1,12 @@
 // The print, printer set-up, help and About commands driven through the platform fakes.
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "output/HelpFile.h"
 #include "output/OutputCommands.h"
 #include "platform/CodePage.h"
-#include "platform/TApplication.h"
-#include "platform/TPrintDialog.h"
-#include "platform/TPrinter.h"
-#include "platform/TPrinterSetupDialog.h"
+#include "platform/Application.h"
+#include "platform/PrintDialog.h"
+#include "platform/CurrentPrinter.h"
+#include "platform/PrinterSetupDialog.h"
 #include "platform/fakes/FakeAboutBox.h"
 #include "platform/fakes/FakeHelpViewer.h"
 #include "platform/fakes/FakeMessageService.h"
@@ -36,14 +36,14 @@ protected:
     OutputCommandsTest()
     {
         printers.outputFile = QString::fromStdString(dir.file("job.pdf"));
-        app.SetMainWindow(&window);
-        app.SetTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+        app.setMainWindow(&window);
+        app.setTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
     }
 
     // As the main window runs a handler: an exception goes to the error report.
     bool run(Command command)
     {
-        return app.Guard([&] { (commands.*command)(); });
+        return app.guard([&] { (commands.*command)(); });
     }
     bool printed() const { return QFileInfo::exists(printers.outputFile); }
     QStringList boxTexts() const
@@ -56,13 +56,13 @@ protected:
 
     test::TempDir dir;
     FakeMessageService messages;
-    TApplication app{messages};
+    Application app{messages};
     QWidget window;
-    TRichEdit edit{&window};
+    VerticalTextEdit edit{&window};
     FakePrinterService printers;
-    TPrinter printer{printers};
-    TPrintDialog printDialog{printer, &window};
-    TPrinterSetupDialog printerSetupDialog{printer, &window};
+    CurrentPrinter printer{printers};
+    PrintDialog printDialog{printer, &window};
+    PrinterSetupDialog printerSetupDialog{printer, &window};
     FakeHelpViewer help;
     FakeAboutBox about;
     std::string fileName = toCodePage(QStringLiteral("無題"));
@@ -72,7 +72,7 @@ protected:
 TEST_F(OutputCommandsTest, WithoutADefaultPrinterBothCommandsStopBeforeTheirDialog)
 {
     printers.defaultPrinter.clear();
-    for (Command command : {&OutputCommands::Print1Click, &OutputCommands::PrintSetup1Click}) {
+    for (Command command : {&OutputCommands::print, &OutputCommands::setUpPrinter}) {
         messages.shown.clear();
         EXPECT_FALSE(run(command));
         ASSERT_EQ(messages.shown.size(), 1u);
@@ -85,22 +85,22 @@ TEST_F(OutputCommandsTest, WithoutADefaultPrinterBothCommandsStopBeforeTheirDial
 
     // The program stays usable: once a printer exists, printing works.
     printers.defaultPrinter = QStringLiteral("Later");
-    EXPECT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_TRUE(run(&OutputCommands::print));
     EXPECT_TRUE(printed());
 }
 
 TEST_F(OutputCommandsTest, CurrentPrinterIsSetUpOnceFromTheDefaultPrinter)
 {
     printers.onPrintDialog = [](QPrinter&) { return false; };
-    run(&OutputCommands::Print1Click);
-    run(&OutputCommands::PrintSetup1Click);
-    run(&OutputCommands::Print1Click);
+    run(&OutputCommands::print);
+    run(&OutputCommands::setUpPrinter);
+    run(&OutputCommands::print);
     EXPECT_EQ(printers.printDialogs, 2);
     EXPECT_EQ(printers.pageSetupDialogs, 1);
-    EXPECT_TRUE(printer.Established());
+    EXPECT_TRUE(printer.isEstablished());
     // The default printer is asked for once; later dialogs start from the current printer.
     printers.defaultPrinter.clear();
-    EXPECT_TRUE(run(&OutputCommands::PrintSetup1Click));
+    EXPECT_TRUE(run(&OutputCommands::setUpPrinter));
 }
 
 TEST_F(OutputCommandsTest, CancelledDialogsPrintNothingAndChangeNothing)
@@ -114,13 +114,13 @@ TEST_F(OutputCommandsTest, CancelledDialogsPrintNothingAndChangeNothing)
         p.setPageSize(QPageSize(QPageSize::B5));
         return false;
     };
-    EXPECT_TRUE(run(&OutputCommands::Print1Click));
-    EXPECT_TRUE(run(&OutputCommands::PrintSetup1Click));
+    EXPECT_TRUE(run(&OutputCommands::print));
+    EXPECT_TRUE(run(&OutputCommands::setUpPrinter));
     EXPECT_FALSE(printed());
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Portrait);
-    EXPECT_EQ(printer.Printer().pageLayout().pageSize().id(), QPageSize::A4);
-    EXPECT_EQ(printer.Printer().copyCount(), 1);
+    EXPECT_EQ(printer.qprinter().pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(printer.qprinter().pageLayout().pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(printer.qprinter().copyCount(), 1);
 }
 
 TEST_F(OutputCommandsTest, SetUpChoicesArePreselectedInTheNextPrintDialogOfTheRunOnly)
@@ -130,7 +130,7 @@ TEST_F(OutputCommandsTest, SetUpChoicesArePreselectedInTheNextPrintDialogOfTheRu
         p.setPageSize(QPageSize(QPageSize::A5));
         return true;
     };
-    ASSERT_TRUE(run(&OutputCommands::PrintSetup1Click));
+    ASSERT_TRUE(run(&OutputCommands::setUpPrinter));
     EXPECT_FALSE(printed());
 
     QPageLayout seen;
@@ -138,14 +138,14 @@ TEST_F(OutputCommandsTest, SetUpChoicesArePreselectedInTheNextPrintDialogOfTheRu
         seen = p.pageLayout();
         return false;
     };
-    run(&OutputCommands::Print1Click);
+    run(&OutputCommands::print);
     EXPECT_EQ(seen.orientation(), QPageLayout::Landscape);
     EXPECT_EQ(seen.pageSize().id(), QPageSize::A5);
 
     // A new run starts again from the default printer and its own settings.
-    TPrinter nextRun(printers);
-    EXPECT_EQ(nextRun.Printer().pageLayout().orientation(), QPageLayout::Portrait);
-    EXPECT_EQ(nextRun.Printer().pageLayout().pageSize().id(), QPageSize::A4);
+    CurrentPrinter nextRun(printers);
+    EXPECT_EQ(nextRun.qprinter().pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(nextRun.qprinter().pageLayout().pageSize().id(), QPageSize::A4);
 }
 
 TEST_F(OutputCommandsTest, EachDialogOpensOnWhatTheLastConfirmedOneChoseAndTheJobUsesIt)
@@ -189,27 +189,27 @@ TEST_F(OutputCommandsTest, EachDialogOpensOnWhatTheLastConfirmedOneChoseAndTheJo
     };
     // Set-up, then print: the print dialog opens on the set-up's choices and the job uses them.
     printers.onPageSetupDialog = write(setUp);
-    ASSERT_TRUE(run(&OutputCommands::PrintSetup1Click));
+    ASSERT_TRUE(run(&OutputCommands::setUpPrinter));
     printers.onPrintDialog = [&](QPrinter& p) {
         seen = read(p);
         return true;
     };
-    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    ASSERT_TRUE(run(&OutputCommands::print));
     EXPECT_TRUE(same(seen, setUp));
-    EXPECT_TRUE(same(read(printer.Printer()), setUp));
+    EXPECT_TRUE(same(read(printer.qprinter()), setUp));
     const QString pageSize = test::pdfInfo(printers.outputFile).value(QStringLiteral("Page size"));
     EXPECT_TRUE(pageSize.contains(QStringLiteral("A5"))) << pageSize.toStdString();
 
     // Choices made in the print dialog are where both dialogs open next, and stay after a cancel.
     printers.onPrintDialog = write(inPrintDialog);
-    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    ASSERT_TRUE(run(&OutputCommands::print));
     printers.onPageSetupDialog = look;
-    run(&OutputCommands::PrintSetup1Click);
+    run(&OutputCommands::setUpPrinter);
     EXPECT_TRUE(same(seen, inPrintDialog));
     printers.onPrintDialog = look;
-    run(&OutputCommands::Print1Click);
+    run(&OutputCommands::print);
     EXPECT_TRUE(same(seen, inPrintDialog));
-    run(&OutputCommands::Print1Click);
+    run(&OutputCommands::print);
     EXPECT_TRUE(same(seen, inPrintDialog));
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -217,16 +217,16 @@ TEST_F(OutputCommandsTest, EachDialogOpensOnWhatTheLastConfirmedOneChoseAndTheJo
 TEST_F(OutputCommandsTest, AJobTheSpoolerRefusesIsReportedAndNotTakenForDone)
 {
     printers.acceptsJobs = false;
-    edit.Document().setText("縦書きの文書");
-    EXPECT_FALSE(run(&OutputCommands::Print1Click));
-    EXPECT_EQ(boxTexts(), QStringList{TPrinter::JobNotAccepted + QStringLiteral(".")});
+    edit.document().setText("縦書きの文書");
+    EXPECT_FALSE(run(&OutputCommands::print));
+    EXPECT_EQ(boxTexts(), QStringList{CurrentPrinter::JobNotAccepted + QStringLiteral(".")});
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-    EXPECT_FALSE(commands.Printing());
+    EXPECT_FALSE(commands.isPrinting());
 
     // The next job, taken, is done without a word.
     printers.acceptsJobs = true;
     messages.shown.clear();
-    EXPECT_TRUE(run(&OutputCommands::Print1Click));
+    EXPECT_TRUE(run(&OutputCommands::print));
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -236,8 +236,8 @@ TEST_F(OutputCommandsTest, CopiesChosenInThePrintDialogBecomeThePrintersCopyCoun
         p.setCopyCount(3);
         return true;
     };
-    ASSERT_TRUE(run(&OutputCommands::Print1Click));
-    EXPECT_EQ(printer.Printer().copyCount(), 3);
+    ASSERT_TRUE(run(&OutputCommands::print));
+    EXPECT_EQ(printer.qprinter().copyCount(), 3);
     EXPECT_TRUE(printed());
 }
 
@@ -248,36 +248,36 @@ TEST_F(OutputCommandsTest, ConfirmingADialogWhileAJobIsProducedIsRefused)
         return true;
     };
     printers.onPrintDialog = printers.onPageSetupDialog;
-    QPrinter* const current = &printer.Printer();
-    printer.BeginDoc();
-    for (Command command : {&OutputCommands::PrintSetup1Click, &OutputCommands::Print1Click}) {
+    QPrinter* const current = &printer.qprinter();
+    printer.beginJob();
+    for (Command command : {&OutputCommands::setUpPrinter, &OutputCommands::print}) {
         messages.shown.clear();
         EXPECT_FALSE(run(command));
         EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("印刷中.")});
     }
-    printer.EndDoc();
-    EXPECT_EQ(&printer.Printer(), current);
-    EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Portrait);
+    printer.endJob();
+    EXPECT_EQ(&printer.qprinter(), current);
+    EXPECT_EQ(printer.qprinter().pageLayout().orientation(), QPageLayout::Portrait);
     EXPECT_FALSE(printed());
 }
 
 TEST_F(OutputCommandsTest, AnUntitledDocumentPrintsAsMuDai)
 {
-    edit.Document().setText("縦書きの文書");
-    ASSERT_TRUE(run(&OutputCommands::Print1Click));
-    EXPECT_EQ(printer.Printer().docName(), QStringLiteral("無題"));
+    edit.document().setText("縦書きの文書");
+    ASSERT_TRUE(run(&OutputCommands::print));
+    EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("無題"));
     EXPECT_EQ(test::pdfInfo(printers.outputFile).value(QStringLiteral("Title")), QStringLiteral("無題"));
-    EXPECT_FALSE(printer.Printing());
+    EXPECT_FALSE(printer.isPrinting());
 }
 
 TEST_F(OutputCommandsTest, TheJobIsNamedAfterTheDocumentReadAtEachPrint)
 {
     fileName = toCodePage(QStringLiteral("/tmp/メモ.txt"));
-    ASSERT_TRUE(run(&OutputCommands::Print1Click));
-    EXPECT_EQ(printer.Printer().docName(), QStringLiteral("/tmp/メモ.txt"));
+    ASSERT_TRUE(run(&OutputCommands::print));
+    EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("/tmp/メモ.txt"));
     fileName = toCodePage(QStringLiteral("/tmp/b.txt"));
-    ASSERT_TRUE(run(&OutputCommands::Print1Click));
-    EXPECT_EQ(printer.Printer().docName(), QStringLiteral("/tmp/b.txt"));
+    ASSERT_TRUE(run(&OutputCommands::print));
+    EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("/tmp/b.txt"));
 }
 
 TEST_F(OutputCommandsTest, InShiftJisTheJobNameShowsAUtf8FileNameAsUtf8)
@@ -288,11 +288,11 @@ TEST_F(OutputCommandsTest, InShiftJisTheJobNameShowsAUtf8FileNameAsUtf8)
         ~Locale() { CodePage::setCurrent(before); }
     } shiftJis;
     fileName = "/tmp/日本語名.txt";
-    ASSERT_TRUE(run(&OutputCommands::Print1Click));
-    EXPECT_EQ(printer.Printer().docName(), QStringLiteral("/tmp/日本語名.txt"));
+    ASSERT_TRUE(run(&OutputCommands::print));
+    EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("/tmp/日本語名.txt"));
     fileName = "/tmp/\x95\x5c.txt";
-    ASSERT_TRUE(run(&OutputCommands::Print1Click));
-    EXPECT_EQ(printer.Printer().docName(), QStringLiteral("/tmp/表.txt"));
+    ASSERT_TRUE(run(&OutputCommands::print));
+    EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("/tmp/表.txt"));
 }
 
 TEST_F(OutputCommandsTest, WhileAJobRunsThePrinterIsBusyAndTheWindowKeepsRepainting)
@@ -300,17 +300,17 @@ TEST_F(OutputCommandsTest, WhileAJobRunsThePrinterIsBusyAndTheWindowKeepsRepaint
     std::string text;
     for (int i = 0; i < 120; ++i)
         text += "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で泣いていた事だけは記憶している。\r\n";
-    edit.Document().setText(text);
+    edit.document().setText(text);
     bool busySeen = false;
     bool timerRan = false;
     QTimer::singleShot(0, [&] {
         timerRan = true;
-        busySeen = commands.Printing();
+        busySeen = commands.isPrinting();
     });
-    ASSERT_TRUE(run(&OutputCommands::Print1Click));
+    ASSERT_TRUE(run(&OutputCommands::print));
     EXPECT_TRUE(timerRan) << "no events were processed between pages";
     EXPECT_TRUE(busySeen);
-    EXPECT_FALSE(commands.Printing());
+    EXPECT_FALSE(commands.isPrinting());
     EXPECT_GT(test::pdfInfo(printers.outputFile).value(QStringLiteral("Pages")).toInt(), 1);
 }
 
@@ -319,7 +319,7 @@ TEST_F(OutputCommandsTest, AboutShowsIconNameAndVersionModalToTheWindow)
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::red);
     window.setWindowIcon(QIcon(pixmap));
-    commands.About1Click();
+    commands.showAbout();
     ASSERT_EQ(about.shown.size(), 1u);
     EXPECT_EQ(about.shown[0].name, QStringLiteral("ﾎﾟﾐﾗ"));
     EXPECT_TRUE(about.shown[0].version.startsWith(QStringLiteral("Ver2.00")));
@@ -331,7 +331,7 @@ TEST_F(OutputCommandsTest, AboutShowsIconNameAndVersionModalToTheWindow)
 TEST_F(OutputCommandsTest, AnErrorWhileShowingAboutShowsNaze)
 {
     about.failWith = QStringLiteral("壊れた");
-    EXPECT_TRUE(run(&OutputCommands::About1Click));
+    EXPECT_TRUE(run(&OutputCommands::showAbout));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("何故？"));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
@@ -344,7 +344,7 @@ TEST_F(OutputCommandsTest, HelpOpensTheHelpDocumentInTheViewerAndSaysWhereItIsWh
     const QUrl document = QUrl::fromLocalFile(HelpFile::Locate());
     const QStringList whereItIs{OutputCommands::HelpNotShown + QStringLiteral("\n") + HelpFile::Locate()};
 
-    EXPECT_TRUE(run(&OutputCommands::SearchforHelpOn1Click));
+    EXPECT_TRUE(run(&OutputCommands::showHelp));
     ASSERT_EQ(help.opened.size(), 1u);
     EXPECT_EQ(help.opened[0], document);
     EXPECT_TRUE(messages.shown.empty());
@@ -358,7 +358,7 @@ TEST_F(OutputCommandsTest, HelpOpensTheHelpDocumentInTheViewerAndSaysWhereItIsWh
     // No viewer can be started at all.
     messages.shown.clear();
     help.starts = false;
-    EXPECT_TRUE(run(&OutputCommands::SearchforHelpOn1Click));
+    EXPECT_TRUE(run(&OutputCommands::showHelp));
     EXPECT_EQ(help.opened.size(), 2u);
     EXPECT_EQ(boxTexts(), whereItIs);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);

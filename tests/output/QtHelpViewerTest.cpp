@@ -1,5 +1,5 @@
 // The desktop's help viewer as the program starts it, with an xdg-open of the test's own.
-#include "platform/QtHelpViewer.h"
+#include "platform/BrowserHelpViewer.h"
 
 #include "tests/support/TempDir.h"
 
@@ -47,12 +47,12 @@ template <typename Done> void waitFor(int ms, Done done)
     }
 }
 
-TEST(QtHelpViewer, AnOpenerThatGivesUpIsReportedAndOneThatShowsTheDocumentIsNot)
+TEST(BrowserHelpViewer, AnOpenerThatGivesUpIsReportedAndOneThatShowsTheDocumentIsNot)
 {
     const QUrl document = QUrl::fromLocalFile(QStringLiteral("/usr/share/pomira/help/index.html"));
     for (const int code : {0, 3, 4}) {
         OwnOpener opener(code);
-        QtHelpViewer viewer;
+        BrowserHelpViewer viewer;
         bool failed = false;
         EXPECT_TRUE(viewer.open(document, [&] { failed = true; }));
         waitFor(10000, [&] { return failed || !opener.opened().empty(); });
@@ -63,10 +63,10 @@ TEST(QtHelpViewer, AnOpenerThatGivesUpIsReportedAndOneThatShowsTheDocumentIsNot)
     }
 }
 
-TEST(QtHelpViewer, WithoutAnyOpenerNothingCanBeStarted)
+TEST(BrowserHelpViewer, WithoutAnyOpenerNothingCanBeStarted)
 {
     OwnOpener none(-1);
-    QtHelpViewer viewer;
+    BrowserHelpViewer viewer;
     EXPECT_FALSE(viewer.open(QUrl::fromLocalFile(QStringLiteral("/usr/share/pomira/help/index.html")), [] {}));
 }
 

@@ -1,5 +1,5 @@
 // The real print dialog as the print command shows it: all pages, no choice of range, no file.
-#include "platform/QtPrinterService.h"
+#include "platform/CupsPrinterService.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,7 +31,7 @@ void whenModalOpens(const std::function<void(QDialog&)>& look)
     poll->start();
 }
 
-TEST(QtPrinterService, ThePrintDialogOffersNoPageRangeSelectionOrFile)
+TEST(CupsPrinterService, ThePrintDialogOffersNoPageRangeSelectionOrFile)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -50,7 +50,7 @@ TEST(QtPrinterService, ThePrintDialogOffersNoPageRangeSelectionOrFile)
             for (int i = 0; i < printers->count(); ++i)
                 destinations << printers->itemText(i);
     });
-    QtPrinterService service;
+    CupsPrinterService service;
     EXPECT_FALSE(service.execPrintDialog(printer, nullptr));
     EXPECT_FALSE(enabled["printRange"]);
     EXPECT_FALSE(enabled["pagesRadioButton"]);

@@ -39,22 +39,22 @@ TEST(DroppedFiles, UriListCases)
         {"empty", "", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LocalFilesFromUriList(c.uriList), c.files) << c.what;
+        EXPECT_EQ(localFilesFromUriList(c.uriList), c.files) << c.what;
 }
 
 TEST(DroppedFiles, FromMimeDataPrefersTheRawList)
 {
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"), QByteArray("file:///tmp/%FF.txt\r\nfile:///tmp/b.txt\r\n"));
-    EXPECT_EQ(DroppedLocalFiles(data), (std::vector<std::string>{"/tmp/\xff.txt", "/tmp/b.txt"}));
+    EXPECT_EQ(droppedLocalFiles(data), (std::vector<std::string>{"/tmp/\xff.txt", "/tmp/b.txt"}));
 
     QMimeData urls;
     urls.setUrls({QUrl(QStringLiteral("https://example.org/x")), QUrl::fromLocalFile(QStringLiteral("/tmp/縦.txt"))});
-    EXPECT_EQ(DroppedLocalFiles(urls), (std::vector<std::string>{"/tmp/縦.txt"}));
+    EXPECT_EQ(droppedLocalFiles(urls), (std::vector<std::string>{"/tmp/縦.txt"}));
 
     QMimeData text;
     text.setText(QStringLiteral("/tmp/a.txt"));
-    EXPECT_TRUE(DroppedLocalFiles(text).empty());
+    EXPECT_TRUE(droppedLocalFiles(text).empty());
 }
 
 TEST(FileSystemName, ANameQtCannotShowIsFoundAgainInItsFolder)
@@ -63,18 +63,18 @@ TEST(FileSystemName, ANameQtCannotShowIsFoundAgainInItsFolder)
     const std::string odd = dir.write("\xff\xfe-memo.txt", "x");
     const QString shown = QFile::decodeName(QByteArray::fromStdString(odd));
     ASSERT_TRUE(shown.contains(QChar(0xFFFD)));
-    EXPECT_EQ(FileSystemPath(shown), odd);
+    EXPECT_EQ(fileSystemPath(shown), odd);
 
     // A new name is encoded plainly; an ordinary one is left alone.
-    EXPECT_EQ(FileSystemPath(QString::fromStdString(dir.file("新しい.txt"))), dir.file("新しい.txt"));
+    EXPECT_EQ(fileSystemPath(QString::fromStdString(dir.file("新しい.txt"))), dir.file("新しい.txt"));
     const QString unknown = QFile::decodeName(QByteArray::fromStdString(dir.file("\xfa-none")));
-    EXPECT_EQ(FileSystemPath(unknown), QFile::encodeName(unknown).toStdString());
+    EXPECT_EQ(fileSystemPath(unknown), QFile::encodeName(unknown).toStdString());
 }
 
 TEST(FileSystemName, DisplayNamesForDialogs)
 {
-    EXPECT_EQ(FileSystemDisplayName("/tmp/日本.txt"), u"/tmp/日本.txt");
-    EXPECT_EQ(FileSystemDisplayName(""), u"");
+    EXPECT_EQ(fileSystemDisplayName("/tmp/日本.txt"), u"/tmp/日本.txt");
+    EXPECT_EQ(fileSystemDisplayName(""), u"");
 }
 
 TEST(FileSystemName, DisplayNamesAreUtf8FirstInEitherCodePage)
@@ -97,8 +97,8 @@ TEST(FileSystemName, DisplayNamesAreUtf8FirstInEitherCodePage)
         {"/tmp/a\xe6", u"/tmp/a\uFFFD"_qs, u"/tmp/a\uFFFD"_qs},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FileSystemDisplayName(c.bytes, utf8), c.inUtf8) << c.bytes;
-        EXPECT_EQ(FileSystemDisplayName(c.bytes, cp932), c.inCp932) << c.bytes;
+        EXPECT_EQ(fileSystemDisplayName(c.bytes, utf8), c.inUtf8) << c.bytes;
+        EXPECT_EQ(fileSystemDisplayName(c.bytes, cp932), c.inCp932) << c.bytes;
     }
 }
 

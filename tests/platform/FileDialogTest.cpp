@@ -1,6 +1,6 @@
 // The program's Qt file dialog: its settings, the folder check on save, and names kept byte for byte.
 #include "platform/CheckedFileDialog.h"
-#include "platform/TFileDialog.h"
+#include "platform/FileDialog.h"
 #include "platform/fakes/FakeFileDialogService.h"
 #include "tests/support/TempDir.h"
 
@@ -215,17 +215,17 @@ TEST(FileDialog, DetailColumnsShowTheirWholeTextsWithJapaneseTypes)
 TEST(FileDialog, ComponentKeepsTheChoiceAndItsFolderForTheNextCall)
 {
     FakeFileDialogService service;
-    TFileDialog dialog(FileDialogKind::Open, service);
-    dialog.Filter = kFilter;
-    dialog.FileName = "first.txt";
-    EXPECT_FALSE(dialog.Execute()); // cancelled
-    EXPECT_EQ(dialog.FileName, "first.txt");
+    FileDialog dialog(FileDialogKind::Open, service);
+    dialog.filter = kFilter;
+    dialog.fileName = "first.txt";
+    EXPECT_FALSE(dialog.execute()); // cancelled
+    EXPECT_EQ(dialog.fileName, "first.txt");
 
     service.answers = {std::string("/home/kana/文書/a.txt")};
-    ASSERT_TRUE(dialog.Execute());
-    EXPECT_EQ(dialog.FileName, "/home/kana/文書/a.txt");
+    ASSERT_TRUE(dialog.execute());
+    EXPECT_EQ(dialog.fileName, "/home/kana/文書/a.txt");
     service.answers = {std::string("/b.txt")};
-    ASSERT_TRUE(dialog.Execute());
+    ASSERT_TRUE(dialog.execute());
     ASSERT_EQ(service.shown.size(), 3u);
     EXPECT_EQ(service.shown[0].folder, "");
     EXPECT_EQ(service.shown[2].fileName, "/home/kana/文書/a.txt");

@@ -87,14 +87,14 @@ TEST_P(RefusedFile, IsReportedAndNothingChanges)
     ASSERT_EQ(f.messages.shown.size(), 1u);
     EXPECT_EQ(f.messages.shown[0].text, FormFixture::cannotOpen(path));
     if (route == Route::CommandLine) {
-        EXPECT_EQ(f.form->FileName(), "無題");
+        EXPECT_EQ(f.form->fileName(), "無題");
         EXPECT_EQ(f.text(), "");
         EXPECT_EQ(f.form->windowTitle(), u"無題 - ﾎﾟﾐﾗ");
     } else {
-        EXPECT_EQ(f.form->FileName(), before);
+        EXPECT_EQ(f.form->fileName(), before);
         EXPECT_EQ(f.text(), "kept\r\ntext");
         EXPECT_EQ(f.form->windowTitle(), QString::fromStdString(before) + QStringLiteral(" - ﾎﾟﾐﾗ"));
-        EXPECT_FALSE(f.form->Edit->Modified());
+        EXPECT_FALSE(f.form->editor()->isModified());
     }
     EXPECT_TRUE(f.paints());
 }
@@ -142,24 +142,24 @@ TEST_P(KeptFile, IsShownAndSavedBackByteForByte)
     FormFixture f;
     f.open(route, path);
     EXPECT_TRUE(f.messages.shown.empty());
-    EXPECT_EQ(f.form->FileName(), path);
+    EXPECT_EQ(f.form->fileName(), path);
     EXPECT_EQ(f.text(), c.shown);
-    EXPECT_FALSE(f.form->Edit->Modified());
+    EXPECT_FALSE(f.form->editor()->isModified());
     EXPECT_TRUE(f.paints());
 
     // Walking through every character and back, as the caret keys do, stays on the text.
-    TextDocument& doc = f.form->Edit->Document();
+    TextDocument& doc = f.form->editor()->document();
     TextPos steps = 0;
     for (TextPos p = 0; p < doc.length(); p = doc.nextCharStart(p))
         ++steps;
     EXPECT_LE(steps, doc.length());
 
-    f.form->Save1->trigger();
+    f.form->findChild<QAction*>("saveAction")->trigger();
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_EQ(TempDir::read(path), c.shown);
     // A second round changes nothing more.
     f.open(Route::CommandLine, path);
-    f.form->Save1->trigger();
+    f.form->findChild<QAction*>("saveAction")->trigger();
     EXPECT_EQ(TempDir::read(path), c.shown);
 }
 
@@ -200,7 +200,7 @@ TEST(BadInput, EmptyCommandLineArgumentOpensNothing)
     FormFixture f;
     f.create({""});
     EXPECT_TRUE(f.messages.shown.empty());
-    EXPECT_EQ(f.form->FileName(), "無題");
+    EXPECT_EQ(f.form->fileName(), "無題");
     EXPECT_TRUE(f.paints());
 }
 

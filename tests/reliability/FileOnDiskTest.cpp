@@ -38,16 +38,16 @@ TEST(FileOnDisk, AHugeSingleLineOpensShowsAndSavesBack)
     FormFixture f;
     f.create({path});
     EXPECT_TRUE(f.messages.shown.empty());
-    ASSERT_EQ(f.form->Edit->Document().length(), static_cast<TextPos>(line.size()));
-    EXPECT_EQ(f.form->Edit->Document().lineCount(), 1);
+    ASSERT_EQ(f.form->editor()->document().length(), static_cast<TextPos>(line.size()));
+    EXPECT_EQ(f.form->editor()->document().lineCount(), 1);
     EXPECT_TRUE(f.paints());
     // Wrapping lays the line out in many columns; the end of the line can be shown.
-    f.form->WordWrap1->trigger();
-    f.form->Edit->SetSelStart(static_cast<TextPos>(line.size()));
+    f.form->findChild<QAction*>("wordWrapAction")->trigger();
+    f.form->editor()->setSelectionStart(static_cast<TextPos>(line.size()));
     EXPECT_TRUE(f.paints());
-    f.form->WordWrap1->trigger();
+    f.form->findChild<QAction*>("wordWrapAction")->trigger();
 
-    f.form->Save1->trigger();
+    f.form->findChild<QAction*>("saveAction")->trigger();
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_TRUE(TempDir::read(path) == line) << "the saved file differs";
 }
@@ -60,10 +60,10 @@ TEST(FileOnDisk, SavingThroughASymbolicLinkWritesTheTargetAndKeepsTheLink)
     ASSERT_EQ(::symlink("target.txt", link.c_str()), 0);
     FormFixture f;
     f.create({link});
-    EXPECT_EQ(f.form->FileName(), link);
-    f.form->Edit->SetSelStart(f.form->Edit->Document().length());
-    f.form->Edit->SetSelText("new");
-    f.form->Save1->trigger();
+    EXPECT_EQ(f.form->fileName(), link);
+    f.form->editor()->setSelectionStart(f.form->editor()->document().length());
+    f.form->editor()->replaceSelection("new");
+    f.form->findChild<QAction*>("saveAction")->trigger();
     EXPECT_TRUE(f.messages.shown.empty());
     struct stat st {};
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
@@ -79,11 +79,11 @@ TEST(FileOnDisk, AFileDeletedWhileOpenIsWrittenAgainOnSave)
     f.create({path});
     ASSERT_EQ(::unlink(path.c_str()), 0);
     EXPECT_TRUE(f.paints());
-    f.form->Edit->SetSelText(">");
-    f.form->Save1->trigger();
+    f.form->editor()->replaceSelection(">");
+    f.form->findChild<QAction*>("saveAction")->trigger();
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_EQ(TempDir::read(path), ">text");
-    EXPECT_FALSE(f.form->Edit->Modified());
+    EXPECT_FALSE(f.form->editor()->isModified());
 }
 
 TEST(FileOnDisk, AFileChangedOnDiskWhileOpenIsOverwrittenWithTheDocument)
@@ -97,9 +97,9 @@ TEST(FileOnDisk, AFileChangedOnDiskWhileOpenIsOverwrittenWithTheDocument)
     EXPECT_TRUE(f.paints());
     dir.write("changed.txt", std::string(10000, 'z'));
     EXPECT_TRUE(f.paints());
-    f.form->Edit->SetSelStart(f.form->Edit->Document().length());
-    f.form->Edit->SetSelText("three");
-    f.form->Save1->trigger();
+    f.form->editor()->setSelectionStart(f.form->editor()->document().length());
+    f.form->editor()->replaceSelection("three");
+    f.form->findChild<QAction*>("saveAction")->trigger();
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_EQ(TempDir::read(path), "line one\r\nline two\r\nthree");
 }
@@ -113,13 +113,13 @@ TEST(FileOnDisk, AReadOnlyFileOpensButIsNotOverwritten)
     f.create({path});
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_EQ(f.text(), "keep\r\n");
-    f.form->Edit->SetSelText("x");
-    f.form->Save1->trigger();
+    f.form->editor()->replaceSelection("x");
+    f.form->findChild<QAction*>("saveAction")->trigger();
     ASSERT_EQ(f.messages.shown.size(), 1u);
     EXPECT_EQ(f.messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) +
                                             QStringLiteral(" を作成できません."));
     EXPECT_EQ(TempDir::read(path), "keep\n");
-    EXPECT_TRUE(f.form->Edit->Modified());
+    EXPECT_TRUE(f.form->editor()->isModified());
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
@@ -134,12 +134,12 @@ TEST(FileOnDisk, AReadOnlyFolderStillSavesAWritableFileInPlace)
     FormFixture f;
     f.create({path});
     ::chmod(dir.path().c_str(), 0555);
-    f.form->Edit->SetSelText("x");
-    f.form->Save1->trigger();
+    f.form->editor()->replaceSelection("x");
+    f.form->findChild<QAction*>("saveAction")->trigger();
     ::chmod(dir.path().c_str(), 0755);
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_EQ(TempDir::read(path), "xkeep");
-    EXPECT_FALSE(f.form->Edit->Modified());
+    EXPECT_FALSE(f.form->editor()->isModified());
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // A main window on fake services only, that a test opens files in as a user would: Open, command line or drop.
 #pragma once
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "platform/CodePage.h"
-#include "platform/TApplication.h"
+#include "platform/Application.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/FakeWindowServices.h"
 #include "tests/support/TempDir.h"
@@ -56,23 +56,23 @@ private:
 
 class FormFixture {
 public:
-    FormFixture() { application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
+    FormFixture() { application.setTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
 
     // Every service a fake; a test about one real service replaces that pointer before build().
-    MainFormServices services(std::vector<std::string> arguments = {})
+    MainWindowServices services(std::vector<std::string> arguments = {})
     {
         return fakes.services(application, std::move(arguments));
     }
 
-    TMainForm& build(MainFormServices s)
+    MainWindow& build(MainWindowServices s)
     {
         form.reset();
-        form = std::make_unique<TMainForm>(std::move(s));
-        application.SetMainWindow(form.get());
+        form = std::make_unique<MainWindow>(std::move(s));
+        application.setMainWindow(form.get());
         return *form;
     }
 
-    TMainForm& create(std::vector<std::string> arguments = {}) { return build(services(std::move(arguments))); }
+    MainWindow& create(std::vector<std::string> arguments = {}) { return build(services(std::move(arguments))); }
 
     // Hands `path` to the program by `route`; for the command line a new window starts with it.
     void open(Route route, const std::string& path)
@@ -85,7 +85,7 @@ public:
             if (!form)
                 create();
             dialogs.answers = {path};
-            form->Open1->trigger();
+            form->findChild<QAction*>("openAction")->trigger();
             break;
         case Route::Drop: {
             if (!form)
@@ -102,7 +102,7 @@ public:
         }
     }
 
-    std::string text() const { return form->Edit->Document().text(); }
+    std::string text() const { return form->editor()->document().text(); }
 
     // Draws the window offscreen; true when something was drawn.
     bool paints()
@@ -120,11 +120,11 @@ public:
     }
 
     FakeMessageService messages;
-    TApplication application{messages};
+    Application application{messages};
     FakeWindowServices fakes;
     FakeFileDialogService& dialogs = fakes.fileDialogs;
     FakeRegistry& registry = fakes.registry;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 } // namespace pomira::test

@@ -34,10 +34,10 @@ TEST_P(HiveGarbage, StartsAsAFirstRunAndKeepsTheFileAside)
     RegistryHive hive(path);
     {
         FormFixture f;
-        MainFormServices services = f.services();
+        MainWindowServices services = f.services();
         services.registry = &hive;
         f.build(std::move(services));
-        EXPECT_FALSE(f.application.Terminated());
+        EXPECT_FALSE(f.application.isTerminated());
         EXPECT_FALSE(f.messages.shown.empty()) << "the first-run greeting";
         EXPECT_TRUE(f.paints());
         EXPECT_TRUE(f.form->close());
@@ -52,7 +52,7 @@ TEST_P(HiveGarbage, StartsAsAFirstRunAndKeepsTheFileAside)
     // What the close wrote is a hive that the next start reads without complaint.
     RegistryHive again(path);
     FormFixture g;
-    MainFormServices services = g.services();
+    MainWindowServices services = g.services();
     services.registry = &again;
     g.build(std::move(services));
     EXPECT_TRUE(g.messages.shown.empty());

@@ -28,8 +28,8 @@ QStringList texts(const QWidget& dialog)
 TEST(FindDialog, ShowsTheLabelsJapaneseUsersKnow)
 {
     QWidget owner;
-    TFindDialog find(&owner);
-    TReplaceDialog replace(&owner);
+    FindDialog find(&owner);
+    ReplaceDialog replace(&owner);
     EXPECT_EQ(find.windowTitle(), QStringLiteral("検索"));
     EXPECT_EQ(replace.windowTitle(), QStringLiteral("置換"));
     const QStringList common = {QStringLiteral("検索する文字列(&N):"), QStringLiteral("次を検索(&F)"),
@@ -58,11 +58,11 @@ TEST(FindDialog, ShowsTheLabelsJapaneseUsersKnow)
 TEST(FindDialog, ButtonsNeedAFindText)
 {
     QWidget owner;
-    TReplaceDialog dialog(&owner);
+    ReplaceDialog dialog(&owner);
     int events = 0;
-    dialog.OnFind = [&](TFindDialog*) { ++events; };
-    dialog.OnReplace = [&](TReplaceDialog*) { ++events; };
-    dialog.Execute();
+    dialog.onFind = [&](FindDialog*) { ++events; };
+    dialog.onReplace = [&](ReplaceDialog*) { ++events; };
+    dialog.execute();
     const std::vector<QPushButton*> buttons = {dialog.findNextButton(), dialog.replaceButton(), dialog.replaceAllButton()};
     auto enabled = [&] {
         int n = 0;
@@ -87,27 +87,27 @@ TEST(FindDialog, ButtonsNeedAFindText)
 
 TEST(FindDialog, OptionsAreRebuiltForEveryEvent)
 {
-    using enum TFindOption;
+    using enum FindOption;
     QWidget owner;
-    TFindDialog find(&owner);
-    TReplaceDialog replace(&owner);
-    EXPECT_EQ(find.Options(), (TFindOptions{frDown, frHideUpDown}));
-    EXPECT_EQ(replace.Options(), (TFindOptions{frDown, frDisableUpDown}));
+    FindDialog find(&owner);
+    ReplaceDialog replace(&owner);
+    EXPECT_EQ(find.options(), (FindOptions{frDown, frHideUpDown}));
+    EXPECT_EQ(replace.options(), (FindOptions{frDown, frDisableUpDown}));
 
-    std::vector<TFindOptions> seen;
-    find.OnFind = [&](TFindDialog* d) { seen.push_back(d->Options()); };
-    replace.OnFind = [&](TFindDialog* d) { seen.push_back(d->Options()); };
-    replace.OnReplace = [&](TReplaceDialog* d) { seen.push_back(d->Options()); };
-    find.Execute();
-    replace.Execute();
+    std::vector<FindOptions> seen;
+    find.onFind = [&](FindDialog* d) { seen.push_back(d->options()); };
+    replace.onFind = [&](FindDialog* d) { seen.push_back(d->options()); };
+    replace.onReplace = [&](ReplaceDialog* d) { seen.push_back(d->options()); };
+    find.execute();
+    replace.execute();
     find.findEdit()->setText("a");
     replace.findEdit()->setText("a");
 
     struct Step {
-        TFindDialog* dialog;
+        FindDialog* dialog;
         QPushButton* button;
         bool matchCase, wholeWord;
-        TFindOptions expected;
+        FindOptions expected;
     };
     const std::vector<Step> steps = {
         {&find, find.findNextButton(), true, true, {frFindNext, frMatchCase, frWholeWord, frDown, frHideUpDown}},
@@ -124,47 +124,47 @@ TEST(FindDialog, OptionsAreRebuiltForEveryEvent)
         steps[i].button->click();
         ASSERT_EQ(seen.size(), i + 1);
         EXPECT_EQ(seen[i], steps[i].expected);
-        EXPECT_EQ(steps[i].dialog->Options(), steps[i].expected);
+        EXPECT_EQ(steps[i].dialog->options(), steps[i].expected);
     }
     // Each dialog keeps its own boxes.
-    EXPECT_TRUE(replace.Options().contains(frReplace));
-    EXPECT_FALSE(find.Options().contains(frReplace));
+    EXPECT_TRUE(replace.options().contains(frReplace));
+    EXPECT_FALSE(find.options().contains(frReplace));
 }
 
 TEST(FindDialog, TextsAreThoseOfTheLastReport)
 {
     QWidget owner;
-    TReplaceDialog dialog(&owner);
-    dialog.Execute();
+    ReplaceDialog dialog(&owner);
+    dialog.execute();
     dialog.findEdit()->setText("first");
     dialog.replaceEdit()->setText("one");
-    EXPECT_EQ(dialog.FindText(), "");
+    EXPECT_EQ(dialog.findText(), "");
     EXPECT_EQ(dialog.ReplaceText(), "");
     dialog.findNextButton()->click();
-    EXPECT_EQ(dialog.FindText(), "first");
+    EXPECT_EQ(dialog.findText(), "first");
     EXPECT_EQ(dialog.ReplaceText(), "one");
     dialog.findEdit()->setText("second");
-    EXPECT_EQ(dialog.FindText(), "first");
-    dialog.CloseDialog(); // closing keeps what the user typed
-    EXPECT_EQ(dialog.FindText(), "second");
-    EXPECT_FALSE(dialog.Options().contains(TFindOption::frFindNext));
+    EXPECT_EQ(dialog.findText(), "first");
+    dialog.closeDialog(); // closing keeps what the user typed
+    EXPECT_EQ(dialog.findText(), "second");
+    EXPECT_FALSE(dialog.options().contains(FindOption::frFindNext));
 }
 
 TEST(FindDialog, EnterPressesFindNextAndEscapeClosesWithoutAnEvent)
 {
     QWidget owner;
     owner.show();
-    TReplaceDialog dialog(&owner);
-    std::vector<TFindOptions> seen;
+    ReplaceDialog dialog(&owner);
+    std::vector<FindOptions> seen;
     int replaces = 0;
-    dialog.OnFind = [&](TFindDialog* d) { seen.push_back(d->Options()); };
-    dialog.OnReplace = [&](TReplaceDialog*) { ++replaces; };
-    dialog.Execute();
+    dialog.onFind = [&](FindDialog* d) { seen.push_back(d->options()); };
+    dialog.onReplace = [&](ReplaceDialog*) { ++replaces; };
+    dialog.execute();
     dialog.findEdit()->setText("a");
     QTest::keyClick(dialog.findEdit(), Qt::Key_Return);
     QTest::keyClick(dialog.replaceEdit(), Qt::Key_Enter);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_TRUE(seen[0].contains(TFindOption::frFindNext));
+    EXPECT_TRUE(seen[0].contains(FindOption::frFindNext));
     EXPECT_EQ(replaces, 0);
 
     dialog.move(140, 90);
@@ -173,42 +173,42 @@ TEST(FindDialog, EnterPressesFindNextAndEscapeClosesWithoutAnEvent)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_EQ(replaces, 0);
-    EXPECT_EQ(dialog.LastClosedPosition(), at);
+    EXPECT_EQ(dialog.lastClosedPosition(), at);
 }
 
 TEST(FindDialog, ExecuteReopensWhereClosedAndKeepsAnOpenDialogAsItIs)
 {
     QWidget owner;
     owner.show();
-    TFindDialog dialog(&owner);
-    EXPECT_EQ(dialog.LastClosedPosition(), std::nullopt);
-    dialog.Execute();
+    FindDialog dialog(&owner);
+    EXPECT_EQ(dialog.lastClosedPosition(), std::nullopt);
+    dialog.execute();
     EXPECT_TRUE(dialog.isVisible());
     dialog.move(210, 130);
     const QPoint first = dialog.pos();
     QTest::keyClicks(dialog.findEdit(), "kept");
     dialog.matchCaseBox()->setChecked(true);
 
-    dialog.Execute(); // already open
+    dialog.execute(); // already open
     EXPECT_EQ(dialog.pos(), first);
     EXPECT_EQ(dialog.findEdit()->text(), QStringLiteral("kept"));
     EXPECT_TRUE(dialog.matchCaseBox()->isChecked());
 
     dialog.close(); // the close box
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.LastClosedPosition(), first);
-    dialog.Execute();
+    EXPECT_EQ(dialog.lastClosedPosition(), first);
+    dialog.execute();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.pos(), first);
     EXPECT_EQ(dialog.findEdit()->text(), QStringLiteral("kept"));
     EXPECT_TRUE(dialog.matchCaseBox()->isChecked());
-    EXPECT_EQ(dialog.FindText(), "kept");
-    EXPECT_TRUE(dialog.Options().contains(TFindOption::frMatchCase));
+    EXPECT_EQ(dialog.findText(), "kept");
+    EXPECT_TRUE(dialog.options().contains(FindOption::frMatchCase));
 
     dialog.move(40, 50);
     const QPoint second = dialog.pos();
     dialog.cancelButton()->click();
-    dialog.Execute();
+    dialog.execute();
     EXPECT_EQ(dialog.pos(), second);
 }
 
@@ -246,8 +246,8 @@ TEST(FindDialog, BoxesHoldAtMost255BytesOfWholeCharacters)
         SCOPED_TRACE(c.name);
         CodePageScope scope(c.codePage);
         QWidget owner;
-        TReplaceDialog dialog(&owner);
-        dialog.Execute();
+        ReplaceDialog dialog(&owner);
+        dialog.execute();
         for (QLineEdit* box : {dialog.findEdit(), dialog.replaceEdit()}) {
             box->setText(c.before);
             box->setCursorPosition(c.cursor);
@@ -256,7 +256,7 @@ TEST(FindDialog, BoxesHoldAtMost255BytesOfWholeCharacters)
             EXPECT_EQ(CodePage::current().fromUnicode(box->text()).size(), c.bytes);
         }
         dialog.replaceButton()->click();
-        EXPECT_EQ(dialog.FindText(), CodePage::current().fromUnicode(c.expected));
+        EXPECT_EQ(dialog.findText(), CodePage::current().fromUnicode(c.expected));
         EXPECT_EQ(dialog.ReplaceText(), CodePage::current().fromUnicode(c.expected));
     }
 }
@@ -265,8 +265,8 @@ TEST(FindDialog, TypingStopsAtTheLimit)
 {
     CodePageScope scope(CodePage::Kind::Cp932);
     QWidget owner;
-    TFindDialog dialog(&owner);
-    dialog.Execute();
+    FindDialog dialog(&owner);
+    dialog.execute();
     dialog.findEdit()->setText(QStringLiteral("あ").repeated(127));
     dialog.findEdit()->end(false);
     for (const QString& key : {QStringLiteral("表"), QStringLiteral("x")}) {
@@ -275,8 +275,8 @@ TEST(FindDialog, TypingStopsAtTheLimit)
     }
     EXPECT_EQ(dialog.findEdit()->text(), QStringLiteral("あ").repeated(127) + "x");
     dialog.findNextButton()->click();
-    EXPECT_EQ(dialog.FindText().size(), 255u);
-    EXPECT_EQ(dialog.FindText().substr(0, 2), "\x82\xa0");
+    EXPECT_EQ(dialog.findText().size(), 255u);
+    EXPECT_EQ(dialog.findText().substr(0, 2), "\x82\xa0");
 }
 
 } // namespace

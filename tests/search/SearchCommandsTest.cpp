@@ -20,7 +20,7 @@ struct Selection {
     bool operator==(const Selection&) const = default;
 };
 
-Selection selectionOf(const TRichEdit& edit) { return {edit.SelStart(), edit.SelLength()}; }
+Selection selectionOf(const VerticalTextEdit& edit) { return {edit.selectionStart(), edit.selectionLength()}; }
 
 // Activation arrives through the event loop.
 bool activates(QWidget* window)
@@ -106,7 +106,7 @@ TEST(FindNext, AfterTheBoxTheDialogIsActiveAgainWithItsFocus)
         w.window->activateWindow();
         EXPECT_TRUE(activates(w.window.get()));
     };
-    for (TFindDialog* dialog : {static_cast<TFindDialog*>(w.findDialog), static_cast<TFindDialog*>(w.replaceDialog)}) {
+    for (FindDialog* dialog : {static_cast<FindDialog*>(w.findDialog), static_cast<FindDialog*>(w.replaceDialog)}) {
         w.messages.shown.clear();
         SearchWindow::fill(*dialog, "two");
         ASSERT_TRUE(activates(dialog));
@@ -128,31 +128,31 @@ TEST(FindNext, MenuUsesOnlyTheFindDialogsTextAndBoxes)
     w.fillReplace("abc", "");
     w.replaceDialog->findNextButton()->click();
     EXPECT_EQ(selectionOf(*w.edit), (Selection{0, 3}));
-    w.commands->Next1Click();
+    w.commands->findNext();
     EXPECT_EQ(w.shownTexts(), std::vector<QString>{QStringLiteral("\"\"が見つかりません")});
     EXPECT_EQ(selectionOf(*w.edit), (Selection{0, 3}));
 
     // The find dialog closed with Match case ticked still governs F3; the replace dialog's box
     // governs only its own searches.
     SearchWindow::fill(*w.findDialog, "abc", true);
-    w.findDialog->CloseDialog();
+    w.findDialog->closeDialog();
     w.replaceDialog->matchCaseBox()->setChecked(false);
-    w.edit->SetSelStart(0);
-    w.commands->Next1Click();
+    w.edit->setSelectionStart(0);
+    w.commands->findNext();
     EXPECT_EQ(selectionOf(*w.edit), (Selection{4, 3}));
-    w.edit->SetSelStart(0);
+    w.edit->setSelectionStart(0);
     w.replaceDialog->findNextButton()->click();
     EXPECT_EQ(selectionOf(*w.edit), (Selection{0, 3}));
 
     // And the reverse: Match case in the replace dialog, not in the find dialog.
-    w.findDialog->Execute();
+    w.findDialog->execute();
     w.findDialog->matchCaseBox()->setChecked(false);
     w.findDialog->findNextButton()->click(); // from the end of ABC: finds abc
-    w.edit->SetSelStart(0);
-    w.commands->Next1Click();
+    w.edit->setSelectionStart(0);
+    w.commands->findNext();
     EXPECT_EQ(selectionOf(*w.edit), (Selection{0, 3}));
     w.replaceDialog->matchCaseBox()->setChecked(true);
-    w.edit->SetSelStart(0);
+    w.edit->setSelectionStart(0);
     w.replaceDialog->findNextButton()->click();
     EXPECT_EQ(selectionOf(*w.edit), (Selection{4, 3}));
 }
@@ -189,7 +189,7 @@ TEST(Replace, OnlyWhenTheSelectionIsTheFindText)
         EXPECT_EQ(w.text(), c.expectedText);
         EXPECT_EQ(selectionOf(*w.edit), c.expectedSelection);
         EXPECT_TRUE(w.messages.shown.empty());
-        EXPECT_EQ(w.edit->Modified(), c.text != c.expectedText);
+        EXPECT_EQ(w.edit->isModified(), c.text != c.expectedText);
     }
 }
 
@@ -256,13 +256,13 @@ TEST(ReplaceAll, ReplacesEveryLaterOccurrenceAndReportsTheCount)
         w.fillReplace(find, c.replacement, c.matchCase);
         w.replaceDialog->wholeWordBox()->setChecked(c.wholeWord);
         if (find.contains(u'\r')) // a line edit cannot hold line breaks: call the command itself
-            w.commands->ReplaceAll(toCodePage(find), toCodePage(c.replacement));
+            w.commands->replaceAll(toCodePage(find), toCodePage(c.replacement));
         else
             w.replaceDialog->replaceAllButton()->click();
         EXPECT_EQ(w.text(), c.expectedText);
         EXPECT_EQ(selectionOf(*w.edit), c.expectedSelection);
         EXPECT_EQ(w.shownTexts(), std::vector<QString>{QStringLiteral("%1回の置換を行いました。").arg(c.count)});
-        EXPECT_EQ(w.edit->CanUndo(), c.count > 0);
+        EXPECT_EQ(w.edit->canUndo(), c.count > 0);
     }
 }
 
@@ -270,8 +270,8 @@ TEST(ReplaceAll, EmptyFindTextNeverLoops)
 {
     SearchWindow w;
     w.setText("abc", 1, 0);
-    EXPECT_EQ(w.commands->ReplaceAll("", "x"), 0);
-    EXPECT_EQ(w.commands->ReplaceAll("", ""), 0);
+    EXPECT_EQ(w.commands->replaceAll("", "x"), 0);
+    EXPECT_EQ(w.commands->replaceAll("", ""), 0);
     EXPECT_EQ(w.text(), "abc");
     EXPECT_EQ(w.shownTexts(), (std::vector<QString>{QStringLiteral("0回の置換を行いました。"),
                                                     QStringLiteral("0回の置換を行いました。")}));
@@ -299,12 +299,12 @@ TEST(ReplaceAll, DrawingStaysSuspendedUntilTheEnd)
     w.setText("a.a.a.a");
     ChangeWatcher watcher;
     watcher.window = w.window.get();
-    w.edit->Document().addListener(&watcher);
+    w.edit->document().addListener(&watcher);
     bool lockedDuringBox = true;
     w.messages.onShow = [&](const MessageBoxRequest&) { lockedDuringBox = !w.window->updatesEnabled(); };
     w.fillReplace("a", "bc");
     w.replaceDialog->replaceAllButton()->click();
-    w.edit->Document().removeListener(&watcher);
+    w.edit->document().removeListener(&watcher);
     EXPECT_EQ(watcher.changes, 4);
     EXPECT_EQ(watcher.unlockedChanges, 0);
     EXPECT_FALSE(lockedDuringBox);
@@ -370,9 +370,9 @@ TEST(ReplaceAll, SeededRandomAgainstAPlainStringAndUndoneInOneStep)
         else
             ASSERT_EQ(selectionOf(*w.edit), (Selection{start, length}));
 
-        w.edit->Undo();
+        w.edit->undo();
         ASSERT_EQ(w.text(), text);
-        ASSERT_FALSE(w.edit->CanUndo());
+        ASSERT_FALSE(w.edit->canUndo());
     }
 }
 
@@ -380,16 +380,16 @@ TEST(ReplaceAll, UndoRestoresTheBytesAfterEarlierEdits)
 {
     SearchWindow w;
     w.setText("x\r\nあいう\r\nいい");
-    w.edit->SetSelStart(0);
-    w.edit->SetSelText("typed ");
+    w.edit->setSelectionStart(0);
+    w.edit->replaceSelection("typed ");
     const std::string before = w.text();
-    w.edit->SetSelStart(0);
+    w.edit->setSelectionStart(0);
     w.fillReplace("い", "\xF0\x9F\x90\x88"); // a cat outside the BMP
     w.replaceDialog->replaceAllButton()->click();
     EXPECT_EQ(w.text(), "typed x\r\nあ\xF0\x9F\x90\x88う\r\n\xF0\x9F\x90\x88\xF0\x9F\x90\x88");
-    w.edit->Undo();
+    w.edit->undo();
     EXPECT_EQ(w.text(), before);
-    w.edit->Undo();
+    w.edit->undo();
     EXPECT_EQ(w.text(), "x\r\nあいう\r\nいい");
 }
 
@@ -399,9 +399,9 @@ TEST(ShiftJis, SelectionsCoverExactlyTheBytesOfTheOccurrence)
     const std::string text = "\x95\x5c\\\x83\x5c\\"; // 表 \ ソ \ : both kanji end in the byte of "\"
     w.setText(text);
     SearchWindow::fill(*w.findDialog, "\\");
-    ASSERT_EQ(w.findDialog->FindText(), ""); // not reported yet
+    ASSERT_EQ(w.findDialog->findText(), ""); // not reported yet
     w.findDialog->findNextButton()->click();
-    ASSERT_EQ(w.findDialog->FindText(), "\\");
+    ASSERT_EQ(w.findDialog->findText(), "\\");
     EXPECT_EQ(selectionOf(*w.edit), (Selection{2, 1}));
     w.findDialog->findNextButton()->click();
     EXPECT_EQ(selectionOf(*w.edit), (Selection{5, 1}));
@@ -409,12 +409,12 @@ TEST(ShiftJis, SelectionsCoverExactlyTheBytesOfTheOccurrence)
     EXPECT_EQ(w.shownTexts(), std::vector<QString>{QStringLiteral("\"\\\"が見つかりません")});
 
     w.findDialog->findEdit()->setText(QStringLiteral("ソ"));
-    w.edit->SetSelStart(0);
+    w.edit->setSelectionStart(0);
     w.findDialog->findNextButton()->click();
     EXPECT_EQ(selectionOf(*w.edit), (Selection{3, 2}));
-    EXPECT_EQ(w.edit->SelText(), "\x83\x5c");
+    EXPECT_EQ(w.edit->selectedText(), "\x83\x5c");
 
-    w.edit->SetSelStart(0);
+    w.edit->setSelectionStart(0);
     w.fillReplace("\\", "表");
     w.replaceDialog->replaceAllButton()->click();
     EXPECT_EQ(w.text(), "\x95\x5c\x95\x5c\x83\x5c\x95\x5c");

@@ -1,11 +1,11 @@
 // A main window stand-in with the editor, both search dialogs and the search commands bound as the form binds them.
 #pragma once
 
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "platform/CodePage.h"
-#include "platform/TApplication.h"
-#include "platform/TFindDialog.h"
-#include "platform/TReplaceDialog.h"
+#include "platform/Application.h"
+#include "platform/FindDialog.h"
+#include "platform/ReplaceDialog.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "search/SearchCommands.h"
 
@@ -42,32 +42,32 @@ public:
     explicit SearchWindow(CodePage::Kind kind = CodePage::Kind::Utf8)
         : codePage(kind), app(messages), window(std::make_unique<QWidget>())
     {
-        app.SetTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
-        app.SetMainWindow(window.get());
-        edit = new TRichEdit(window.get());
+        app.setTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+        app.setMainWindow(window.get());
+        edit = new VerticalTextEdit(window.get());
         edit->resize(400, 300);
         window->setFocusProxy(edit);
-        findDialog = new TFindDialog(window.get());
-        replaceDialog = new TReplaceDialog(window.get());
+        findDialog = new FindDialog(window.get());
+        replaceDialog = new ReplaceDialog(window.get());
         commands = std::make_unique<SearchCommands>(app, *window, *edit, *findDialog, *replaceDialog);
-        findDialog->OnFind = [this](TFindDialog* sender) { commands->FindDialogFind(*sender); };
-        replaceDialog->OnFind = [this](TFindDialog* sender) { commands->FindDialogFind(*sender); };
-        replaceDialog->OnReplace = [this](TReplaceDialog*) { commands->ReplaceDialogReplace(); };
+        findDialog->onFind = [this](FindDialog* sender) { commands->findFromDialog(*sender); };
+        replaceDialog->onFind = [this](FindDialog* sender) { commands->findFromDialog(*sender); };
+        replaceDialog->onReplace = [this](ReplaceDialog*) { commands->replaceFromDialog(); };
     }
 
     // The document's bytes with the selection [start, start + length).
     void setText(const std::string& bytes, TextPos start = 0, TextPos length = 0)
     {
-        edit->Document().setText(bytes);
-        edit->SetSelStart(start);
-        edit->SetSelLength(length);
+        edit->document().setText(bytes);
+        edit->setSelectionStart(start);
+        edit->setSelectionLength(length);
     }
-    std::string text() const { return edit->Document().text(); }
+    std::string text() const { return edit->document().text(); }
 
     // Opens `dialog` and types into it as a user would.
-    static void fill(TFindDialog& dialog, const QString& findText, bool matchCase = false, bool wholeWord = false)
+    static void fill(FindDialog& dialog, const QString& findText, bool matchCase = false, bool wholeWord = false)
     {
-        dialog.Execute();
+        dialog.execute();
         dialog.findEdit()->setText(findText);
         dialog.matchCaseBox()->setChecked(matchCase);
         dialog.wholeWordBox()->setChecked(wholeWord);
@@ -88,11 +88,11 @@ public:
 
     CodePageScope codePage;
     FakeMessageService messages;
-    TApplication app;
+    Application app;
     std::unique_ptr<QWidget> window;
-    TRichEdit* edit = nullptr;
-    TFindDialog* findDialog = nullptr;
-    TReplaceDialog* replaceDialog = nullptr;
+    VerticalTextEdit* edit = nullptr;
+    FindDialog* findDialog = nullptr;
+    ReplaceDialog* replaceDialog = nullptr;
     std::unique_ptr<SearchCommands> commands;
 };
 

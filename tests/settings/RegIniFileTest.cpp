@@ -1,7 +1,7 @@
-// TRegIniFile's reading and writing rules, on an in-memory registry.
+// SettingsFile's reading and writing rules, on an in-memory registry.
 #include "editor/EditorFont.h"
 #include "platform/Exception.h"
-#include "platform/TRegIniFile.h"
+#include "platform/SettingsFile.h"
 #include "platform/fakes/FakeRegistry.h"
 
 #include <gtest/gtest.h>
@@ -67,18 +67,18 @@ TEST(RegIniFile, ConvertsIntegersAsAWhole)
         {u"$G", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(TRegIniFile::StrToInt(text), expected) << QString::fromUtf16(text).toStdString();
+        EXPECT_EQ(SettingsFile::strToInt(text), expected) << QString::fromUtf16(text).toStdString();
 }
 
 TEST(RegIniFile, ReadsDefaultsEmptyTextAndTexts)
 {
     FakeRegistry registry;
-    TRegIniFile ini(registry, Key);
-    EXPECT_TRUE(ini.HasKey());
+    SettingsFile ini(registry, Key);
+    EXPECT_TRUE(ini.hasKey());
     EXPECT_TRUE(registry.keyExists(Key)); // created by the constructor
-    EXPECT_EQ(ini.ReadString(Section, QStringLiteral("FontName"), QStringLiteral("FixedSys")), QStringLiteral("FixedSys"));
-    EXPECT_EQ(ini.ReadInteger(Section, QStringLiteral("FontSize"), 12), 12);
-    EXPECT_TRUE(ini.ReadBool(Section, QStringLiteral("Return"), true));
+    EXPECT_EQ(ini.readString(Section, QStringLiteral("FontName"), QStringLiteral("FixedSys")), QStringLiteral("FixedSys"));
+    EXPECT_EQ(ini.readInteger(Section, QStringLiteral("FontSize"), 12), 12);
+    EXPECT_TRUE(ini.readBool(Section, QStringLiteral("Return"), true));
 
     registry.put(SectionPath, QStringLiteral("Text"), RegValue::string(QStringLiteral("ＭＳ 明朝")));
     registry.put(SectionPath, QStringLiteral("Expand"), RegValue::string(QStringLiteral("%HOME%\\x"), RegType::ExpandSz));
@@ -95,15 +95,15 @@ TEST(RegIniFile, ReadsDefaultsEmptyTextAndTexts)
         {"Missing", QStringLiteral("default")},
     };
     for (const auto& [name, expected] : reads)
-        EXPECT_EQ(ini.ReadString(Section, QString::fromUtf8(name), QStringLiteral("default")), expected) << name;
-    EXPECT_EQ(ini.ReadInteger(Section, QStringLiteral("EmptyDword"), 7), 7);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Other"), QStringLiteral("Text"), QStringLiteral("d")), QStringLiteral("d"));
+        EXPECT_EQ(ini.readString(Section, QString::fromUtf8(name), QStringLiteral("default")), expected) << name;
+    EXPECT_EQ(ini.readInteger(Section, QStringLiteral("EmptyDword"), 7), 7);
+    EXPECT_EQ(ini.readString(QStringLiteral("Other"), QStringLiteral("Text"), QStringLiteral("d")), QStringLiteral("d"));
 }
 
 TEST(RegIniFile, NonTextDataFailWithTheValueName)
 {
     FakeRegistry registry;
-    TRegIniFile ini(registry, Key);
+    SettingsFile ini(registry, Key);
     registry.put(SectionPath, QStringLiteral("FontSize"), RegValue::dword(14));
     registry.put(SectionPath, QStringLiteral("Blob"), {RegType::Binary, QByteArray("\x01", 1)});
     registry.put(SectionPath, QStringLiteral("Multi"), {RegType::MultiSz, QByteArray("a\0\0", 3)});
@@ -111,9 +111,9 @@ TEST(RegIniFile, NonTextDataFailWithTheValueName)
     for (const char* name : {"FontSize", "Blob", "Multi", "Big"}) {
         const QString ident = QString::fromUtf8(name);
         const QString expected = u'\'' + ident + QStringLiteral("' のﾃﾞｰﾀ型が不正です");
-        EXPECT_EQ(errorOf([&] { ini.ReadString(Section, ident, QString()); }), expected);
-        EXPECT_EQ(errorOf([&] { ini.ReadInteger(Section, ident, 0); }), expected);
-        EXPECT_EQ(errorOf([&] { ini.ReadBool(Section, ident, true); }), expected);
+        EXPECT_EQ(errorOf([&] { ini.readString(Section, ident, QString()); }), expected);
+        EXPECT_EQ(errorOf([&] { ini.readInteger(Section, ident, 0); }), expected);
+        EXPECT_EQ(errorOf([&] { ini.readBool(Section, ident, true); }), expected);
     }
 }
 
@@ -122,7 +122,7 @@ TEST(RegIniFile, DataThatVanishOrGrowBetweenTheTwoLooksFailToRead)
     enum class Change { Grow, Vanish, Shrink };
     for (const Change change : {Change::Grow, Change::Vanish, Change::Shrink}) {
         FakeRegistry registry;
-        TRegIniFile ini(registry, Key);
+        SettingsFile ini(registry, Key);
         registry.put(SectionPath, QStringLiteral("FontName"), RegValue::string(QStringLiteral("Serif")));
         // Another copy of the program changes the value right after the size query.
         registry.afterQuery = [change](FakeRegistry& r, QStringView, QStringView) {
@@ -134,7 +134,7 @@ TEST(RegIniFile, DataThatVanishOrGrowBetweenTheTwoLooksFailToRead)
                 key.setValue(QStringLiteral("FontName"),
                              RegValue::string(change == Change::Grow ? QStringLiteral("Sans Serif") : QStringLiteral("S")));
         };
-        const QString error = errorOf([&] { ini.ReadString(Section, QStringLiteral("FontName"), QString()); });
+        const QString error = errorOf([&] { ini.readString(Section, QStringLiteral("FontName"), QString()); });
         if (change == Change::Shrink)
             EXPECT_EQ(error, QString()); // what is left fits in the space that the size query gave
         else
@@ -145,13 +145,13 @@ TEST(RegIniFile, DataThatVanishOrGrowBetweenTheTwoLooksFailToRead)
 TEST(RegIniFile, WritesTextsAndNamesTheFailure)
 {
     FakeRegistry registry;
-    TRegIniFile ini(registry, Key);
+    SettingsFile ini(registry, Key);
     EXPECT_FALSE(registry.keyExists(SectionPath)); // the section appears with the first write
-    ini.WriteBool(Section, QStringLiteral("First?"), false);
-    ini.WriteBool(Section, QStringLiteral("Return"), true);
-    ini.WriteInteger(Section, QStringLiteral("FontColor"), clWindowText);
-    ini.WriteInteger(Section, QStringLiteral("Zero"), 0);
-    ini.WriteString(Section, QStringLiteral("FontStyle"), QString());
+    ini.writeBool(Section, QStringLiteral("First?"), false);
+    ini.writeBool(Section, QStringLiteral("Return"), true);
+    ini.writeInteger(Section, QStringLiteral("FontColor"), kWindowTextColor);
+    ini.writeInteger(Section, QStringLiteral("Zero"), 0);
+    ini.writeString(Section, QStringLiteral("FontStyle"), QString());
     const std::pair<const char*, RegValue> expected[] = {
         {"First?", RegValue::string(QStringLiteral("0"))},
         {"Return", RegValue::string(QStringLiteral("1"))},
@@ -165,10 +165,10 @@ TEST(RegIniFile, WritesTextsAndNamesTheFailure)
     }
 
     registry.refuseValue = QStringLiteral("FontSize");
-    EXPECT_EQ(errorOf([&] { ini.WriteInteger(Section, QStringLiteral("FontSize"), 12); }),
+    EXPECT_EQ(errorOf([&] { ini.writeInteger(Section, QStringLiteral("FontSize"), 12); }),
               QStringLiteral("'FontSize' の設定に失敗しました"));
     registry.refuseCreate = true;
-    EXPECT_EQ(errorOf([&] { ini.WriteString(QStringLiteral("Other"), QStringLiteral("a"), QStringLiteral("b")); }),
+    EXPECT_EQ(errorOf([&] { ini.writeString(QStringLiteral("Other"), QStringLiteral("a"), QStringLiteral("b")); }),
               QStringLiteral("ｷｰ Other の作成に失敗しました"));
 }
 
@@ -177,12 +177,12 @@ TEST(RegIniFile, WithoutItsKeySectionsResolveUnderTheRoot)
     FakeRegistry registry;
     registry.put(u"Settings", QStringLiteral("FontSize"), RegValue::string(QStringLiteral("20")));
     registry.refuseCreate = true;
-    TRegIniFile ini(registry, Key);
-    EXPECT_FALSE(ini.HasKey());
+    SettingsFile ini(registry, Key);
+    EXPECT_FALSE(ini.hasKey());
     EXPECT_FALSE(registry.keyExists(Key));
-    EXPECT_EQ(ini.ReadInteger(Section, QStringLiteral("FontSize"), 12), 20);
+    EXPECT_EQ(ini.readInteger(Section, QStringLiteral("FontSize"), 12), 20);
     registry.refuseCreate = false;
-    ini.WriteString(Section, QStringLiteral("FontName"), QStringLiteral("Serif"));
+    ini.writeString(Section, QStringLiteral("FontName"), QStringLiteral("Serif"));
     EXPECT_EQ(*registry.find(u"Settings", u"FontName"), RegValue::string(QStringLiteral("Serif")));
     EXPECT_FALSE(registry.keyExists(Key));
 }

@@ -1,11 +1,11 @@
 // Start-up and close with the settings store, on a hive file in a temporary folder.
 #include "settings/SettingsStore.h"
 
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 #include "platform/CodePage.h"
 #include "platform/RegFileFormat.h"
 #include "platform/RegistryHive.h"
-#include "platform/TApplication.h"
+#include "platform/Application.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "platform/fakes/FakeRegistry.h"
 #include "tests/support/TempDir.h"
@@ -29,10 +29,10 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     SettingsStoreTest()
     {
-        application.SetTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+        application.setTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
         wordWrap1.setCheckable(true);
         wordWrap1.setChecked(true);
-        edit.SetVerticalLayout();
+        edit.setVerticalLayout();
     }
     ~SettingsStoreTest() override { RegIni.reset(); }
 
@@ -45,13 +45,13 @@ protected:
     // Start-up steps 5 to 7 as the main window runs them; false when one failed.
     bool startUp(Registry* registry = nullptr)
     {
-        return application.Guard([&] {
-            OpenSettings(registry != nullptr ? registry : &hive);
-            GreetOnFirstRun(application);
-            ApplyStoredSettings(&wordWrap1, edit);
+        return application.guard([&] {
+            openSettings(registry != nullptr ? registry : &hive);
+            greetOnFirstRun(application);
+            applyStoredSettings(&wordWrap1, edit);
         });
     }
-    bool close() { return application.Guard([&] { WriteSettings(edit); }); }
+    bool close() { return application.guard([&] { writeSettings(edit); }); }
 
     // The values of the Settings key, as texts; a value of another type shows as "<type N>".
     std::map<std::string, std::string> stored()
@@ -83,9 +83,9 @@ protected:
     std::string hivePath = dir.file("hkcu.reg");
     RegistryHive hive{hivePath};
     FakeMessageService messages;
-    TApplication application{messages};
+    Application application{messages};
     QAction wordWrap1;
-    TRichEdit edit;
+    VerticalTextEdit edit;
 };
 
 const std::vector<QString> Greeting = {QStringLiteral("貴方は、このごろ日本人の心を忘れていませんか？"),
@@ -98,7 +98,7 @@ const std::map<std::string, std::string> FirstClose = {
 
 TEST_F(SettingsStoreTest, FirstStartGreetsAndTheFirstCloseWritesTheSevenValues)
 {
-    ASSERT_EQ(ScreenPixelsPerInch(edit), 96);
+    ASSERT_EQ(screenPixelsPerInch(edit), 96);
     ASSERT_TRUE(startUp());
     EXPECT_TRUE(hive.keyExists(u"Software\\Tarvix\\Pomira"));
     EXPECT_FALSE(hive.keyExists(SettingsPath)); // only the first close makes it
@@ -108,8 +108,8 @@ TEST_F(SettingsStoreTest, FirstStartGreetsAndTheFirstCloseWritesTheSevenValues)
         EXPECT_EQ(box.icon, MessageIcon::None);
         EXPECT_EQ(box.buttons, MessageButtons::Ok);
     }
-    EXPECT_EQ(edit.Font(), EditorFont());
-    EXPECT_TRUE(edit.WordWrap());
+    EXPECT_EQ(edit.editorFont(), EditorFont());
+    EXPECT_TRUE(edit.wordWrap());
     EXPECT_TRUE(wordWrap1.isChecked());
 
     ASSERT_TRUE(close());
@@ -128,7 +128,7 @@ TEST_F(SettingsStoreTest, FirstStartGreetsAndTheFirstCloseWritesTheSevenValues)
 
 TEST_F(SettingsStoreTest, GreetingCaptionIsTheTitleOfTheOpenedFile)
 {
-    application.SetTitle(QStringLiteral("memo.txt - ﾎﾟﾐﾗ"));
+    application.setTitle(QStringLiteral("memo.txt - ﾎﾟﾐﾗ"));
     ASSERT_TRUE(startUp());
     ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.shown[2].caption, QStringLiteral("memo.txt - ﾎﾟﾐﾗ"));
@@ -158,8 +158,8 @@ TEST_F(SettingsStoreTest, FontSizeTexts)
     for (const auto& [text, points] : cases) {
         seed(std::string("\"First?\"=\"0\"\n\"FontSize\"=\"") + text + "\"\n");
         ASSERT_TRUE(startUp()) << text;
-        EXPECT_EQ(edit.Font().size(96), points) << text;
-        EXPECT_EQ(edit.Font().height, -(points * 96 + 36) / 72) << text;
+        EXPECT_EQ(edit.editorFont().size(96), points) << text;
+        EXPECT_EQ(edit.editorFont().height, -(points * 96 + 36) / 72) << text;
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(SettingsStoreTest, StoredFontIsAppliedAndWrittenBack)
     for (const Case& c : cases) {
         seed(std::string("\"First?\"=\"0\"\n") + c.lines);
         ASSERT_TRUE(startUp()) << c.lines;
-        EXPECT_EQ(edit.Font(), c.expected) << c.lines;
+        EXPECT_EQ(edit.editorFont(), c.expected) << c.lines;
         ASSERT_TRUE(close()) << c.lines;
         auto expected = FirstClose;
         for (const auto& [name, text] : c.written)
@@ -209,8 +209,8 @@ TEST_F(SettingsStoreTest, WrapOffLeavesTheCheckMarkOffAndTheLayoutVertical)
     seed("\"First?\"=\"0\"\n\"Return\"=\"0\"\n");
     ASSERT_TRUE(startUp());
     EXPECT_FALSE(wordWrap1.isChecked());
-    EXPECT_FALSE(edit.WordWrap());
-    EXPECT_TRUE(edit.VerticalLayout());
+    EXPECT_FALSE(edit.wordWrap());
+    EXPECT_TRUE(edit.isVertical());
     ASSERT_TRUE(close());
     EXPECT_EQ(stored()["Return"], "0");
 }
@@ -233,46 +233,46 @@ TEST_F(SettingsStoreTest, EachFontChangeReachesTheEditorAtOnce)
         }
         bool setValue(QStringView p, QStringView n, const RegValue& v) override { return inner.setValue(p, n, v); }
     } spy(hive);
-    spy.onQuery = [&] { seen.push_back(edit.Font()); };
+    spy.onQuery = [&] { seen.push_back(edit.editorFont()); };
     ASSERT_TRUE(startUp(&spy));
     const auto any = [&](auto&& predicate) { return std::any_of(seen.begin(), seen.end(), predicate); };
     EXPECT_TRUE(any([](const EditorFont& f) { return f.name == QStringLiteral("Serif") && f.size(96) == 12; }));
     EXPECT_TRUE(any([](const EditorFont& f) { return f.size(96) == 20 && !f.bold; }));
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(seen.back().bold && seen.back().italic); // before the last read of FontStyle, for "S"
-    EXPECT_TRUE(edit.Font().bold && edit.Font().italic && !edit.Font().strikeOut);
+    EXPECT_TRUE(edit.editorFont().bold && edit.editorFont().italic && !edit.editorFont().strikeOut);
 }
 
 TEST_F(SettingsStoreTest, LongFontNamesAreCutAtACharacterBoundary)
 {
-    EXPECT_EQ(CutFontName(QString(40, u'a')), QString(31, u'a'));
-    EXPECT_EQ(CutFontName(QString(31, u'a')), QString(31, u'a'));
+    EXPECT_EQ(cutFontName(QString(40, u'a')), QString(31, u'a'));
+    EXPECT_EQ(cutFontName(QString(31, u'a')), QString(31, u'a'));
     const QString kanji = QString(20, u'明');
     const CodePage::Kind saved = CodePage::current().kind();
     CodePage::setCurrent(CodePage::Kind::Utf8);
-    EXPECT_EQ(CutFontName(kanji), QString(10, u'明')); // 3 bytes each: 30, not 31 with half a character
-    EXPECT_EQ(CutFontName(QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600")),
+    EXPECT_EQ(cutFontName(kanji), QString(10, u'明')); // 3 bytes each: 30, not 31 with half a character
+    EXPECT_EQ(cutFontName(QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600")),
               QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"));
     CodePage::setCurrent(CodePage::Kind::Cp932);
-    EXPECT_EQ(CutFontName(kanji), QString(15, u'明')); // 2 bytes each
-    EXPECT_EQ(CutFontName(QStringLiteral("a") + kanji), QStringLiteral("a") + QString(15, u'明'));
+    EXPECT_EQ(cutFontName(kanji), QString(15, u'明')); // 2 bytes each
+    EXPECT_EQ(cutFontName(QStringLiteral("a") + kanji), QStringLiteral("a") + QString(15, u'明'));
     CodePage::setCurrent(saved);
 
     seed("\"First?\"=\"0\"\n\"FontName\"=\"" + std::string(40, 'F') + "\"\n");
     ASSERT_TRUE(startUp());
-    EXPECT_EQ(edit.Font().name, QString(31, u'F'));
+    EXPECT_EQ(edit.editorFont().name, QString(31, u'F'));
 }
 
 TEST_F(SettingsStoreTest, PureRedChosenBeforeTheCloseIsWrittenAs255)
 {
     seed("\"First?\"=\"0\"\n");
     ASSERT_TRUE(startUp());
-    EditorFont font = edit.Font();
+    EditorFont font = edit.editorFont();
     font.color = 0x0000FF;
     font.bold = true;
     font.setSize(9, 96);
-    edit.SetFont(font);
-    edit.SetWordWrap(false);
+    edit.setEditorFont(font);
+    edit.setWordWrap(false);
     ASSERT_TRUE(close());
     auto expected = FirstClose;
     expected["FontColor"] = "255";
@@ -292,11 +292,11 @@ TEST_F(SettingsStoreTest, NumberStoredAsDwordStopsStartUpAndTheNextCloseRewrites
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("無題 - ﾎﾟﾐﾗ"));
     // Applied before the failing read: wrap, face and character set; not the size, colour or styles.
-    EXPECT_FALSE(edit.WordWrap());
+    EXPECT_FALSE(edit.wordWrap());
     EditorFont expected;
     expected.name = QStringLiteral("Serif");
     expected.charset = 1;
-    EXPECT_EQ(edit.Font(), expected);
+    EXPECT_EQ(edit.editorFont(), expected);
 
     ASSERT_NE(RegIni, nullptr); // the store stays open, so the close rewrites everything as text
     ASSERT_TRUE(close());
@@ -316,7 +316,7 @@ TEST_F(SettingsStoreTest, BrokenHiveIsKeptAsideAndReadsAsAFirstStart)
     dir.write("hkcu.reg", broken);
     ASSERT_TRUE(startUp());
     EXPECT_EQ(texts(), Greeting);
-    EXPECT_EQ(edit.Font(), EditorFont());
+    EXPECT_EQ(edit.editorFont(), EditorFont());
     ASSERT_TRUE(close());
     EXPECT_EQ(stored(), FirstClose);
     int kept = 0;
@@ -334,9 +334,9 @@ TEST_F(SettingsStoreTest, UnwritableFolderFallsBackToTheRootAndTheCloseFails)
     RegistryHive unwritable(dir.file("file/pomira/hkcu.reg"));
     ASSERT_TRUE(startUp(&unwritable));
     ASSERT_NE(RegIni, nullptr);
-    EXPECT_FALSE(RegIni->HasKey());
+    EXPECT_FALSE(RegIni->hasKey());
     EXPECT_EQ(texts(), Greeting);
-    EXPECT_EQ(edit.Font(), EditorFont());
+    EXPECT_EQ(edit.editorFont(), EditorFont());
 
     messages.shown.clear();
     EXPECT_FALSE(close());
@@ -373,7 +373,7 @@ TEST_F(SettingsStoreTest, FallbackReadsAndWritesTheRootSettingsKey)
     registry.refuseCreate = true;
     ASSERT_TRUE(startUp(&registry));
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(edit.Font().size(96), 20);
+    EXPECT_EQ(edit.editorFont().size(96), 20);
     registry.refuseCreate = false;
     ASSERT_TRUE(close());
     EXPECT_FALSE(registry.keyExists(u"Software\\Tarvix\\Pomira"));

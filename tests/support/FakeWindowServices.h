@@ -2,7 +2,7 @@
 // machine's printers, print dialogs, help viewer, clipboard, file or font dialogs or settings file.
 #pragma once
 
-#include "app/MainFormServices.h"
+#include "app/MainWindowServices.h"
 #include "platform/fakes/FakeAboutBox.h"
 #include "platform/fakes/FakeClipboardService.h"
 #include "platform/fakes/FakeFileDialogService.h"
@@ -31,9 +31,9 @@ struct FakeWindowServices {
 
     // What a window of `application` is built with: every service is one of the fakes below. A
     // test about a real service sets that one pointer to the real service itself.
-    MainFormServices services(TApplication& application, std::vector<std::string> arguments = {})
+    MainWindowServices services(Application& application, std::vector<std::string> arguments = {})
     {
-        MainFormServices s{application, std::move(arguments), {}};
+        MainWindowServices s{application, std::move(arguments), {}};
         s.clipboard = &clipboard;
         s.fontDialog = &fontDialog;
         s.registry = &registry;

@@ -1,5 +1,5 @@
 // The editor control driven as a user drives it: keys, mouse, wheel, input method, wrap and scrolling.
-#include "editor/TRichEdit.h"
+#include "editor/VerticalTextEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,20 +25,20 @@ protected:
     }
     void setText(std::string_view text, TextPos caret = 0)
     {
-        edit.Document().setText(text);
-        edit.SetSelStart(caret);
+        edit.document().setText(text);
+        edit.setSelectionStart(caret);
     }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&edit, static_cast<Qt::Key>(k), mods); }
-    TextPos caret() const { return edit.Document().caret(); }
-    TextPos anchor() const { return edit.Document().anchor(); }
+    TextPos caret() const { return edit.document().caret(); }
+    TextPos anchor() const { return edit.document().anchor(); }
     // Cells a wrapped column holds at this size.
     int cellsPerColumn() const
     {
-        const double em = edit.Em();
+        const double em = edit.emSize();
         return static_cast<int>((edit.viewport()->height() - std::round(em / 2) - em) / em);
     }
 
-    TRichEdit edit;
+    VerticalTextEdit edit;
 };
 
 struct MoveCase {
@@ -51,7 +51,7 @@ struct MoveCase {
 
 TEST_F(Editor, CaretMovesAlongAndAcrossColumns)
 {
-    edit.SetWordWrap(false);
+    edit.setWordWrap(false);
     // Line 0: 5 cells (bytes 0-15); line 1 starts at 17 with 3 cells; line 2 "吾輩は猫" at 28.
     const std::string text = "あいうえお\r\nかきく\r\n吾輩は猫である。";
     const MoveCase cases[] = {
@@ -86,7 +86,7 @@ TEST_F(Editor, CaretMovesAlongAndAcrossColumns)
 
 TEST_F(Editor, LeftAndRightKeepTheHeightOverShortColumns)
 {
-    edit.SetWordWrap(false);
+    edit.setWordWrap(false);
     setText("あいうえお\r\nか\r\nさしすせそ", 12); // お
     key(Qt::Key_Left);
     EXPECT_EQ(caret(), 20); // end of か
@@ -108,14 +108,14 @@ TEST_F(Editor, EndOfAWrappedColumnStaysOnThatColumn)
     key(Qt::Key_End);
     const TextPos wrap = 3 * cells;
     EXPECT_EQ(caret(), wrap);
-    EXPECT_TRUE(edit.CaretAtColumnEnd());
-    const QRectF end = edit.CellRect(caret());
+    EXPECT_TRUE(edit.caretAtColumnEnd());
+    const QRectF end = edit.cellRect(caret());
     key(Qt::Key_Home);
     EXPECT_EQ(caret(), 0);
-    EXPECT_NEAR(edit.CellRect(0).center().x(), end.center().x(), 0.5); // the same column
-    edit.SetSelStart(wrap);
-    EXPECT_FALSE(edit.CaretAtColumnEnd());
-    EXPECT_LT(edit.CellRect(wrap).center().x(), end.center().x() - edit.Em()); // the next column, to the left
+    EXPECT_NEAR(edit.cellRect(0).center().x(), end.center().x(), 0.5); // the same column
+    edit.setSelectionStart(wrap);
+    EXPECT_FALSE(edit.caretAtColumnEnd());
+    EXPECT_LT(edit.cellRect(wrap).center().x(), end.center().x() - edit.emSize()); // the next column, to the left
     key(Qt::Key_Home);
     EXPECT_EQ(caret(), wrap);
 }
@@ -123,43 +123,43 @@ TEST_F(Editor, EndOfAWrappedColumnStaysOnThatColumn)
 TEST_F(Editor, TypingEditingKeysAndUndo)
 {
     setText("か\xe3\x82\x9a" "き\r\nく"); // か + combining mark is one character
-    edit.SetSelStart(6);
+    edit.setSelectionStart(6);
     key(Qt::Key_Backspace);
-    EXPECT_EQ(edit.Document().text(), "き\r\nく");
-    edit.SetSelStart(3);
+    EXPECT_EQ(edit.document().text(), "き\r\nく");
+    edit.setSelectionStart(3);
     key(Qt::Key_Delete); // the CR LF as one
-    EXPECT_EQ(edit.Document().text(), "きく");
+    EXPECT_EQ(edit.document().text(), "きく");
     key(Qt::Key_Return);
     key(Qt::Key_Tab);
     QTest::keyClicks(&edit, "ab");
-    EXPECT_EQ(edit.Document().text(), "き\r\n\tabく");
-    EXPECT_TRUE(edit.Modified());
-    edit.Document().setSelection(6, 8);
+    EXPECT_EQ(edit.document().text(), "き\r\n\tabく");
+    EXPECT_TRUE(edit.isModified());
+    edit.document().setSelection(6, 8);
     QTest::keyClicks(&edit, "Z");
-    EXPECT_EQ(edit.Document().text(), "き\r\n\tZく");
+    EXPECT_EQ(edit.document().text(), "き\r\n\tZく");
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(edit.Document().text(), "き\r\n\tabく");
+    EXPECT_EQ(edit.document().text(), "き\r\n\tabく");
     key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(edit.Document().text(), "き\r\n\tZく");
+    EXPECT_EQ(edit.document().text(), "き\r\n\tZく");
 }
 
 TEST_F(Editor, CtrlBackspaceAndCtrlDeleteRemoveAWord)
 {
     setText("吾輩は猫である", 9); // after は
     key(Qt::Key_Backspace, Qt::ControlModifier);
-    EXPECT_EQ(edit.Document().text(), "吾輩猫である");
-    edit.SetSelStart(6);
+    EXPECT_EQ(edit.document().text(), "吾輩猫である");
+    edit.setSelectionStart(6);
     key(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(edit.Document().text(), "吾輩である");
+    EXPECT_EQ(edit.document().text(), "吾輩である");
 }
 
 TEST_F(Editor, TypedTextCoalescesIntoOneUndoStep)
 {
     setText("");
     QTest::keyClicks(&edit, "abc");
-    edit.Undo();
-    EXPECT_EQ(edit.Document().text(), "");
-    EXPECT_FALSE(edit.CanUndo());
+    edit.undo();
+    EXPECT_EQ(edit.document().text(), "");
+    EXPECT_FALSE(edit.canUndo());
 }
 
 TEST_F(Editor, ReservedShortcutsAreLeftToTheWindow)
@@ -172,41 +172,41 @@ TEST_F(Editor, ReservedShortcutsAreLeftToTheWindow)
         return e.isAccepted();
     };
     EXPECT_TRUE(overrideAccepted(Qt::CTRL | Qt::Key_A));
-    edit.SetReservedShortcuts({QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    edit.setReservedShortcuts({QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Z)});
     EXPECT_FALSE(overrideAccepted(Qt::CTRL | Qt::Key_A));
     key(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(edit.SelLength(), 0);
+    EXPECT_EQ(edit.selectionLength(), 0);
     QTest::keyClicks(&edit, "x");
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(edit.Document().text(), "xabc");
+    EXPECT_EQ(edit.document().text(), "xabc");
     EXPECT_TRUE(overrideAccepted(Qt::CTRL | Qt::Key_Y));
 }
 
 TEST_F(Editor, ClipboardGoesThroughTheCodePage)
 {
     setText("日本語");
-    edit.Document().setSelection(3, 9);
-    edit.CopyToClipboard();
+    edit.document().setSelection(3, 9);
+    edit.copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("本語"));
-    edit.CutToClipboard();
-    EXPECT_EQ(edit.Document().text(), "日");
+    edit.cut();
+    EXPECT_EQ(edit.document().text(), "日");
     QGuiApplication::clipboard()->setText(QStringLiteral("a\nb\rc") + QChar(0) + QStringLiteral("lost"));
-    edit.PasteFromClipboard();
-    EXPECT_EQ(edit.Document().text(), "日a\r\nb\r\nc");
+    edit.paste();
+    EXPECT_EQ(edit.document().text(), "日a\r\nb\r\nc");
 }
 
 TEST_F(Editor, CopiedLineBreaksAreLfOnTheClipboardAndCrLfWhenPastedBack)
 {
     setText("一\r\n二\r\n\r\n三");
-    edit.SelectAll();
-    edit.CopyToClipboard();
+    edit.selectAll();
+    edit.copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("一\n二\n\n三"));
-    edit.CutToClipboard();
+    edit.cut();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("一\n二\n\n三"));
-    EXPECT_EQ(edit.Document().text(), "");
-    edit.PasteFromClipboard();
-    edit.PasteFromClipboard();
-    EXPECT_EQ(edit.Document().text(), "一\r\n二\r\n\r\n三一\r\n二\r\n\r\n三");
+    EXPECT_EQ(edit.document().text(), "");
+    edit.paste();
+    edit.paste();
+    EXPECT_EQ(edit.document().text(), "一\r\n二\r\n\r\n三一\r\n二\r\n\r\n三");
 }
 
 // Where an input method opens its candidate list for a cursor rectangle `r`: below its bottom
@@ -249,21 +249,21 @@ TEST_F(Editor, CandidateListsOpenBesideThePreedit)
         const QString text = preedit.left(c.preeditLength);
         const TextPos caretPos = 3 * c.caretCell;
         // The cells the preedit takes: those of the same text committed.
-        TRichEdit committed;
+        VerticalTextEdit committed;
         committed.resize(edit.size());
         committed.show();
-        committed.Document().setText(line.substr(0, static_cast<size_t>(caretPos)) + text.toStdString()
+        committed.document().setText(line.substr(0, static_cast<size_t>(caretPos)) + text.toStdString()
                                      + line.substr(static_cast<size_t>(caretPos)));
         std::vector<QRect> preeditCells;
         QRect preeditBox;
         for (int i = 0; i < c.preeditLength; ++i) {
-            committed.SetSelStart(caretPos + 3 * i);
-            const QRect cell = committed.CellRect(caretPos + 3 * i).translated(committed.viewport()->pos()).toAlignedRect();
+            committed.setSelectionStart(caretPos + 3 * i);
+            const QRect cell = committed.cellRect(caretPos + 3 * i).translated(committed.viewport()->pos()).toAlignedRect();
             ASSERT_FALSE(cell.isEmpty()) << i;
             preeditCells.push_back(cell);
             preeditBox |= cell;
         }
-        ASSERT_EQ(preeditBox.width() > 2 * edit.Em(), c.columns == 2);
+        ASSERT_EQ(preeditBox.width() > 2 * edit.emSize(), c.columns == 2);
 
         setText(line, caretPos);
         QList<QInputMethodEvent::Attribute> attributes;
@@ -279,7 +279,7 @@ TEST_F(Editor, CandidateListsOpenBesideThePreedit)
             EXPECT_NEAR(r.top(), preeditBox.top(), 2);
             EXPECT_NEAR(r.bottom(), preeditBox.bottom(), 2);
         }
-        EXPECT_LE(r.width(), c.columns * edit.ColumnPitch() + 1);
+        EXPECT_LE(r.width(), c.columns * edit.columnPitch() + 1);
 
         // Lists of a few sizes on screens that end right below the editor, or far away.
         const QRect widget = edit.rect();
@@ -306,10 +306,10 @@ TEST_F(Editor, InputMethodPreeditCommitAndReplacement)
                << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 1, 1);
     QInputMethodEvent preedit(QStringLiteral("かな"), attributes);
     QCoreApplication::sendEvent(&edit, &preedit);
-    EXPECT_EQ(edit.Document().text(), "あいう");
-    EXPECT_EQ(edit.PreeditText(), QStringLiteral("かな"));
+    EXPECT_EQ(edit.document().text(), "あいう");
+    EXPECT_EQ(edit.preeditText(), QStringLiteral("かな"));
     // The input method is told the whole preedit, wherever its own cursor stands in it.
-    const QRect caretCell = edit.CellRect(9).translated(edit.viewport()->pos()).toAlignedRect();
+    const QRect caretCell = edit.cellRect(9).translated(edit.viewport()->pos()).toAlignedRect();
     for (int cursor : {1, 0, 2}) {
         QList<QInputMethodEvent::Attribute> moved = attributes;
         moved.last() = QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, cursor, 1);
@@ -317,7 +317,7 @@ TEST_F(Editor, InputMethodPreeditCommitAndReplacement)
         QCoreApplication::sendEvent(&edit, &event);
         const QRect preeditBox = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
         EXPECT_NEAR(preeditBox.top(), caretCell.top(), 1) << cursor;
-        EXPECT_NEAR(preeditBox.bottom() + 1, caretCell.top() + 2 * edit.Em(), 1) << cursor;
+        EXPECT_NEAR(preeditBox.bottom() + 1, caretCell.top() + 2 * edit.emSize(), 1) << cursor;
         EXPECT_NEAR(preeditBox.center().x(), caretCell.center().x(), 1) << cursor;
     }
     EXPECT_EQ(edit.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("あいう"));
@@ -326,16 +326,16 @@ TEST_F(Editor, InputMethodPreeditCommitAndReplacement)
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("仮名"));
     QCoreApplication::sendEvent(&edit, &commit);
-    EXPECT_EQ(edit.Document().text(), "あいう仮名");
-    EXPECT_TRUE(edit.PreeditText().isEmpty());
+    EXPECT_EQ(edit.document().text(), "あいう仮名");
+    EXPECT_TRUE(edit.preeditText().isEmpty());
     EXPECT_EQ(caret(), 15);
 
     QInputMethodEvent replace;
     replace.setCommitString(QStringLiteral("エ"), -3, 1); // replaces う
     QCoreApplication::sendEvent(&edit, &replace);
-    EXPECT_EQ(edit.Document().text(), "あいエ仮名");
+    EXPECT_EQ(edit.document().text(), "あいエ仮名");
 
-    edit.Document().setSelection(0, 6);
+    edit.document().setSelection(0, 6);
     EXPECT_EQ(edit.inputMethodQuery(Qt::ImCurrentSelection).toString(), QStringLiteral("あい"));
     EXPECT_EQ(edit.inputMethodQuery(Qt::ImAnchorPosition).toInt(), 0);
     EXPECT_EQ(edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
@@ -348,28 +348,28 @@ TEST_F(Editor, WrapToggledTwiceReturnsToTheSameLayoutAndKeepsTheFlag)
     for (int i = 0; i < 40; ++i)
         text += "吾輩は猫である。";
     setText(text + "\r\n短い行");
-    edit.SetSelStart(0);
+    edit.setSelectionStart(0);
     QTest::keyClicks(&edit, "x");
-    ASSERT_TRUE(edit.Modified());
+    ASSERT_TRUE(edit.isModified());
     std::vector<QRectF> before;
     for (TextPos pos : {0, 30, 90, 200})
-        before.push_back(edit.CellRect(pos));
-    edit.SetWordWrap(false);
-    EXPECT_NE(edit.CellRect(200), before[3]); // one long column now
-    EXPECT_FALSE(edit.CanUndo());
-    edit.SetWordWrap(true);
+        before.push_back(edit.cellRect(pos));
+    edit.setWordWrap(false);
+    EXPECT_NE(edit.cellRect(200), before[3]); // one long column now
+    EXPECT_FALSE(edit.canUndo());
+    edit.setWordWrap(true);
     int i = 0;
     for (TextPos pos : {0, 30, 90, 200})
-        EXPECT_EQ(edit.CellRect(pos), before[static_cast<size_t>(i++)]) << pos;
-    EXPECT_TRUE(edit.Modified());
-    EXPECT_FALSE(edit.CanUndo());
+        EXPECT_EQ(edit.cellRect(pos), before[static_cast<size_t>(i++)]) << pos;
+    EXPECT_TRUE(edit.isModified());
+    EXPECT_FALSE(edit.canUndo());
 }
 
 TEST_F(Editor, OpensAtTheRightEdgeWithBothScrollBarsAndScrollsWithTheWheel)
 {
     setText("あ");
-    const QRectF first = edit.CellRect(0);
-    EXPECT_GT(first.right(), edit.viewport()->width() - 2 * edit.Em());
+    const QRectF first = edit.cellRect(0);
+    EXPECT_GT(first.right(), edit.viewport()->width() - 2 * edit.emSize());
     EXPECT_TRUE(edit.horizontalScrollBar()->isVisible());
     EXPECT_TRUE(edit.verticalScrollBar()->isVisible());
     EXPECT_FALSE(edit.horizontalScrollBar()->isEnabled());
@@ -384,19 +384,19 @@ TEST_F(Editor, OpensAtTheRightEdgeWithBothScrollBarsAndScrollsWithTheWheel)
     QWheelEvent down(QPointF(50, 50), edit.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(edit.viewport(), &down);
-    EXPECT_EQ(edit.FirstVisibleColumn().line, 3);
+    EXPECT_EQ(edit.firstVisibleColumn().line, 3);
     EXPECT_EQ(edit.horizontalScrollBar()->value(), 3);
     edit.horizontalScrollBar()->setValue(150);
-    EXPECT_EQ(edit.FirstVisibleColumn().line, 150);
+    EXPECT_EQ(edit.firstVisibleColumn().line, 150);
 
-    edit.SetWordWrap(false);
+    edit.setWordWrap(false);
     setText(std::string(3000, 'a'));
-    edit.SetSelStart(0);
+    edit.setSelectionStart(0);
     EXPECT_TRUE(edit.verticalScrollBar()->isEnabled() || edit.verticalScrollBar()->maximum() == 0);
     key(Qt::Key_End);
     EXPECT_GT(edit.verticalScrollBar()->value(), 0);
-    EXPECT_FALSE(edit.CellRect(3000).isEmpty());
-    EXPECT_TRUE(edit.viewport()->rect().contains(edit.CellRect(3000).center().toPoint()));
+    EXPECT_FALSE(edit.cellRect(3000).isEmpty());
+    EXPECT_TRUE(edit.viewport()->rect().contains(edit.cellRect(3000).center().toPoint()));
     const int along = edit.verticalScrollBar()->value();
     QWheelEvent shifted(QPointF(50, 50), edit.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
                         Qt::ShiftModifier, Qt::NoScrollPhase, false);
@@ -410,22 +410,22 @@ TEST_F(Editor, SelectingFarAwayScrollsItIntoView)
     for (int i = 0; i < 500; ++i)
         text += "検索対象の行\r\n";
     setText(text);
-    const TextPos target = edit.LineIndex(400) + 6;
-    EXPECT_TRUE(edit.CellRect(target).isEmpty());
-    edit.SetSelStart(target);
-    edit.SetSelLength(6);
-    const QRectF cell = edit.CellRect(target);
+    const TextPos target = edit.lineStart(400) + 6;
+    EXPECT_TRUE(edit.cellRect(target).isEmpty());
+    edit.setSelectionStart(target);
+    edit.setSelectionLength(6);
+    const QRectF cell = edit.cellRect(target);
     ASSERT_FALSE(cell.isEmpty());
     EXPECT_TRUE(edit.viewport()->rect().contains(cell.center().toPoint()));
     key(Qt::Key_End, Qt::ControlModifier);
-    EXPECT_TRUE(edit.viewport()->rect().contains(edit.CellRect(caret()).center().toPoint()));
+    EXPECT_TRUE(edit.viewport()->rect().contains(edit.cellRect(caret()).center().toPoint()));
 }
 
 TEST_F(Editor, ALineLongerThanAPieceKeepsItsColumnsAcrossThePieces)
 {
     // Over the first piece boundary: every column of a wrapped line of kanji holds as
     // many cells as the first one, and without wrapping the line stays one column.
-    const std::string kanji = edit.Document().codePage().fromUnicode(u"漢");
+    const std::string kanji = edit.document().codePage().fromUnicode(u"漢");
     std::string text;
     for (int i = 0; i < 12000; ++i)
         text += kanji;
@@ -433,19 +433,19 @@ TEST_F(Editor, ALineLongerThanAPieceKeepsItsColumnsAcrossThePieces)
     const int first = static_cast<int>(VerticalLayout::kPieceBytes / kanji.size()) - 150;
     for (const bool wrap : {true, false}) {
         SCOPED_TRACE(wrap ? "wrap on" : "wrap off");
-        edit.SetWordWrap(wrap);
+        edit.setWordWrap(wrap);
         setText(text, first * width);
-        edit.SetSelLength(0); // scrolls the caret into view
+        edit.setSelectionLength(0); // scrolls the caret into view
         const int cells = cellsPerColumn();
         double x = 0;
         for (int i = first; i < first + 300; ++i, key(Qt::Key_Down)) {
             ASSERT_EQ(caret(), i * width);
-            const QRectF cell = edit.CellRect(caret());
+            const QRectF cell = edit.cellRect(caret());
             ASSERT_FALSE(cell.isEmpty()) << i;
             const double top = wrap ? cell.top() : cell.top() + edit.verticalScrollBar()->value();
             const int down = wrap ? i % cells : i;
-            EXPECT_NEAR(top, std::round(edit.Em() / 2) + down * edit.Em(), 0.5) << "character " << i;
-            EXPECT_EQ(edit.PositionAt(QPointF(cell.center().x(), cell.top() + edit.Em() / 4)), caret()) << "character " << i;
+            EXPECT_NEAR(top, std::round(edit.emSize() / 2) + down * edit.emSize(), 0.5) << "character " << i;
+            EXPECT_EQ(edit.positionAt(QPointF(cell.center().x(), cell.top() + edit.emSize() / 4)), caret()) << "character " << i;
             if (!wrap && i > first) {
                 EXPECT_EQ(cell.center().x(), x) << "character " << i;
             }
@@ -458,7 +458,7 @@ TEST_F(Editor, SelectionIsPaintedWithoutFocus)
 {
     setText("あいうえお");
     edit.clearFocus();
-    edit.Document().setSelection(3, 9);
+    edit.document().setSelection(3, 9);
     const QImage image = edit.viewport()->grab().toImage();
     const QColor highlight = edit.palette().color(QPalette::Active, QPalette::Highlight);
     const auto highlighted = [&](const QRectF& r) {
@@ -468,38 +468,38 @@ TEST_F(Editor, SelectionIsPaintedWithoutFocus)
                 n += image.pixelColor(x, y) == highlight;
         return n;
     };
-    EXPECT_GT(highlighted(edit.CellRect(3)), 20);
-    EXPECT_GT(highlighted(edit.CellRect(6)), 20);
-    EXPECT_EQ(highlighted(edit.CellRect(0)), 0);
-    EXPECT_EQ(highlighted(edit.CellRect(9)), 0);
+    EXPECT_GT(highlighted(edit.cellRect(3)), 20);
+    EXPECT_GT(highlighted(edit.cellRect(6)), 20);
+    EXPECT_EQ(highlighted(edit.cellRect(0)), 0);
+    EXPECT_EQ(highlighted(edit.cellRect(9)), 0);
 }
 
 TEST_F(Editor, MouseClickDragDoubleClickAndContextMenu)
 {
-    edit.SetWordWrap(false);
+    edit.setWordWrap(false);
     setText("吾輩は猫である\r\n名前はまだ無い");
     // A point in the upper or lower quarter of the cell at `pos`.
-    const auto upper = [&](TextPos pos) { return (edit.CellRect(pos).center() - QPointF(0, edit.Em() / 4)).toPoint(); };
-    const QPointF cell = edit.CellRect(6).center() + QPointF(0, -edit.Em() * 0.3); // upper half of は
+    const auto upper = [&](TextPos pos) { return (edit.cellRect(pos).center() - QPointF(0, edit.emSize() / 4)).toPoint(); };
+    const QPointF cell = edit.cellRect(6).center() + QPointF(0, -edit.emSize() * 0.3); // upper half of は
     QTest::mouseClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, cell.toPoint());
     EXPECT_EQ(caret(), 6);
-    const QPointF lower = edit.CellRect(6).center() + QPointF(0, edit.Em() * 0.3);
+    const QPointF lower = edit.cellRect(6).center() + QPointF(0, edit.emSize() * 0.3);
     QTest::mouseClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, lower.toPoint());
     EXPECT_EQ(caret(), 9);
     QTest::mouseClick(edit.viewport(), Qt::LeftButton, Qt::ShiftModifier, upper(29));
     EXPECT_EQ(anchor(), 9);
     EXPECT_EQ(caret(), 29);
 
-    QTest::mouseDClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, edit.CellRect(3).center().toPoint());
-    EXPECT_EQ(edit.SelText(), "吾輩");
+    QTest::mouseDClick(edit.viewport(), Qt::LeftButton, Qt::NoModifier, edit.cellRect(3).center().toPoint());
+    EXPECT_EQ(edit.selectedText(), "吾輩");
 
     QTest::mousePress(edit.viewport(), Qt::LeftButton, Qt::NoModifier, upper(0));
     QTest::mouseMove(edit.viewport(), upper(26));
     QTest::mouseRelease(edit.viewport(), Qt::LeftButton, Qt::NoModifier, upper(26));
-    EXPECT_EQ(edit.Document().anchor(), 0);
+    EXPECT_EQ(edit.document().anchor(), 0);
     EXPECT_EQ(caret(), 26);
 
-    QSignalSpy menu(&edit, &TRichEdit::contextMenuRequested);
+    QSignalSpy menu(&edit, &VerticalTextEdit::contextMenuRequested);
     QTest::mouseClick(edit.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(30, 40));
     ASSERT_EQ(menu.count(), 1);
     EXPECT_EQ(menu.at(0).at(0).toPoint(), edit.viewport()->mapToGlobal(QPoint(30, 40)));
@@ -527,7 +527,7 @@ public:
 
 TEST_F(Editor, AnEditRepaintsOnlyWhatItChanged)
 {
-    edit.SetWordWrap(false);
+    edit.setWordWrap(false);
     setText("一行目\r\n二行目\r\n三行目\r\n四行目", 9);
     QTest::keyClicks(&edit, "x");
     QApplication::processEvents();
@@ -535,40 +535,40 @@ TEST_F(Editor, AnEditRepaintsOnlyWhatItChanged)
     PaintSpy spy(edit.viewport());
     QTest::keyClicks(&edit, "x");
     QApplication::processEvents();
-    const QRect column = edit.CellRect(0).toAlignedRect();
+    const QRect column = edit.cellRect(0).toAlignedRect();
     ASSERT_FALSE(spy.region.isEmpty());
-    EXPECT_LE(spy.region.boundingRect().width(), edit.ColumnPitch() + 2); // the first column only
+    EXPECT_LE(spy.region.boundingRect().width(), edit.columnPitch() + 2); // the first column only
     EXPECT_TRUE(spy.region.boundingRect().intersects(column));
 
     spy.region = QRegion();
     key(Qt::Key_Return); // later columns move to the left; the columns to the right stay
     QApplication::processEvents();
     EXPECT_LT(spy.region.boundingRect().right(), edit.viewport()->width() - 1);
-    EXPECT_GT(spy.region.boundingRect().width(), edit.ColumnPitch() * 2);
+    EXPECT_GT(spy.region.boundingRect().width(), edit.columnPitch() * 2);
 }
 
 TEST_F(Editor, ReplacingLinesWithAsManyLinesLaysOutEveryChangedLine)
 {
-    edit.SetWordWrap(false);
+    edit.setWordWrap(false);
     setText("あ\r\nい\r\nう");
-    const double before = edit.CellRect(10).height(); // う
+    const double before = edit.cellRect(10).height(); // う
     edit.viewport()->repaint();
-    edit.Document().replace(5, 8, "か\r\nきききき"); // い CR LF う → か CR LF きききき
-    EXPECT_EQ(edit.Document().text(), "あ\r\nか\r\nきききき");
-    EXPECT_NEAR(before, edit.Em(), 0.5);
+    edit.document().replace(5, 8, "か\r\nきききき"); // い CR LF う → か CR LF きききき
+    EXPECT_EQ(edit.document().text(), "あ\r\nか\r\nきききき");
+    EXPECT_NEAR(before, edit.emSize(), 0.5);
     key(Qt::Key_End, Qt::ControlModifier);
-    const QRectF end = edit.CellRect(edit.Document().length());
-    EXPECT_NEAR(end.top() - edit.CellRect(edit.LineIndex(2)).top(), 4 * edit.Em(), 0.5);
+    const QRectF end = edit.cellRect(edit.document().length());
+    EXPECT_NEAR(end.top() - edit.cellRect(edit.lineStart(2)).top(), 4 * edit.emSize(), 0.5);
 }
 
 TEST_F(Editor, FontColourFollowsThePaletteForSystemColours)
 {
     setText("■■■");
-    EditorFont font = edit.Font();
+    EditorFont font = edit.editorFont();
     font.color = 0x0000FF; // red as 0x00BBGGRR
-    edit.SetFont(font);
+    edit.setEditorFont(font);
     QImage image = edit.viewport()->grab().toImage();
-    const QRect cell = edit.CellRect(0).toAlignedRect();
+    const QRect cell = edit.cellRect(0).toAlignedRect();
     const auto has = [&](const QImage& img, QColor colour) {
         for (int y = cell.top(); y <= cell.bottom(); ++y)
             for (int x = cell.left(); x <= cell.right(); ++x)
@@ -577,8 +577,8 @@ TEST_F(Editor, FontColourFollowsThePaletteForSystemColours)
         return false;
     };
     EXPECT_TRUE(has(image, QColor(255, 0, 0)));
-    font.color = clWindowText;
-    edit.SetFont(font);
+    font.color = kWindowTextColor;
+    edit.setEditorFont(font);
     QPalette palette = edit.palette();
     palette.setColor(QPalette::Text, QColor(0, 128, 0));
     edit.setPalette(palette);

@@ -2,8 +2,8 @@
 //   pomira-screenshot OUTPUT.png [--size WIDTHxHEIGHT] [--icon ICON.png]
 // The picture has the device pixel ratio of the screen (QT_SCALE_FACTOR=2 gives twice the pixels);
 // --icon also writes the window icon as drawn at 32 × 32 on that screen.
-#include "app/Main.h"
-#include "platform/TApplication.h"
+#include "app/MainWindow.h"
+#include "platform/Application.h"
 #include "platform/fakes/FakeMessageService.h"
 
 #include <QApplication>
@@ -56,20 +56,20 @@ int main(int argc, char* argv[])
     }
 
     pomira::FakeMessageService messages;
-    pomira::TApplication application(messages);
-    application.Initialize();
-    application.SetTitle(QStringLiteral("ﾎﾟﾐﾗ"));
-    pomira::TMainForm form(pomira::MainFormServices{application, {}, {}});
-    application.SetMainWindow(&form);
+    pomira::Application application(messages);
+    application.initialize();
+    application.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));
+    pomira::MainWindow form(pomira::MainWindowServices{application, {}, {}});
+    application.setMainWindow(&form);
 
     QFile sample(QStringLiteral(":/screenshot/sample.txt"));
     if (!sample.open(QIODevice::ReadOnly))
         return 1;
     QString text = QString::fromUtf8(sample.readAll()).trimmed();
     text.replace(u'\n', QStringLiteral("\r\n"));
-    pomira::TextDocument& document = form.Edit->Document();
+    pomira::TextDocument& document = form.editor()->document();
     document.setText(document.codePage().fromUnicode(text));
-    form.Edit->SetSelStart(0);
+    form.editor()->setSelectionStart(0);
 
     form.resize(size);
     form.show();

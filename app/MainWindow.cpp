@@ -1,0 +1,627 @@
+// The main window: the form description, handler wiring, shortcut dispatch, start-up and close.
+#include "app/MainWindow.h"
+
+#include "document/DocumentCommands.h"
+#include "editing/EditingCommands.h"
+#include "output/OutputCommands.h"
+#include "platform/CodePage.h"
+#include "platform/DroppedFiles.h"
+#include "platform/LocaleService.h"
+#include "platform/AboutDialog.h"
+#include "platform/SystemClipboard.h"
+#include "platform/FileDialogs.h"
+#include "platform/FontDialogs.h"
+#include "platform/BrowserHelpViewer.h"
+#include "platform/CupsPrinterService.h"
+#include "platform/SessionManager.h"
+#include "platform/Application.h"
+#include "platform/FileDialog.h"
+#include "platform/FindDialog.h"
+#include "platform/FontDialog.h"
+#include "platform/PrintDialog.h"
+#include "platform/CurrentPrinter.h"
+#include "platform/PrinterSetupDialog.h"
+#include "platform/ReplaceDialog.h"
+#include "platform/WindowFunctions.h"
+#include "search/SearchCommands.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSessionManager>
+#include <QShortcut>
+#include <QStyle>
+#include <QUrl>
+
+// Resources of a static library must be registered by hand, outside any namespace.
+static void registerResources() { Q_INIT_RESOURCE(pomira); }
+
+namespace pomira {
+
+namespace {
+constexpr const char* groupIndexProperty = "GroupIndex";
+
+std::vector<std::string> localFiles(const QMimeData* data)
+{
+    return data == nullptr ? std::vector<std::string>() : droppedLocalFiles(*data);
+}
+
+// MAINICON (32 × 32, 16 colours) with larger renderings of the same picture for other sizes.
+QIcon mainIcon()
+{
+    registerResources();
+    QIcon icon(QStringLiteral(":/icons/MAINICON.xpm"));
+    for (int size : {16, 24, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+class QtSessionManager : public SessionManager {
+public:
+    explicit QtSessionManager(QSessionManager& manager) : manager_(manager) {}
+    bool allowsInteraction() override { return manager_.allowsInteraction(); }
+    void release() override { manager_.release(); }
+    void cancel() override { manager_.cancel(); }
+
+private:
+    QSessionManager& manager_;
+};
+} // namespace
+
+// The session end's answer holds until the text changes: a shutdown that another program
+// cancelled must not let a later close discard newer text without asking.
+class MainWindow::SessionEndAnswer : private TextDocument::Listener {
+public:
+    explicit SessionEndAnswer(TextDocument& document) : document_(document) { document_.addListener(this); }
+    ~SessionEndAnswer() override { document_.removeListener(this); }
+    SessionEndAnswer(const SessionEndAnswer&) = delete;
+    SessionEndAnswer& operator=(const SessionEndAnswer&) = delete;
+
+    bool agreed = false;
+
+private:
+    void textChanged(const TextChange&) override { agreed = false; }
+    void documentReset() override { agreed = false; }
+
+    TextDocument& document_;
+};
+
+MainWindow::MainWindow(MainWindowServices services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
+{
+    MainForm = this;
+    createComponents();
+    application().onTitleChanged = [this](const QString& title) { setWindowIconText(title); };
+    setWindowIconText(application().title());
+    sessionEnd_ = std::make_unique<SessionEndAnswer>(editor_->document());
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this,
+        [this](QSessionManager& manager) {
+            QtSessionManager session(manager);
+            commitData(session);
+        },
+        Qt::DirectConnection);
+    application().guard([this] { startUp(this); });
+}
+
+MainWindow::~MainWindow()
+{
+    // A newer window of the same application keeps the title hook it installed.
+    if (MainForm == this) {
+        application().onTitleChanged = nullptr;
+        MainForm = nullptr;
+    }
+    // A store still open here (the window was never closed) goes with it; nothing is written.
+    RegIni.reset();
+}
+
+int MainWindow::GroupIndex(const QAction* item) { return item->property(groupIndexProperty).toInt(); }
+
+// ---------------------------------------------------------------------------------------------
+// The form description.
+
+void MainWindow::createComponents()
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+    setWindowIcon(mainIcon());
+    // Message boxes and dialogs show the program's icon as well.
+    QApplication::setWindowIcon(windowIcon());
+    // The window manager places the window; its size is a share of the screen like a new window's.
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        resize(area.width() * 3 / 5, area.height() * 2 / 3);
+    }
+
+    menuBar_ = menuBar();
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+
+    fileMenu_ = menuBar_->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    fileMenu_->setObjectName(QStringLiteral("fileMenu"));
+    newAction_ = addItem(fileMenu_, "newAction", QStringLiteral("新規作成(&N)"), &MainWindow::newDocument, QKeySequence(Qt::CTRL | Qt::Key_N));
+    openAction_ = addItem(fileMenu_, "openAction", QStringLiteral("開く(&O)"), &MainWindow::open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveAction_ = addItem(fileMenu_, "saveAction", QStringLiteral("上書き保存(&S)"), &MainWindow::save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAsAction_ = addItem(fileMenu_, "saveAsAction", QStringLiteral("名前を付けて保存(&A)..."), &MainWindow::saveAs);
+    fileSeparator1_ = addSeparator(fileMenu_, "fileSeparator1");
+    printSetupAction_ = addItem(fileMenu_, "printSetupAction", QStringLiteral("ﾍﾟｰｼﾞ設定(&T)..."), &MainWindow::setUpPrinter);
+    printAction_ = addItem(fileMenu_, "printAction", QStringLiteral("印刷(&P)"), &MainWindow::print, QKeySequence(Qt::CTRL | Qt::Key_P));
+    fileSeparator2_ = addSeparator(fileMenu_, "fileSeparator2");
+    exitAction_ = addItem(fileMenu_, "exitAction", QStringLiteral("ﾎﾟﾐﾗの終了(&X)"), &MainWindow::quit);
+
+    editMenu_ = menuBar_->addMenu(QStringLiteral("編集(&E)"));
+    editMenu_->setObjectName(QStringLiteral("editMenu"));
+    connect(editMenu_, &QMenu::aboutToShow, this, [this] { refreshMenu(editMenu_); });
+    undoAction_ = addItem(editMenu_, "undoAction", QStringLiteral("元に戻す(&U)"), &MainWindow::undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    editSeparator1_ = addSeparator(editMenu_, "editSeparator1");
+    cutAction_ = addItem(editMenu_, "cutAction", QStringLiteral("切り取り(&T)"), &MainWindow::cut, QKeySequence(Qt::CTRL | Qt::Key_X));
+    copyAction_ = addItem(editMenu_, "copyAction", QStringLiteral("ｺﾋﾟｰ(&C)"), &MainWindow::copy, QKeySequence(Qt::CTRL | Qt::Key_C));
+    pasteAction_ = addItem(editMenu_, "pasteAction", QStringLiteral("貼り付け(&P)"), &MainWindow::paste, QKeySequence(Qt::CTRL | Qt::Key_V));
+    deleteAction_ = addItem(editMenu_, "deleteAction", QStringLiteral("削除(&L)"), &MainWindow::deleteSelection);
+    editSeparator2_ = addSeparator(editMenu_, "editSeparator2");
+    selectAllAction_ = addItem(editMenu_, "selectAllAction", QStringLiteral("すべて選択(&A)"), &MainWindow::selectAll);
+    dateTimeAction_ = addItem(editMenu_, "dateTimeAction", QStringLiteral("日付と時刻(&D)"), &MainWindow::insertDateTime);
+    editSeparator3_ = addSeparator(editMenu_, "editSeparator3");
+    wordWrapAction_ = addItem(editMenu_, "wordWrapAction", QStringLiteral("下端で折り返す(&H)"), &MainWindow::toggleWordWrap, {}, 1);
+    wordWrapAction_->setCheckable(true);
+    wordWrapAction_->setChecked(true);
+    editSeparator4_ = addSeparator(editMenu_, "editSeparator4", 1);
+    fontAction_ = addItem(editMenu_, "fontAction", QStringLiteral("ﾌｫﾝﾄ(&F)..."), &MainWindow::chooseFont, {}, 1);
+
+    searchMenu_ = menuBar_->addMenu(QStringLiteral("検索(&S)"));
+    searchMenu_->setObjectName(QStringLiteral("searchMenu"));
+    findAction_ = addItem(searchMenu_, "findAction", QStringLiteral("検索(&F)..."), &MainWindow::find);
+    findNextAction_ = addItem(searchMenu_, "findNextAction", QStringLiteral("次を検索(&N)"), &MainWindow::findNext, QKeySequence(Qt::Key_F3));
+    replaceAction_ = addItem(searchMenu_, "replaceAction", QStringLiteral("置換(&R)..."), &MainWindow::replace);
+
+    helpMenu_ = menuBar_->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    helpMenu_->setObjectName(QStringLiteral("helpMenu"));
+    helpTopicsAction_ = addItem(helpMenu_, "helpTopicsAction", QStringLiteral("ﾄﾋﾟｯｸの検索(&H)"), &MainWindow::showHelp);
+    helpSeparator_ = addSeparator(helpMenu_, "helpSeparator");
+    aboutAction_ = addItem(helpMenu_, "aboutAction", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), &MainWindow::showAbout);
+
+    editor_ = new VerticalTextEdit(this);
+    editor_->setObjectName(QStringLiteral("editor"));
+    EditorFont font;
+    font.name = QStringLiteral("FixedSys");
+    font.charset = kShiftJisCharset;
+    font.height = -16;
+    font.color = kWindowTextColor;
+    editor_->setEditorFont(font);
+    editor_->HideSelection = false;
+    editor_->HideScrollBars = false;
+    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor_->MaxLength = 1073741824;
+    editor_->PlainText = true;
+    editor_->WantTabs = true;
+    editor_->setAcceptDrops(false);
+    setCentralWidget(editor_);
+    setFocusProxy(editor_);
+
+    FileDialogService* fileDialogs = services_.fileDialogs;
+    if (fileDialogs == nullptr) {
+        ownFileDialogs_ = std::make_unique<FileDialogs>();
+        fileDialogs = ownFileDialogs_.get();
+    }
+    openDialog_ = std::make_unique<FileDialog>(FileDialogKind::Open, *fileDialogs, this);
+    DocumentCommands::setUpOpenDialog(*openDialog_);
+    saveDialog_ = std::make_unique<FileDialog>(FileDialogKind::Save, *fileDialogs, this);
+    DocumentCommands::setUpSaveDialog(*saveDialog_);
+    document_ = std::make_unique<DocumentCommands>(*this, *editor_, application(), *openDialog_, *saveDialog_);
+    if (services_.printers == nullptr) {
+        ownPrinters_ = std::make_unique<CupsPrinterService>();
+        services_.printers = ownPrinters_.get();
+    }
+    if (services_.helpViewer == nullptr) {
+        ownHelpViewer_ = std::make_unique<BrowserHelpViewer>();
+        services_.helpViewer = ownHelpViewer_.get();
+    }
+    if (services_.aboutBox == nullptr) {
+        ownAboutBox_ = std::make_unique<AboutDialog>();
+        services_.aboutBox = ownAboutBox_.get();
+    }
+    printer_ = std::make_unique<CurrentPrinter>(*services_.printers);
+    printDialog_ = std::make_unique<PrintDialog>(*printer_, this);
+    printerSetupDialog_ = std::make_unique<PrinterSetupDialog>(*printer_, this);
+    output_ = std::make_unique<OutputCommands>(OutputCommands::Parts{
+        application(), *editor_, *printer_, *printDialog_, *printerSetupDialog_, *services_.helpViewer,
+        *services_.aboutBox, [this] { return fileName(); }});
+    findDialog_ = new FindDialog(this);
+    findDialog_->setObjectName(QStringLiteral("findDialog"));
+    findDialog_->onFind = [this](FindDialog* sender) { application().guard([&] { findFromDialog(sender); }); };
+    if (services_.clipboard == nullptr) {
+        ownClipboard_ = std::make_unique<SystemClipboard>(editor_->document().codePage());
+        services_.clipboard = ownClipboard_.get();
+    }
+    if (services_.fontDialog == nullptr) {
+        ownFontDialog_ = std::make_unique<FontDialogs>();
+        services_.fontDialog = ownFontDialog_.get();
+    }
+    fontDialog_ = std::make_unique<FontDialog>(*services_.fontDialog);
+    fontDialog_->options.ansiOnly = true;
+    fontDialog_->options.shiftJis = editor_->document().codePage().isCp932();
+    fontDialog_->options.effects = true;
+    fontDialog_->options.forceFontExist = true;
+    fontDialog_->options.minFontSize = 0;
+    fontDialog_->options.maxFontSize = 0;
+    editing_ = std::make_unique<EditingCommands>(
+        *editor_, *wordWrapAction_, *this, *services_.clipboard, *fontDialog_,
+        LocaleService::formatsFor(services_.timeLocale.empty() ? LocaleService::userTimeLocale() : services_.timeLocale),
+        services_.clock ? services_.clock : [] { return QDateTime::currentDateTime(); },
+        [](QWidget* window) { lockDrawing(window); });
+
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName(QStringLiteral("contextMenu"));
+    connect(contextMenu_, &QMenu::aboutToShow, this, [this] { application().guard([this] { updateContextMenu(contextMenu_); }); });
+    connect(editor_, &VerticalTextEdit::contextMenuRequested, contextMenu_, [this](const QPoint& at) { contextMenu_->popup(at); });
+    contextUndoAction_ = addItem(contextMenu_, "contextUndoAction", QStringLiteral("元に戻す(&U)"), &MainWindow::undo);
+    contextSeparator_ = addSeparator(contextMenu_, "contextSeparator");
+    contextCutAction_ = addItem(contextMenu_, "contextCutAction", QStringLiteral("切り取り(&T)"), &MainWindow::cut);
+    contextCopyAction_ = addItem(contextMenu_, "contextCopyAction", QStringLiteral("ｺﾋﾟｰ(&C)"), &MainWindow::copy);
+    contextPasteAction_ = addItem(contextMenu_, "contextPasteAction", QStringLiteral("貼り付け(&P)"), &MainWindow::paste);
+    contextDeleteAction_ = addItem(contextMenu_, "contextDeleteAction", QStringLiteral("削除(&L)"), &MainWindow::deleteSelection);
+
+    replaceDialog_ = new ReplaceDialog(this);
+    replaceDialog_->setObjectName(QStringLiteral("replaceDialog"));
+    replaceDialog_->onFind = [this](FindDialog* sender) { application().guard([&] { findFromDialog(sender); }); };
+    replaceDialog_->onReplace = [this](ReplaceDialog* sender) {
+        application().guard([&] { replaceFromDialog(sender); });
+    };
+    search_ = std::make_unique<SearchCommands>(application(), *this, *editor_, *findDialog_, *replaceDialog_);
+
+    connectShortcuts();
+}
+
+QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*handler)(QObject*),
+                            const QKeySequence& shortcut, int groupIndex)
+{
+    auto* item = new QAction(caption, this);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setProperty(groupIndexProperty, groupIndex);
+    if (!shortcut.isEmpty()) {
+        // Shown in the menu only; the window's own shortcut objects dispatch the key.
+        item->setShortcut(shortcut);
+        item->setShortcutContext(Qt::WidgetShortcut);
+    }
+    connect(item, &QAction::triggered, this, [this, item, handler] {
+        // Qt has already turned the check mark over; the form's items leave that to their handler.
+        if (item->isCheckable())
+            item->setChecked(!item->isChecked());
+        application().guard([&] { (this->*handler)(item); });
+    });
+    menu->addAction(item);
+    return item;
+}
+
+QAction* MainWindow::addSeparator(QMenu* menu, const char* name, int groupIndex)
+{
+    QAction* item = menu->addSeparator();
+    item->setObjectName(QString::fromLatin1(name));
+    item->setProperty(groupIndexProperty, groupIndex);
+    return item;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shortcut dispatch: a menu key is always consumed; the parent menus' click handlers run first
+// (Edit1Click refreshes the Edit menu), then the item runs only when it and its menu are enabled.
+
+void MainWindow::connectShortcuts()
+{
+    for (QMenu* menu : {fileMenu_, editMenu_, searchMenu_, helpMenu_}) {
+        for (QAction* item : menu->actions()) {
+            if (item->shortcut().isEmpty())
+                continue;
+            auto* key = new QShortcut(item->shortcut(), this);
+            key->setContext(Qt::WindowShortcut);
+            key->setAutoRepeat(true);
+            connect(key, &QShortcut::activated, this, [this, item, menu] { dispatchShortcut(item, menu); });
+            connect(key, &QShortcut::activatedAmbiguously, this, [this, item, menu] { dispatchShortcut(item, menu); });
+        }
+    }
+    editor_->setReservedShortcuts(menuShortcuts());
+
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setContext(Qt::WindowShortcut);
+    connect(menuKey, &QShortcut::activated, this, &MainWindow::ActivateMenuBar);
+}
+
+void MainWindow::ActivateMenuBar()
+{
+    const bool wasActive = menuBar_->activeAction() != nullptr;
+    if (menuBar_->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, menuBar_)) {
+        // The menu bar enters (or leaves) its keyboard mode when Alt is pressed and released
+        // alone; it watches the window for the press and the application for the release. The
+        // press of a modifier key reports the state after it (so Alt) from no modifier.
+        QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::sendEvent(menuBar_, &release);
+    }
+    // A style without that keyboard mode opens the first menu instead.
+    if (!wasActive && menuBar_->activeAction() == nullptr)
+        menuBar_->setActiveAction(fileMenu_->menuAction());
+}
+
+QList<QKeySequence> MainWindow::menuShortcuts() const
+{
+    QList<QKeySequence> keys;
+    for (const QMenu* menu : {fileMenu_, editMenu_, searchMenu_, helpMenu_}) {
+        for (const QAction* item : menu->actions()) {
+            if (!item->shortcut().isEmpty())
+                keys.append(item->shortcut());
+        }
+    }
+    return keys;
+}
+
+void MainWindow::dispatchShortcut(QAction* item, QMenu* menu)
+{
+    // A refresh that failed has been reported; the command does not run on stale states.
+    if (!refreshMenu(menu))
+        return;
+    if (menu->menuAction()->isEnabled() && menu->isEnabled() && item->isEnabled())
+        item->trigger();
+}
+
+bool MainWindow::refreshMenu(QMenu* menu)
+{
+    if (menu == editMenu_)
+        return application().guard([this] { updateEditMenu(editMenu_); });
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and close.
+
+void MainWindow::step(std::string_view name)
+{
+    if (services_.onStep)
+        services_.onStep(name);
+}
+
+void MainWindow::startUp(QObject*)
+{
+    step("accept drops");
+    setAcceptDrops(true);
+    step("vertical layout");
+    editor_->setVerticalLayout();
+    step("untitled");
+    markUntitled();
+    step("command line");
+    openCommandLineFile();
+    step("open settings");
+    openSettings();
+    step("greeting");
+    showGreeting();
+    step("apply settings");
+    applySettings();
+}
+
+void MainWindow::FormClose(QObject*, TCloseAction& Action)
+{
+    step("close guard");
+    // At the end of the session the prompt has already been answered (CommitData).
+    if (editor_->isModified() && !sessionEnd_->agreed && !querySaveChanges()) {
+        Action = TCloseAction::caNone;
+        return;
+    }
+    step("close action");
+    Action = TCloseAction::caFree;
+    step("write settings");
+    writeSettings();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // A close asked for while a job is being produced waits until the job is spooled.
+    if (isPrinting()) {
+        closeAfterPrinting_ = true;
+        event->ignore();
+        return;
+    }
+    TCloseAction action = TCloseAction::caHide;
+    const bool completed = application().guard([&] { FormClose(this, action); });
+    if (action != TCloseAction::caFree) {
+        event->ignore();
+        return;
+    }
+    // Settings that could not be written have been reported; the program ends all the same, and
+    // the store goes with it so that nothing asks a second time.
+    if (!completed)
+        RegIni.reset();
+    event->accept();
+    application().terminate();
+}
+
+// Exit closes the window exactly as the close box does, so unsaved text is never lost silently.
+void MainWindow::quit(QObject*) { close(); }
+
+bool MainWindow::mayEndSession(bool allowsInteraction)
+{
+    if (!allowsInteraction || !editor_->isModified())
+        return true;
+    bool mayEnd = false;
+    application().guard([&] { mayEnd = querySaveChanges(); });
+    return mayEnd;
+}
+
+void MainWindow::commitData(SessionManager& manager)
+{
+    if (sessionEnd_->agreed)
+        return;
+    const bool interaction = editor_->isModified() && manager.allowsInteraction();
+    if (mayEndSession(interaction))
+        sessionEnd_->agreed = true;
+    else
+        manager.cancel();
+    if (interaction)
+        manager.release();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!localFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!localFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> files = localFiles(event->mimeData());
+    if (files.empty())
+        return;
+    event->acceptProposedAction();
+    // Handled once the drag has finished, through the event loop: the save prompt must not hold
+    // the file manager's drag open.
+    QMetaObject::invokeMethod(
+        this, [this, files] { application().guard([&] { openDroppedFiles(files); }); }, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and close steps of other rooms.
+
+void MainWindow::markUntitled() { document_->markUntitled(); }
+
+void MainWindow::openCommandLineFile()
+{
+    if (!services_.arguments.empty())
+        document_->openCommandLineFile(services_.arguments.front());
+}
+
+// settings room: open RegIni.
+void MainWindow::openSettings() { pomira::openSettings(services_.registry); }
+
+// settings room: the first-run greeting.
+void MainWindow::showGreeting() { greetOnFirstRun(application()); }
+
+// settings room: wordWrapAction_ and editor_ from the stored settings.
+void MainWindow::applySettings() { applyStoredSettings(wordWrapAction_, *editor_); }
+
+// settings room: if RegIni is open, write the settings and release it.
+void MainWindow::writeSettings() { pomira::writeSettings(*editor_); }
+
+// ---------------------------------------------------------------------------------------------
+// Document room.
+
+const std::string& MainWindow::fileName() const { return document_->fileName(); }
+
+void MainWindow::open(QObject*) { document_->open(); }
+
+void MainWindow::newDocument(QObject*) { document_->newDocument(); }
+
+void MainWindow::save(QObject*) { document_->save(); }
+
+void MainWindow::saveAs(QObject*) { document_->saveAs(); }
+
+void MainWindow::openDroppedFiles(const std::vector<std::string>& files)
+{
+    // A file dropped while a job is being produced opens once the job is spooled.
+    if (isPrinting()) {
+        dropAfterPrinting_ = files;
+        return;
+    }
+    document_->openDroppedFiles(files);
+}
+
+bool MainWindow::querySaveChanges() { return document_->querySaveChanges(); }
+
+bool MainWindow::saveDocument() { return document_->saveDocument(); }
+
+void MainWindow::updateCaption() { document_->updateCaption(); }
+
+// ---------------------------------------------------------------------------------------------
+// Editing room.
+
+void MainWindow::undo(QObject*) { editing_->undo(); }
+
+void MainWindow::cut(QObject*) { editing_->cut(); }
+
+void MainWindow::copy(QObject*) { editing_->copy(); }
+
+void MainWindow::paste(QObject*) { editing_->paste(); }
+
+void MainWindow::deleteSelection(QObject*) { editing_->deleteSelection(); }
+
+void MainWindow::selectAll(QObject*) { editing_->selectAll(); }
+
+void MainWindow::toggleWordWrap(QObject*) { editing_->toggleWordWrap(); }
+
+void MainWindow::insertDateTime(QObject*) { editing_->insertDateTime(); }
+
+void MainWindow::updateEditMenu(QObject*) { editing_->updateItems({undoAction_, cutAction_, copyAction_, pasteAction_, deleteAction_}); }
+
+void MainWindow::updateContextMenu(QObject*) { editing_->updateItems({contextUndoAction_, contextCutAction_, contextCopyAction_, contextPasteAction_, contextDeleteAction_}); }
+
+void MainWindow::chooseFont(QObject*) { editing_->chooseFont(); }
+
+// ---------------------------------------------------------------------------------------------
+// Search room.
+
+void MainWindow::find(QObject*) { search_->find(); }
+
+void MainWindow::findFromDialog(QObject* Sender)
+{
+    if (const auto* dialog = qobject_cast<const FindDialog*>(Sender))
+        search_->findFromDialog(*dialog);
+}
+
+void MainWindow::findNext(QObject*) { findFromDialog(findDialog_); }
+
+void MainWindow::replace(QObject*) { search_->replace(); }
+
+void MainWindow::replaceFromDialog(QObject*) { search_->replaceFromDialog(); }
+
+void MainWindow::replaceAll(const std::string& F, const std::string& R) { search_->replaceAll(F, R); }
+
+// ---------------------------------------------------------------------------------------------
+// Output room.
+
+bool MainWindow::isPrinting() const { return output_ && output_->isPrinting(); }
+
+void MainWindow::print(QObject*)
+{
+    // What waited for the job runs once it is spooled, also when it failed.
+    struct AfterPrinting {
+        MainWindow& form;
+        ~AfterPrinting()
+        {
+            if (form.isPrinting())
+                return;
+            if (!form.dropAfterPrinting_.empty()) {
+                std::vector<std::string> files;
+                files.swap(form.dropAfterPrinting_);
+                QMetaObject::invokeMethod(
+                    &form, [&f = form, files] { f.application().guard([&] { f.openDroppedFiles(files); }); },
+                    Qt::QueuedConnection);
+            }
+            if (form.closeAfterPrinting_) {
+                form.closeAfterPrinting_ = false;
+                QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+            }
+        }
+    } afterPrinting{*this};
+    output_->print();
+}
+
+void MainWindow::setUpPrinter(QObject*) { output_->setUpPrinter(); }
+
+void MainWindow::showHelp(QObject*) { output_->showHelp(); }
+
+void MainWindow::showAbout(QObject*) { output_->showAbout(); }
+
+} // namespace pomira

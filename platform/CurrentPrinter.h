@@ -1,0 +1,58 @@
+// The current printer: one printer selection for the whole run, never stored.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QPrinter;
+
+namespace pomira {
+
+class PrinterService;
+
+class CurrentPrinter {
+public:
+    explicit CurrentPrinter(PrinterService& service);
+    ~CurrentPrinter();
+    CurrentPrinter(const CurrentPrinter&) = delete;
+    CurrentPrinter& operator=(const CurrentPrinter&) = delete;
+
+    // The current printer, set up from the system's default printer at its first use.
+    // Raises Exception("ﾃﾞﾌｫﾙﾄ ﾌﾟﾘﾝﾀが存在しません") when there is none.
+    QPrinter& qprinter();
+    bool isEstablished() const { return printer_ != nullptr; }
+
+    // A new printer object with the current printer and its settings, for a dialog to change.
+    std::unique_ptr<QPrinter> copyOfCurrent();
+    // Makes `chosen`, with the printer and settings a dialog put into it, the current printer. Refused with "印刷中" while a job is
+    // being produced, and with "選択されたﾌﾟﾘﾝﾀではｻﾎﾟｰﾄされていない機能です" for a printer
+    // that cannot be used.
+    void accept(std::unique_ptr<QPrinter> chosen);
+
+    // True from BeginDoc until EndDoc: a job is being produced on the current printer.
+    bool isPrinting() const { return printing_; }
+    void beginJob() { printing_ = true; }
+    void endJob() { printing_ = false; }
+    // After a job: raises Exception(JobNotAccepted) when the printer or its spooler did not take it.
+    void CheckJob();
+
+    static inline const QString JobNotAccepted = QStringLiteral("ﾌﾟﾘﾝﾀが印刷ｼﾞｮﾌﾞを受け付けませんでした");
+
+    PrinterService& service() { return service_; }
+
+    // Printer, paper, orientation, source, copies and the other settings a dialog starts from.
+    static void copySettings(const QPrinter& from, QPrinter& to);
+    // The queue's own options chosen in the print dialog (pages per sheet, the queue's choices such
+    // as its paper source), as names and values; empty for a printer that is no CUPS queue.
+    static QStringList QueueOptions(const QPrinter& printer);
+    static void SetQueueOptions(QPrinter& printer, const QStringList& options);
+
+private:
+    PrinterService& service_;
+    std::unique_ptr<QPrinter> printer_;
+    bool printing_ = false;
+};
+
+} // namespace pomira

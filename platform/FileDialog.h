@@ -1,0 +1,34 @@
+// A file dialog component of the form: its settings, the last name chosen, reused for every call.
+#pragma once
+
+#include "platform/FileDialogService.h"
+
+#include <string>
+
+namespace pomira {
+
+class FileDialog {
+public:
+    FileDialog(FileDialogKind kind, FileDialogService& service, QWidget* owner = nullptr);
+
+    FileDialogKind kind() const { return kind_; }
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+    // Bytes of the file system; set before Execute to propose a name, holds the choice afterwards.
+    std::string fileName;
+    QString filter;
+    int filterIndex = 1;
+    FileDialogOptions options;
+
+    // Shows the dialog. True when a name was chosen: FileName and FilterIndex then hold the choice.
+    // On cancel nothing changes.
+    bool execute();
+
+private:
+    FileDialogKind kind_;
+    FileDialogService& service_;
+    QWidget* owner_;
+    std::string lastFolder_; // where the previous choice was made; the next call starts there
+};
+
+} // namespace pomira

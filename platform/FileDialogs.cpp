@@ -1,0 +1,21 @@
+// Open and save dialogs shown modally with Qt's own file dialog.
+#include "platform/FileDialogs.h"
+
+#include "platform/CheckedFileDialog.h"
+
+#include <QApplication>
+
+namespace pomira {
+
+std::optional<FileDialogResult> FileDialogs::execute(const FileDialogRequest& request, QWidget* owner)
+{
+    CheckedFileDialog dialog(request, owner ? owner : QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const std::string name = dialog.chosenFileName();
+    if (name.empty())
+        return std::nullopt;
+    return FileDialogResult{name, dialog.chosenFilterIndex()};
+}
+
+} // namespace pomira

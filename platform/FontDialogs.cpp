@@ -1,0 +1,17 @@
+// Showing the font dialog window modally.
+#include "platform/FontDialogs.h"
+
+#include "platform/FontPickerDialog.h"
+
+namespace pomira {
+
+bool FontDialogs::execute(DialogFont& font, const FontDialogOptions& options, QWidget* owner)
+{
+    FontPickerDialog dialog(font, options, owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    font = dialog.Choice();
+    return true;
+}
+
+} // namespace pomira

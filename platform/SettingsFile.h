@@ -1,0 +1,50 @@
+// Registry values addressed like an INI file: a section is a subkey of the program's key.
+#pragma once
+
+#include "platform/Registry.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace pomira {
+
+// Every failure is a pomira::Exception with the registry class's own Japanese message.
+class SettingsFile {
+public:
+    // Opens `key` under HKEY_CURRENT_USER, creating it when missing. When that fails nothing is
+    // reported and every section resolves directly under HKEY_CURRENT_USER.
+    static std::unique_ptr<SettingsFile> Create(const QString& key);
+    static std::unique_ptr<SettingsFile> Create(const QString& key, Registry& registry);
+
+    SettingsFile(Registry& registry, const QString& key);
+
+    // The key that sections resolve under; empty for HKEY_CURRENT_USER itself.
+    const QString& currentPath() const { return key_; }
+    bool hasKey() const { return !key_.isEmpty(); }
+
+    QString readString(const QString& section, const QString& ident, const QString& defaultValue);
+    std::int32_t readInteger(const QString& section, const QString& ident, std::int32_t defaultValue);
+    bool readBool(const QString& section, const QString& ident, bool defaultValue);
+
+    void writeString(const QString& section, const QString& ident, const QString& value);
+    void writeInteger(const QString& section, const QString& ident, std::int32_t value);
+    void writeBool(const QString& section, const QString& ident, bool value);
+
+    // Closes the program's key; the caller then drops the object.
+    void release();
+
+    // The whole-text integer conversion: leading spaces, then [+-]digits or $hexdigits, 32 bits.
+    static std::optional<std::int32_t> strToInt(QStringView text);
+
+private:
+    QString sectionPath(const QString& section) const;
+
+    Registry& registry_;
+    QString key_;
+};
+
+} // namespace pomira
