@@ -12,7 +12,7 @@
 #include "platform/fakes/FakeAboutBox.h"
 #include "platform/fakes/FakeHelpViewer.h"
 #include "platform/fakes/FakeMessageService.h"
-#include "tests/output/PdfFile.h"
+#include "tests/support/PdfFile.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>

@@ -11,7 +11,7 @@
 #include "platform/fakes/FakeHelpViewer.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "platform/fakes/FakePrinterService.h"
-#include "tests/output/PdfFile.h"
+#include "tests/support/PdfFile.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Files a user may hand the main window that are not plain text files, and text files with
 // unusual bytes: each is refused with a clear message or shown and saved back byte for byte.
-#include "tests/reliability/FormFixture.h"
+#include "tests/support/FormFixture.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

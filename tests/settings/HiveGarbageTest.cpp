@@ -1,5 +1,5 @@
 // A settings hive file full of garbage: the main window starts as on a first run and keeps the file aside.
-#include "tests/reliability/FormFixture.h"
+#include "tests/support/FormFixture.h"
 
 #include "platform/RegistryHive.h"
 

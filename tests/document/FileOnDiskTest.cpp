@@ -1,5 +1,5 @@
 // The open document's file on disk: huge, linked, protected, deleted or changed behind the program's back.
-#include "tests/reliability/FormFixture.h"
+#include "tests/support/FormFixture.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "editor/FontSet.h"
 #include "editor/TextDocument.h"
 #include "platform/CodePage.h"
-#include "tests/output/PdfFile.h"
+#include "tests/support/PdfFile.h"
 #include "tests/support/TempDir.h"
 
 #include <QPrinter>

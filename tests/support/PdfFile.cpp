@@ -1,5 +1,5 @@
 // Running pdfinfo and pdftoppm for the printing tests.
-#include "tests/output/PdfFile.h"
+#include "tests/support/PdfFile.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
