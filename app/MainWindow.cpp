@@ -197,12 +197,8 @@ void MainWindow::createComponents()
     font.height = -16;
     font.color = kWindowTextColor;
     editor_->setEditorFont(font);
-    editor_->HideSelection = false;
-    editor_->HideScrollBars = false;
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor_->MaxLength = 1073741824;
-    editor_->PlainText = true;
     editor_->WantTabs = true;
     editor_->setAcceptDrops(false);
     setCentralWidget(editor_);

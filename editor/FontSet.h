@@ -25,7 +25,7 @@ public:
     FontSet& operator=(const FontSet&) = delete;
 
     // The em in device pixels of `font` on a device of `dotsPerInch` (the height is in
-    // pixels at 96 dpi, as the form stores it).
+    // pixels at 96 dpi, as the settings store it).
     static double pixelSizeFor(const EditorFont& font, double dotsPerInch);
 
     const EditorFont& font() const { return font_; }
@@ -37,7 +37,6 @@ public:
         double scale;        // device pixels per font unit
         bool syntheticBold;  // bold asked for, the file has none
     };
-    int faceCount() const { return static_cast<int>(faces_.size()); }
     const Face& face(int index) const { return faces_[static_cast<size_t>(index)]; }
     const Face& primary() const { return faces_.front(); }
 

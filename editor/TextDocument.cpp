@@ -243,18 +243,7 @@ void TextDocument::applyReplace(TextPos start, TextPos len, std::string_view tex
     } else {
         if (before == '\r' && text[0] == '\n')
             newLineStarts_.push_back(start + 1);
-        const char* base = text.data();
-        const char* p = base + 1;
-        const char* end = base + text.size();
-        while (p < end) {
-            const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
-            if (!lf)
-                break;
-            const char* q = static_cast<const char*>(lf);
-            if (q[-1] == '\r')
-                newLineStarts_.push_back(start + (q - base) + 1);
-            p = q + 1;
-        }
+        TextFile::forEachLineStart(text, 1, [&](size_t at) { newLineStarts_.push_back(start + static_cast<TextPos>(at)); });
         if (text.back() == '\r' && after == '\n')
             newLineStarts_.push_back(start + ins + 1);
     }

@@ -77,9 +77,9 @@ public:
 
     // Lines: a line ends before its CR LF; there is always at least one line.
     TextPos lineCount() const;
-    // Lines.Count: the number of lines, less one when the last line is empty.
+    // The number of lines, less one when the last line is empty.
     TextPos lineCountWithoutEmptyLast() const;
-    // EM_LINEINDEX: the first byte of `line` (from 0), or -1 when there is no such line.
+    // The first byte of `line` (from 0), or -1 when there is no such line.
     TextPos lineStart(TextPos line) const;
     // The position of the line's CR LF (or the end of the text for the last line).
     TextPos lineEnd(TextPos line) const;

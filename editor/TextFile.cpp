@@ -200,18 +200,7 @@ bool TextFile::isSaveTemporary(std::string_view fileName, std::string_view targe
 std::vector<std::uint32_t> TextFile::lineStartsOf(std::string_view text)
 {
     std::vector<std::uint32_t> starts{0};
-    const char* base = text.data();
-    const char* p = base;
-    const char* end = base + text.size();
-    while (p < end) {
-        const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
-        if (!lf)
-            break;
-        const char* q = static_cast<const char*>(lf);
-        if (q > base && q[-1] == '\r')
-            starts.push_back(static_cast<std::uint32_t>(q + 1 - base));
-        p = q + 1;
-    }
+    forEachLineStart(text, 0, [&starts](size_t at) { starts.push_back(static_cast<std::uint32_t>(at)); });
     return starts;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,23 @@ public:
 
     // Line starts of a text that already uses CR LF: 0, then the byte after each CR LF.
     static std::vector<std::uint32_t> lineStartsOf(std::string_view text);
+    // Calls found(i) with the index i just after every CR LF of `text` whose LF is at `from` or later.
+    template <typename Found>
+    static void forEachLineStart(std::string_view text, size_t from, Found&& found)
+    {
+        const char* base = text.data();
+        const char* p = base + from;
+        const char* end = base + text.size();
+        while (p < end) {
+            const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            if (!lf)
+                break;
+            const char* q = static_cast<const char*>(lf);
+            if (q > base && q[-1] == '\r')
+                found(static_cast<size_t>(q + 1 - base));
+            p = q + 1;
+        }
+    }
 
     // The name pattern of the file a save writes before renaming it: "." + name + ".XXXXXX.tmp".
     static bool isSaveTemporary(std::string_view fileName, std::string_view targetName);

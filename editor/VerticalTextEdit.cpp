@@ -625,7 +625,7 @@ void VerticalTextEdit::selectionChanged()
 {
     if (updateDepth_ > 0) {
         // Bulk edits (Replace All) move the selection a million times: the caret, its blink and
-        // the input method's idea of it are brought up to date once, at EndUpdate.
+        // the input method's idea of it are brought up to date once, at endUpdate().
         selectionMovedWhileLocked_ = true;
         return;
     }

@@ -1,4 +1,4 @@
-// The form's editor control: the text model shown and edited in vertical layout.
+// The editor widget: the text model shown and edited in vertical layout.
 #pragma once
 
 #include "editor/ColumnIndex.h"
@@ -35,14 +35,14 @@ public:
     // The number of lines, less one when the last line is empty.
     TextPos lineCountWithoutEmptyLast() const { return document_.lineCountWithoutEmptyLast(); }
 
-    // EM_SETOPTIONS with ECO_VERTICAL: characters top to bottom, lines right to left.
+    // Characters top to bottom, lines right to left.
     void setVerticalLayout();
     bool isVertical() const { return vertical_; }
 
     TextPos selectionStart() const { return document_.selStart(); }
     void setSelectionStart(TextPos pos);
     TextPos selectionLength() const { return document_.selLength(); }
-    // Selects `length` bytes from SelStart and scrolls them into view.
+    // Selects `length` bytes from selectionStart() and scrolls them into view.
     void setSelectionLength(TextPos length);
     std::string selectedText() const { return document_.selText(); }
     void replaceSelection(std::string_view text);
@@ -69,7 +69,6 @@ public:
     // The clipboard's text through the code page, cut at its first NUL, line breaks as CR LF.
     void paste();
 
-    // EM_CANUNDO, EM_UNDO, EM_LINEINDEX.
     bool canUndo() const { return document_.canUndo(); }
     void undo();
     void redo();
@@ -78,11 +77,7 @@ public:
     // The whole text, page after page, on `printer` as a job titled `title`.
     void print(const QString& title, QPrinter& printer);
 
-    // Form settings.
-    TextPos MaxLength = TextDocument::MaxLength;
-    bool HideSelection = false;
-    bool HideScrollBars = false;
-    bool PlainText = true;
+    // Tab types a tab character (true) or is left to focus moves.
     bool WantTabs = true;
 
     // Keys that the window's menus own: the editor never takes them as its own shortcuts.

@@ -124,12 +124,8 @@ TEST_F(MenuTreeTest, EditorFillsTheWindowWithTheFormSettings)
     EXPECT_EQ(f.editor()->editorFont().charset, kShiftJisCharset);
     EXPECT_EQ(f.editor()->editorFont().color, kWindowTextColor);
     EXPECT_FALSE(f.editor()->editorFont().bold || f.editor()->editorFont().italic || f.editor()->editorFont().underline || f.editor()->editorFont().strikeOut);
-    EXPECT_EQ(f.editor()->MaxLength, 1073741824);
-    EXPECT_FALSE(f.editor()->HideSelection);
-    EXPECT_FALSE(f.editor()->HideScrollBars);
     EXPECT_EQ(f.editor()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(f.editor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(f.editor()->PlainText);
     EXPECT_TRUE(f.editor()->WantTabs);
     EXPECT_TRUE(f.editor()->isVertical());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("無題 - ﾎﾟﾐﾗ"));
