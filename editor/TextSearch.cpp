@@ -3,9 +3,9 @@
 #include "editor/TextSearch.h"
 
 #include "editor/TextDocument.h"
+#include "editor/WordBreaks.h"
 #include "platform/CodePage.h"
 
-#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/uset.h>
 
@@ -43,11 +43,7 @@ void encodeUtf8FirstByte(UChar32 c, bool* table)
 
 TextSearch::TextSearch(const CodePage& codePage) : codePage_(codePage) {}
 
-TextSearch::~TextSearch()
-{
-    if (words_)
-        ubrk_close(words_);
-}
+TextSearch::~TextSearch() = default;
 
 TextSearch::Pos TextSearch::find(const TextDocument& doc, std::string_view pattern, Pos start, Pos end,
                                  const SearchOptions& options)
@@ -250,22 +246,12 @@ bool TextSearch::isWholeWord(const TextDocument& doc, Pos pos, Pos length)
         ++to;
     std::vector<uint32_t> offsets;
     const QString units = codePage_.toUnicode(doc.text(from, to - from), &offsets);
-    auto unitAt = [&](Pos bytePos) -> int32_t {
-        const auto it = std::lower_bound(offsets.begin(), offsets.end(), static_cast<uint32_t>(bytePos - from));
-        return static_cast<int32_t>(it - offsets.begin());
-    };
-    UErrorCode status = U_ZERO_ERROR;
-    if (!words_) {
-        words_ = ubrk_open(UBRK_WORD, "ja", nullptr, 0, &status);
-        if (U_FAILURE(status)) {
-            words_ = nullptr;
-            return true;
-        }
-    }
-    ubrk_setText(words_, reinterpret_cast<const UChar*>(units.utf16()), static_cast<int32_t>(units.size()), &status);
-    if (U_FAILURE(status))
+    auto unitAt = [&](Pos bytePos) { return WordBreaks::unitOf(offsets, static_cast<uint32_t>(bytePos - from)); };
+    if (!words_)
+        words_ = std::make_unique<WordBreaks>();
+    if (!words_->setText(units))
         return true;
-    return ubrk_isBoundary(words_, unitAt(pos)) && ubrk_isBoundary(words_, unitAt(pos + length));
+    return words_->isBoundary(unitAt(pos)) && words_->isBoundary(unitAt(pos + length));
 }
 
 } // namespace pomira

@@ -2,16 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct UBreakIterator;
 
 namespace pomira {
 
 class CodePage;
 class TextDocument;
+class WordBreaks;
 struct SearchOptions;
 
 // Keeps what one pattern needs (its folded characters, the bytes a match can start with, a word
@@ -49,7 +49,7 @@ private:
     // The pattern has no letter with another case (kana, kanji, digits...) and its encoding is
     // the only one of its characters (UTF-8), so ignoring case finds exactly its own bytes.
     bool caseless_ = false;
-    UBreakIterator* words_ = nullptr;
+    std::unique_ptr<WordBreaks> words_; // made by the first whole-word match
 };
 
 } // namespace pomira

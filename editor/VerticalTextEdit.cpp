@@ -15,8 +15,6 @@
 #include <QScrollBar>
 #include <QTextCharFormat>
 
-#include <unicode/ubrk.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -26,23 +24,6 @@ namespace {
 
 constexpr int kIdleSliceMs = 10;
 constexpr int kAutoScrollMs = 50;
-
-// Unit index of byte `offset` in a converted text whose unit offsets are `offsets`.
-int unitOf(const std::vector<uint32_t>& offsets, uint32_t offset)
-{
-    const auto it = std::lower_bound(offsets.begin(), offsets.end(), offset);
-    return static_cast<int>(it - offsets.begin());
-}
-
-UBreakIterator* wordIterator()
-{
-    static UBreakIterator* it = [] {
-        UErrorCode error = U_ZERO_ERROR;
-        UBreakIterator* b = ubrk_open(UBRK_WORD, "ja", nullptr, 0, &error);
-        return U_SUCCESS(error) ? b : nullptr;
-    }();
-    return it;
-}
 
 } // namespace
 
@@ -71,7 +52,7 @@ void VerticalTextEdit::saveFile(const std::string& fileName) const
 void VerticalTextEdit::clear() { document_.clear(); }
 
 VerticalTextEdit::VerticalTextEdit(QWidget* parent)
-    : QAbstractScrollArea(parent), cache_(document_), columns_(document_)
+    : QAbstractScrollArea(parent), cache_(document_), columns_(document_), motion_(document_, cache_)
 {
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -665,109 +646,6 @@ void VerticalTextEdit::documentReset()
 
 // ---- Caret movement
 
-TextPos VerticalTextEdit::nextCluster(TextPos pos) const
-{
-    const TextPos line = document_.lineOfPosition(pos);
-    const TextPos end = document_.lineEnd(line);
-    if (pos >= end)
-        return line + 1 < document_.lineCount() ? document_.lineStart(line + 1) : document_.length();
-    const TextPos offset = pos - document_.lineStart(line);
-    const int piece = cache_.pieceOf(line, offset);
-    const TextPos start = cache_.pieceStart(line, piece);
-    const auto layout = cache_.layout(line, piece);
-    return document_.lineStart(line) + start + layout->nextBoundary(static_cast<uint32_t>(offset - start));
-}
-
-TextPos VerticalTextEdit::previousCluster(TextPos pos) const
-{
-    const TextPos line = document_.lineOfPosition(pos);
-    const TextPos lineStart = document_.lineStart(line);
-    if (pos <= lineStart)
-        return line > 0 ? document_.lineEnd(line - 1) : 0;
-    const TextPos offset = std::min(pos, document_.lineEnd(line)) - lineStart;
-    const int piece = cache_.pieceOf(line, offset - 1);
-    const TextPos start = cache_.pieceStart(line, piece);
-    const auto layout = cache_.layout(line, piece);
-    return lineStart + start + layout->prevBoundary(static_cast<uint32_t>(offset - start));
-}
-
-std::pair<TextPos, TextPos> VerticalTextEdit::wordAt(TextPos pos) const
-{
-    const TextPos line = document_.lineOfPosition(pos);
-    const TextPos lineStart = document_.lineStart(line);
-    const TextPos offset = std::min(pos, document_.lineEnd(line)) - lineStart;
-    const int piece = cache_.pieceOf(line, offset);
-    const TextPos base = lineStart + cache_.pieceStart(line, piece);
-    const std::string bytes = cache_.pieceText(line, piece);
-    std::vector<uint32_t> offsets;
-    const QString text = document_.codePage().toUnicode(bytes, &offsets);
-    UBreakIterator* it = wordIterator();
-    if (!it || text.isEmpty())
-        return {pos, pos};
-    UErrorCode error = U_ZERO_ERROR;
-    ubrk_setText(it, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()), &error);
-    const int u = std::min(unitOf(offsets, static_cast<uint32_t>(pos - base)), static_cast<int>(text.size()) - 1);
-    int end = ubrk_following(it, u);
-    int start = ubrk_preceding(it, end == UBRK_DONE ? static_cast<int32_t>(text.size()) : end);
-    if (end == UBRK_DONE)
-        end = static_cast<int>(text.size());
-    if (start == UBRK_DONE)
-        start = 0;
-    return {base + offsets[static_cast<size_t>(start)], base + offsets[static_cast<size_t>(end)]};
-}
-
-TextPos VerticalTextEdit::wordBoundary(TextPos pos, bool forward) const
-{
-    const TextPos line = document_.lineOfPosition(pos);
-    const TextPos lineStart = document_.lineStart(line);
-    const TextPos lineEnd = document_.lineEnd(line);
-    if (forward && pos >= lineEnd)
-        return nextCluster(pos);
-    if (!forward && pos <= lineStart)
-        return previousCluster(pos);
-    const TextPos offset = pos - lineStart;
-    const int piece = cache_.pieceOf(line, forward ? offset : offset - 1);
-    const TextPos base = lineStart + cache_.pieceStart(line, piece);
-    const std::string bytes = cache_.pieceText(line, piece);
-    std::vector<uint32_t> offsets;
-    const QString text = document_.codePage().toUnicode(bytes, &offsets);
-    UBreakIterator* it = wordIterator();
-    if (!it)
-        return forward ? nextCluster(pos) : previousCluster(pos);
-    UErrorCode error = U_ZERO_ERROR;
-    ubrk_setText(it, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()), &error);
-    const int u = unitOf(offsets, static_cast<uint32_t>(pos - base));
-    const auto isSpace = [&](int from, int to) {
-        for (int i = from; i < to; ++i)
-            if (!text.at(i).isSpace())
-                return false;
-        return true;
-    };
-    int b = 0;
-    if (forward) {
-        b = ubrk_following(it, u);
-        while (b != UBRK_DONE && b < text.size()) {
-            const int nextB = ubrk_following(it, b);
-            if (nextB == UBRK_DONE || !isSpace(b, nextB))
-                break;
-            b = nextB;
-        }
-        if (b == UBRK_DONE)
-            b = static_cast<int>(text.size());
-    } else {
-        b = ubrk_preceding(it, u);
-        while (b != UBRK_DONE && b > 0) {
-            const int following = ubrk_following(it, b);
-            if (!isSpace(b, following == UBRK_DONE ? static_cast<int>(text.size()) : following))
-                break;
-            b = ubrk_preceding(it, b);
-        }
-        if (b == UBRK_DONE)
-            b = 0;
-    }
-    return base + offsets[static_cast<size_t>(b)];
-}
-
 void VerticalTextEdit::moveCaret(TextPos pos, bool extend, bool upstream, bool keepAlong)
 {
     if (!keepAlong)
@@ -915,10 +793,10 @@ void VerticalTextEdit::keyPressEvent(QKeyEvent* e)
 
     switch (e->key()) {
     case Qt::Key_Down:
-        moveCaret(ctrl ? wordBoundary(caret, true) : nextCluster(caret), shift);
+        moveCaret(ctrl ? motion_.wordBoundary(caret, Direction::Forward) : motion_.nextCluster(caret), shift);
         return;
     case Qt::Key_Up:
-        moveCaret(ctrl ? wordBoundary(caret, false) : previousCluster(caret), shift);
+        moveCaret(ctrl ? motion_.wordBoundary(caret, Direction::Backward) : motion_.previousCluster(caret), shift);
         return;
     case Qt::Key_Left:
         if (ctrl) {
@@ -968,7 +846,7 @@ void VerticalTextEdit::keyPressEvent(QKeyEvent* e)
         if (hasSelection)
             removeRange(document_.selStart(), document_.selStart() + document_.selLength());
         else
-            removeRange(ctrl ? wordBoundary(caret, false) : previousCluster(caret), caret);
+            removeRange(ctrl ? motion_.wordBoundary(caret, Direction::Backward) : motion_.previousCluster(caret), caret);
         return;
     case Qt::Key_Delete:
         if (shift && !ctrl) {
@@ -978,7 +856,7 @@ void VerticalTextEdit::keyPressEvent(QKeyEvent* e)
         if (hasSelection)
             removeRange(document_.selStart(), document_.selStart() + document_.selLength());
         else
-            removeRange(caret, ctrl ? wordBoundary(caret, true) : nextCluster(caret));
+            removeRange(caret, ctrl ? motion_.wordBoundary(caret, Direction::Forward) : motion_.nextCluster(caret));
         return;
     case Qt::Key_Insert:
         if (ctrl && !shift)
@@ -1104,7 +982,7 @@ void VerticalTextEdit::mouseDoubleClickEvent(QMouseEvent* e)
         QAbstractScrollArea::mouseDoubleClickEvent(e);
         return;
     }
-    const auto [start, end] = wordAt(cellUnder(e->position()));
+    const auto [start, end] = motion_.wordAt(cellUnder(e->position()));
     caretUpstream_ = false;
     document_.setSelection(start, end);
     dragging_ = false;
@@ -1190,7 +1068,7 @@ void VerticalTextEdit::inputMethodEvent(QInputMethodEvent* e)
         const TextPos base = cache_.position(ref, 0);
         std::vector<uint32_t> offsets;
         const QString text = cp.toUnicode(cache_.pieceText(ref.line, ref.piece), &offsets);
-        const int u = unitOf(offsets, static_cast<uint32_t>(caret - base));
+        const int u = WordBreaks::unitOf(offsets, static_cast<uint32_t>(caret - base));
         const int from = std::clamp(u + e->replacementStart(), 0, static_cast<int>(text.size()));
         const int to = std::clamp(from + e->replacementLength(), from, static_cast<int>(text.size()));
         document_.setSelection(base + offsets[static_cast<size_t>(from)], base + offsets[static_cast<size_t>(to)]);
@@ -1263,7 +1141,7 @@ QVariant VerticalTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const
             return text;
         const TextPos at = query == Qt::ImCursorPosition ? caret : document_.anchor();
         const TextPos inPiece = std::clamp<TextPos>(at - base, 0, static_cast<TextPos>(bytes.size()));
-        return unitOf(offsets, static_cast<uint32_t>(inPiece));
+        return WordBreaks::unitOf(offsets, static_cast<uint32_t>(inPiece));
     }
     case Qt::ImCurrentSelection:
         return document_.codePage().toUnicode(document_.selText());

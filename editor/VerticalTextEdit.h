@@ -1,6 +1,7 @@
 // The editor widget: the text model shown and edited in vertical layout.
 #pragma once
 
+#include "editor/CaretMotion.h"
 #include "editor/ColumnIndex.h"
 #include "editor/EditorFont.h"
 #include "editor/LineLayoutCache.h"
@@ -152,10 +153,6 @@ private:
         double along = 0;
     };
     Place placeOf(TextPos pos, bool upstream) const;
-    TextPos nextCluster(TextPos pos) const;
-    TextPos previousCluster(TextPos pos) const;
-    TextPos wordBoundary(TextPos pos, bool forward) const;
-    std::pair<TextPos, TextPos> wordAt(TextPos pos) const;
     void moveCaret(TextPos pos, bool extend, bool upstream = false, bool keepAlong = false);
     void ensureCaretVisible();
     void ensureVisible(TextPos pos, bool upstream);
@@ -187,6 +184,7 @@ private:
 
     mutable LineLayoutCache cache_;
     mutable ColumnIndex columns_;
+    CaretMotion motion_;
     ColumnRef top_;           // the column at the right edge
     double alongOffset_ = 0;  // pixels scrolled down the columns
     double alongExtent_ = 0;  // the longest column seen
