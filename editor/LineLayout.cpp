@@ -34,8 +34,9 @@ int LineLayout::cellColumn(int i) const
     return std::clamp(k, 0, columnCount() - 1);
 }
 
-int LineLayout::columnOf(uint32_t offset, bool upstream) const
+int LineLayout::columnOf(uint32_t offset, Affinity affinity) const
 {
+    const bool upstream = affinity == Affinity::Upstream;
     const int i = cellAt(offset);
     int k = cellColumn(i);
     if (upstream && k > 0 && columns_[static_cast<size_t>(k)].firstCluster == i

@@ -16,6 +16,10 @@ namespace pomira {
 
 class FontSet;
 
+// Which side of a wrap a boundary stands on: at the start of the next column (downstream) or at
+// the end of the column before it (upstream). Elsewhere both are the same place.
+enum class Affinity { Downstream, Upstream };
+
 // Byte offsets are relative to the first byte given to the layout. "Along" is the distance
 // down the column from its top, in device pixels.
 class LineLayout {
@@ -39,8 +43,8 @@ public:
     int cellAt(uint32_t offset) const;
 
     // The column that shows the boundary `offset`. At a wrap point the boundary ends column k
-    // and starts k + 1: `upstream` picks the end of k.
-    int columnOf(uint32_t offset, bool upstream = false) const;
+    // and starts k + 1: Upstream picks the end of k.
+    int columnOf(uint32_t offset, Affinity affinity = Affinity::Downstream) const;
     // The distance down column k of the boundary `offset` (which column k shows).
     double alongOf(uint32_t offset, int k) const;
     // The boundary nearest to `along` in column k; *atEnd tells it is the column's end.

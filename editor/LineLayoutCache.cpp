@@ -424,19 +424,19 @@ ColumnRef LineLayoutCache::last(TextPos line)
     return {line, piece, layout(line, piece)->columnCount() - 1};
 }
 
-ColumnRef LineLayoutCache::columnOf(TextPos pos, bool upstream)
+ColumnRef LineLayoutCache::columnOf(TextPos pos, Affinity affinity)
 {
     const TextPos line = document_.lineOfPosition(pos);
     const TextPos offset = std::min(pos, document_.lineEnd(line)) - document_.lineStart(line);
     int piece = pieceOf(line, offset);
     if (!wraps())
         return {line, piece, 0};
-    if (upstream && piece > 0 && pieceStart(line, piece) == offset) {
+    if (affinity == Affinity::Upstream && piece > 0 && pieceStart(line, piece) == offset) {
         --piece;
         return {line, piece, layout(line, piece)->columnCount() - 1};
     }
     const uint32_t inPiece = static_cast<uint32_t>(offset - pieceStart(line, piece));
-    return {line, piece, layout(line, piece)->columnOf(inPiece, upstream)};
+    return {line, piece, layout(line, piece)->columnOf(inPiece, affinity)};
 }
 
 ColumnRef LineLayoutCache::segmentAt(const ColumnRef& column, double along, double* base)

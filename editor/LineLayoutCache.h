@@ -58,6 +58,12 @@ public:
     // Whether the line has a piece `piece` (lays out the pieces up to it).
     bool hasPiece(TextPos line, int piece);
     bool lastPiece(TextPos line, int piece) { return !hasPiece(line, piece + 1); }
+    // Whether `column` is the last column of its line, the one its line break follows;
+    // `layout` is the layout of its piece.
+    bool endsLine(const ColumnRef& column, const LineLayout& layout)
+    {
+        return column.column + 1 == layout.columnCount() && lastPiece(column.line, column.piece);
+    }
     // Byte offsets from the line's start.
     TextPos pieceStart(TextPos line, int piece);
     TextPos pieceEnd(TextPos line, int piece);
@@ -75,8 +81,8 @@ public:
     bool previous(ColumnRef& ref);
     ColumnRef last(TextPos line);
     // The column that shows the document position (with wrapping off: the piece that holds it);
-    // `upstream` picks the end of a column at a wrap.
-    ColumnRef columnOf(TextPos pos, bool upstream);
+    // Upstream picks the end of a column at a wrap.
+    ColumnRef columnOf(TextPos pos, Affinity affinity);
     // The view's name for the column of `ref`: itself with wrapping on, the line's first piece off.
     ColumnRef head(const ColumnRef& ref) const { return wraps() ? ref : ColumnRef{ref.line, 0, 0}; }
     // The piece of the view column `column` that shows `along`, and how far down it starts.

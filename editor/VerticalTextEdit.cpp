@@ -1,6 +1,7 @@
 // The editor control: vertical painting, caret and selection, keys, mouse, wheel, input method, scroll bars.
 #include "editor/VerticalTextEdit.h"
 
+#include "editor/EditorKeys.h"
 #include "editor/EditorPages.h"
 #include "editor/FontSet.h"
 #include "platform/SystemClipboard.h"
@@ -52,7 +53,8 @@ void VerticalTextEdit::saveFile(const std::string& fileName) const
 void VerticalTextEdit::clear() { document_.clear(); }
 
 VerticalTextEdit::VerticalTextEdit(QWidget* parent)
-    : QAbstractScrollArea(parent), cache_(document_), columns_(document_), motion_(document_, cache_)
+    : QAbstractScrollArea(parent), cache_(document_), columns_(document_), geometry_(document_, cache_, *viewport()),
+      motion_(document_, cache_)
 {
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -69,12 +71,12 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent)
             return;
         std::int64_t before = 0;
         const TextPos line = columns_.lineAt(value, &before);
-        top_ = {line, 0, 0};
+        geometry_.top = {line, 0, 0};
         for (std::int64_t i = before; i < value; ++i) {
-            ColumnRef next = top_;
+            ColumnRef next = geometry_.top;
             if (!cache_.next(next) || next.line != line)
                 break;
-            top_ = next;
+            geometry_.top = next;
         }
         viewport()->update();
         updateMicroFocus();
@@ -82,7 +84,7 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (syncingBars_)
             return;
-        alongOffset_ = value;
+        geometry_.alongOffset = value;
         viewport()->update();
         updateMicroFocus();
     });
@@ -101,21 +103,21 @@ void VerticalTextEdit::setVerticalLayout()
 
 void VerticalTextEdit::setSelectionStart(TextPos pos)
 {
-    caretUpstream_ = false;
+    caretAffinity_ = Affinity::Downstream;
     document_.setSelStart(pos);
 }
 
 void VerticalTextEdit::setSelectionLength(TextPos length)
 {
     document_.setSelLength(length);
-    ensureVisible(document_.selStart() + document_.selLength(), false);
-    ensureVisible(document_.selStart(), false);
+    ensureVisible(document_.selStart() + document_.selLength(), Affinity::Downstream);
+    ensureVisible(document_.selStart(), Affinity::Downstream);
 }
 
 void VerticalTextEdit::replaceSelection(std::string_view text)
 {
     document_.setSelText(text);
-    caretUpstream_ = false;
+    caretAffinity_ = Affinity::Downstream;
     ensureCaretVisible();
 }
 
@@ -166,7 +168,7 @@ void VerticalTextEdit::paste()
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     document_.setSelText(document_.codePage().fromUnicode(text));
-    caretUpstream_ = false;
+    caretAffinity_ = Affinity::Downstream;
     ensureCaretVisible();
 }
 
@@ -205,26 +207,15 @@ void VerticalTextEdit::endUpdate()
 
 // ---- Geometry
 
-double VerticalTextEdit::emSize() const { return cache_.fonts()->pixelSize(); }
-double VerticalTextEdit::columnPitch() const { return VerticalLayout::columnPitch(emSize()); }
-double VerticalTextEdit::topMargin() const { return std::round(emSize() / 2); }
-double VerticalTextEdit::rightMargin() const { return std::round(emSize() / 2); }
+double VerticalTextEdit::emSize() const { return geometry_.emSize(); }
+double VerticalTextEdit::columnPitch() const { return geometry_.columnPitch(); }
 
-double VerticalTextEdit::wrapHeight() const
+QRectF VerticalTextEdit::cellRect(TextPos pos) const
 {
-    // One em below the last cell stays free for hanging 、。
-    return std::max(emSize(), viewport()->height() - topMargin() - emSize());
+    return geometry_.cellRect(pos, pos == document_.caret() ? caretAffinity_ : Affinity::Downstream);
 }
 
-int VerticalTextEdit::fullColumns() const
-{
-    return std::max(1, static_cast<int>((viewport()->width() - rightMargin()) / columnPitch()));
-}
-
-double VerticalTextEdit::columnCentre(int slot) const
-{
-    return viewport()->width() - rightMargin() - columnPitch() / 2 - slot * columnPitch();
-}
+TextPos VerticalTextEdit::positionAt(QPointF point) const { return geometry_.hitPosition(point).pos; }
 
 QColor VerticalTextEdit::textColour() const
 {
@@ -250,108 +241,16 @@ void VerticalTextEdit::applyFont()
 
 void VerticalTextEdit::relayout()
 {
-    const double height = wordWrap_ ? wrapHeight() : 0;
+    const double height = wordWrap_ ? geometry_.wrapHeight() : 0;
     cache_.setColumnHeight(height);
-    columns_.setMetrics(height, emSize() * (document_.codePage().isCp932() ? 0.5 : 0.36));
+    columns_.setMetrics(height, geometry_.emSize() * (document_.codePage().isCp932() ? 0.5 : 0.36));
     alongExtent_ = 0;
     if (wordWrap_)
-        alongOffset_ = 0;
-    top_ = {std::min(top_.line, document_.lineCount() - 1), 0, 0};
+        geometry_.alongOffset = 0;
+    geometry_.top = {std::min(geometry_.top.line, document_.lineCount() - 1), 0, 0};
     updateScrollBars();
     scheduleIdle();
     viewport()->update();
-}
-
-int VerticalTextEdit::slotOf(const ColumnRef& column) const
-{
-    const ColumnRef ref = cache_.head(column);
-    if (ref < top_)
-        return -1;
-    ColumnRef at = top_;
-    const int limit = fullColumns() + 2;
-    for (int slot = 0; slot <= limit; ++slot) {
-        if (at.line == ref.line && at.piece == ref.piece) {
-            const int s = slot + ref.column - at.column;
-            return s <= limit ? s : -1;
-        }
-        if (!cache_.next(at))
-            return -1;
-    }
-    return -1;
-}
-
-bool VerticalTextEdit::columnAtSlot(int slot, ColumnRef* ref) const
-{
-    ColumnRef at = top_;
-    for (int i = 0; i < slot; ++i)
-        if (!cache_.next(at))
-            return false;
-    *ref = at;
-    return true;
-}
-
-VerticalTextEdit::Place VerticalTextEdit::placeOf(TextPos pos, bool upstream) const
-{
-    Place place;
-    place.column = cache_.columnOf(pos, upstream);
-    const auto layout = cache_.layout(place.column.line, place.column.piece);
-    const TextPos base = cache_.position(place.column, 0);
-    place.along = cache_.pieceAlong(place.column.line, place.column.piece)
-                + layout->alongOf(static_cast<uint32_t>(std::max<TextPos>(0, pos - base)), place.column.column);
-    return place;
-}
-
-QRectF VerticalTextEdit::cellRect(TextPos pos) const
-{
-    const Place place = placeOf(pos, pos == document_.caret() && caretUpstream_);
-    const int slot = slotOf(place.column);
-    if (slot < 0)
-        return {};
-    const auto layout = cache_.layout(place.column.line, place.column.piece);
-    const uint32_t offset = static_cast<uint32_t>(pos - cache_.position(place.column, 0));
-    const int cell = layout->cellAt(offset);
-    const bool inColumn = cell < layout->cellCount() && layout->cellColumn(cell) == place.column.column
-                       && layout->cellStart(cell) == offset;
-    const double length = inColumn ? layout->cellAdvance(cell) : emSize();
-    const double em = emSize();
-    return QRectF(columnCentre(slot) - em / 2, topMargin() - alongOffset_ + place.along, em, std::max(1.0, length));
-}
-
-TextPos VerticalTextEdit::positionAt(QPointF point) const { return hitPosition(point, nullptr); }
-
-TextPos VerticalTextEdit::hitPosition(QPointF point, bool* upstream) const
-{
-    if (upstream)
-        *upstream = false;
-    const double pitch = columnPitch();
-    const double fromRight = viewport()->width() - rightMargin() - point.x();
-    const int slot = std::max(0, static_cast<int>(std::floor(fromRight / pitch)));
-    ColumnRef ref;
-    if (!columnAtSlot(slot, &ref))
-        return document_.length();
-    double base = 0;
-    const double along = point.y() - topMargin() + alongOffset_;
-    ref = cache_.segmentAt(ref, along, &base);
-    const auto layout = cache_.layout(ref.line, ref.piece);
-    bool atEnd = false;
-    const uint32_t offset = layout->hitTest(ref.column, along - base, &atEnd);
-    const bool lastOfLine = ref.column + 1 == layout->columnCount() && cache_.lastPiece(ref.line, ref.piece);
-    if (upstream)
-        *upstream = atEnd && !lastOfLine && wordWrap_;
-    return cache_.position(ref, offset);
-}
-
-TextPos VerticalTextEdit::cellUnder(QPointF point) const
-{
-    const double fromRight = viewport()->width() - rightMargin() - point.x();
-    ColumnRef ref;
-    if (!columnAtSlot(std::max(0, static_cast<int>(std::floor(fromRight / columnPitch()))), &ref))
-        return document_.length();
-    double base = 0;
-    const double along = point.y() - topMargin() + alongOffset_;
-    ref = cache_.segmentAt(ref, along, &base);
-    const auto layout = cache_.layout(ref.line, ref.piece);
-    return cache_.position(ref, layout->cellStartAt(ref.column, along - base));
 }
 
 void VerticalTextEdit::updateScrollBars()
@@ -360,7 +259,7 @@ void VerticalTextEdit::updateScrollBars()
         return;
     syncingBars_ = true;
     const std::int64_t total = columns_.total();
-    const int full = fullColumns();
+    const int full = geometry_.fullColumns();
     QScrollBar* h = horizontalScrollBar();
     const auto hmax = static_cast<int>(std::clamp<std::int64_t>(total - full, 0, 0x7FFFFFFF));
     h->setRange(0, hmax);
@@ -368,17 +267,17 @@ void VerticalTextEdit::updateScrollBars()
     h->setSingleStep(1);
     const std::int64_t estimatePerPiece = columns_.estimate(static_cast<TextPos>(VerticalLayout::kPieceBytes));
     h->setValue(static_cast<int>(std::clamp<std::int64_t>(
-        columns_.columnsBefore(top_.line) + top_.piece * estimatePerPiece + top_.column, 0, hmax)));
+        columns_.columnsBefore(geometry_.top.line) + geometry_.top.piece * estimatePerPiece + geometry_.top.column, 0, hmax)));
     h->setEnabled(hmax > 0);
 
     QScrollBar* v = verticalScrollBar();
-    const double available = viewport()->height() - topMargin() - emSize();
+    const double available = viewport()->height() - geometry_.topMargin() - geometry_.emSize();
     const double extent = wordWrap_ ? 0 : alongExtent_;
     const auto vmax = static_cast<int>(std::ceil(std::max(0.0, extent - available)));
-    v->setRange(0, std::max(vmax, static_cast<int>(alongOffset_)));
+    v->setRange(0, std::max(vmax, static_cast<int>(geometry_.alongOffset)));
     v->setPageStep(std::max(1, static_cast<int>(available)));
-    v->setSingleStep(std::max(1, static_cast<int>(emSize())));
-    v->setValue(static_cast<int>(alongOffset_));
+    v->setSingleStep(std::max(1, static_cast<int>(geometry_.emSize())));
+    v->setValue(static_cast<int>(geometry_.alongOffset));
     v->setEnabled(v->maximum() > 0);
     syncingBars_ = false;
 }
@@ -396,7 +295,7 @@ bool VerticalTextEdit::preeditLayout(Preedit* out) const
     if (preedit_.isEmpty())
         return false;
     const TextPos caret = document_.caret();
-    const ColumnRef ref = cache_.columnOf(caret, false);
+    const ColumnRef ref = cache_.columnOf(caret, Affinity::Downstream);
     const TextPos offset = caret - cache_.position(ref, 0);
     const std::string bytes = document_.codePage().fromUnicode(preedit_);
     out->first = {ref.line, ref.piece, 0};
@@ -415,29 +314,29 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().color(QPalette::Base));
-    if (top_.line >= document_.lineCount())
-        top_ = {document_.lineCount() - 1, 0, 0};
-    if (!cache_.hasPiece(top_.line, top_.piece))
-        top_ = cache_.last(top_.line);
-    if (top_.column >= cache_.layout(top_.line, top_.piece)->columnCount())
-        top_.column = cache_.layout(top_.line, top_.piece)->columnCount() - 1;
+    if (geometry_.top.line >= document_.lineCount())
+        geometry_.top = {document_.lineCount() - 1, 0, 0};
+    if (!cache_.hasPiece(geometry_.top.line, geometry_.top.piece))
+        geometry_.top = cache_.last(geometry_.top.line);
+    if (geometry_.top.column >= cache_.layout(geometry_.top.line, geometry_.top.piece)->columnCount())
+        geometry_.top.column = cache_.layout(geometry_.top.line, geometry_.top.piece)->columnCount() - 1;
 
     const QColor text = textColour();
     const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
     const QColor highlightedText = palette().color(QPalette::Active, QPalette::HighlightedText);
     const TextPos selStart = document_.selStart();
     const TextPos selEnd = selStart + document_.selLength();
-    const double em = emSize();
-    const double pitch = columnPitch();
-    const double top = topMargin() - alongOffset_;
+    const double em = geometry_.emSize();
+    const double pitch = geometry_.columnPitch();
+    const double top = geometry_.topMargin() - geometry_.alongOffset;
     Preedit pre;
     const bool hasPreedit = preeditLayout(&pre);
     const double extentBefore = alongExtent_;
 
     painted_.clear();
-    ColumnRef ref = top_;
+    ColumnRef ref = geometry_.top;
     for (int slot = 0;; ++slot) {
-        const double cx = columnCentre(slot);
+        const double cx = geometry_.columnCentre(slot);
         if (cx + pitch / 2 < 0)
             break;
         {
@@ -465,8 +364,7 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
                 auto [a0, a1] = layout->span(k, clampOffset(selStart), clampOffset(selEnd));
                 // A selected line break: half a cell after the line's last column.
                 const TextPos lineEnd = document_.lineEnd(seg.line);
-                const bool lastColumn = k + 1 == layout->columnCount() && cache_.lastPiece(seg.line, seg.piece);
-                if (lastColumn && selStart <= lineEnd && selEnd > lineEnd) {
+                if (cache_.endsLine(seg, *layout) && selStart <= lineEnd && selEnd > lineEnd) {
                     if (a1 <= a0)
                         a0 = a1 = layout->columnLength(k);
                     a1 += em / 2;
@@ -540,23 +438,23 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
         QRectF bar;
         if (hasPreedit) {
             const int k = pre.layout->columnOf(pre.at + pre.cursor);
-            const int slot = slotOf({pre.first.line, pre.first.piece, k});
+            const int slot = geometry_.slotOf({pre.first.line, pre.first.piece, k});
             if (slot >= 0)
-                bar = QRectF(columnCentre(slot) - em / 2, top + pre.base + pre.layout->alongOf(pre.at + pre.cursor, k) - 1, em, 2);
+                bar = QRectF(geometry_.columnCentre(slot) - em / 2, top + pre.base + pre.layout->alongOf(pre.at + pre.cursor, k) - 1, em, 2);
         } else {
-            const Place place = placeOf(document_.caret(), caretUpstream_);
-            const int slot = slotOf(place.column);
+            const ColumnGeometry::Place place = geometry_.placeOf(document_.caret(), caretAffinity_);
+            const int slot = geometry_.slotOf(place.column);
             if (slot >= 0)
-                bar = QRectF(columnCentre(slot) - em / 2, top + place.along - 1, em, 2);
+                bar = QRectF(geometry_.columnCentre(slot) - em / 2, top + place.along - 1, em, 2);
         }
         if (!bar.isEmpty())
             painter.fillRect(bar, text);
     }
     {
-        const Place place = placeOf(document_.caret(), caretUpstream_);
-        const int slot = slotOf(place.column);
+        const ColumnGeometry::Place place = geometry_.placeOf(document_.caret(), caretAffinity_);
+        const int slot = geometry_.slotOf(place.column);
         caretRect_ = slot < 0 ? QRect()
-                              : QRectF(columnCentre(slot) - em / 2 - 2, top + place.along - 3, em + 4, 6).toAlignedRect();
+                              : QRectF(geometry_.columnCentre(slot) - em / 2 - 2, top + place.along - 3, em + 4, 6).toAlignedRect();
         if (hasPreedit)
             caretRect_ = viewport()->rect();
     }
@@ -571,8 +469,8 @@ void VerticalTextEdit::textChanged(const TextChange& change)
     cache_.textChanged(change);
     columns_.textChanged(change);
     const TextPos delta = change.linesInserted - change.linesRemoved;
-    if (delta != 0 && change.firstLine < top_.line)
-        top_ = {std::max(change.firstLine, top_.line + delta), 0, 0};
+    if (delta != 0 && change.firstLine < geometry_.top.line)
+        geometry_.top = {std::max(change.firstLine, geometry_.top.line + delta), 0, 0};
     if (updateDepth_ > 0)
         return;
     scheduleIdle();
@@ -632,10 +530,10 @@ void VerticalTextEdit::documentReset()
 {
     cache_.clear();
     columns_.reset();
-    top_ = {};
-    alongOffset_ = 0;
+    geometry_.top = {};
+    geometry_.alongOffset = 0;
     alongExtent_ = 0;
-    caretUpstream_ = false;
+    caretAffinity_ = Affinity::Downstream;
     desiredAlong_ = -1;
     if (updateDepth_ == 0) {
         updateScrollBars();
@@ -646,48 +544,48 @@ void VerticalTextEdit::documentReset()
 
 // ---- Caret movement
 
-void VerticalTextEdit::moveCaret(TextPos pos, bool extend, bool upstream, bool keepAlong)
+void VerticalTextEdit::moveCaret(TextPos pos, SelectionMode mode, Affinity affinity, AlongGoal goal)
 {
-    if (!keepAlong)
+    if (goal == AlongGoal::Reset)
         desiredAlong_ = -1;
-    caretUpstream_ = upstream;
-    if (extend)
+    caretAffinity_ = affinity;
+    if (mode == SelectionMode::Extend)
         document_.setSelection(document_.anchor(), pos);
     else
         document_.setSelStart(pos);
     ensureCaretVisible();
 }
 
-void VerticalTextEdit::ensureCaretVisible() { ensureVisible(document_.caret(), caretUpstream_); }
+void VerticalTextEdit::ensureCaretVisible() { ensureVisible(document_.caret(), caretAffinity_); }
 
-void VerticalTextEdit::ensureVisible(TextPos pos, bool upstream)
+void VerticalTextEdit::ensureVisible(TextPos pos, Affinity affinity)
 {
-    const ColumnRef topBefore = top_;
-    const double alongBefore = alongOffset_;
-    const Place place = placeOf(pos, upstream);
-    const int full = fullColumns();
-    if (cache_.head(place.column) < top_) {
-        top_ = cache_.head(place.column);
+    const ColumnRef topBefore = geometry_.top;
+    const double alongBefore = geometry_.alongOffset;
+    const ColumnGeometry::Place place = geometry_.placeOf(pos, affinity);
+    const int full = geometry_.fullColumns();
+    if (cache_.head(place.column) < geometry_.top) {
+        geometry_.top = cache_.head(place.column);
     } else {
-        const int slot = slotOf(place.column);
+        const int slot = geometry_.slotOf(place.column);
         if (slot < 0 || slot >= full) {
-            top_ = cache_.head(place.column);
+            geometry_.top = cache_.head(place.column);
             for (int i = 1; i < full; ++i)
-                if (!cache_.previous(top_))
+                if (!cache_.previous(geometry_.top))
                     break;
         }
     }
     if (!wordWrap_) {
-        const double em = emSize();
-        const double available = viewport()->height() - topMargin() - em;
-        if (place.along < alongOffset_)
-            alongOffset_ = std::max(0.0, place.along - 2 * em);
-        else if (place.along + em > alongOffset_ + available)
-            alongOffset_ = place.along + 3 * em - available;
+        const double em = geometry_.emSize();
+        const double available = viewport()->height() - geometry_.topMargin() - em;
+        if (place.along < geometry_.alongOffset)
+            geometry_.alongOffset = std::max(0.0, place.along - 2 * em);
+        else if (place.along + em > geometry_.alongOffset + available)
+            geometry_.alongOffset = place.along + 3 * em - available;
         alongExtent_ = std::max(alongExtent_, place.along + 2 * em);
     }
     updateScrollBars();
-    if (top_ != topBefore || alongOffset_ != alongBefore)
+    if (geometry_.top != topBefore || geometry_.alongOffset != alongBefore)
         viewport()->update();
     updateMicroFocus();
 }
@@ -695,7 +593,7 @@ void VerticalTextEdit::ensureVisible(TextPos pos, bool upstream)
 void VerticalTextEdit::scrollColumns(std::int64_t count)
 {
     for (std::int64_t i = 0; i < std::abs(count); ++i)
-        if (!(count > 0 ? cache_.next(top_) : cache_.previous(top_)))
+        if (!(count > 0 ? cache_.next(geometry_.top) : cache_.previous(geometry_.top)))
             break;
     updateScrollBars();
     viewport()->update();
@@ -705,7 +603,7 @@ void VerticalTextEdit::scrollColumns(std::int64_t count)
 void VerticalTextEdit::typeText(std::string_view bytes)
 {
     document_.setSelText(bytes, EditKind::Typing);
-    caretUpstream_ = false;
+    caretAffinity_ = Affinity::Downstream;
     desiredAlong_ = -1;
     ensureCaretVisible();
 }
@@ -715,7 +613,7 @@ void VerticalTextEdit::removeRange(TextPos from, TextPos to)
     if (to <= from)
         return;
     document_.replace(from, to - from, {});
-    caretUpstream_ = false;
+    caretAffinity_ = Affinity::Downstream;
     desiredAlong_ = -1;
     ensureCaretVisible();
 }
@@ -740,13 +638,7 @@ bool VerticalTextEdit::event(QEvent* e)
         }
         const auto mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
         const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint();
-        const bool ownCtrl = mods == Qt::ControlModifier
-                          && (key->key() == Qt::Key_Z || key->key() == Qt::Key_Y || key->key() == Qt::Key_C
-                              || key->key() == Qt::Key_X || key->key() == Qt::Key_V || key->key() == Qt::Key_A
-                              || key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Left
-                              || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down
-                              || key->key() == Qt::Key_Insert || key->key() == Qt::Key_Backspace
-                              || key->key() == Qt::Key_Delete);
+        const bool ownCtrl = mods == Qt::ControlModifier && EditorKeys::ownsControlKey(key->key());
         if ((mods == Qt::NoModifier && printable) || ownCtrl) {
             e->accept();
             return true;
@@ -761,154 +653,116 @@ void VerticalTextEdit::keyPressEvent(QKeyEvent* e)
         e->ignore();
         return;
     }
-    const bool shift = e->modifiers() & Qt::ShiftModifier;
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    const bool alt = e->modifiers() & Qt::AltModifier;
-    const TextPos caret = document_.caret();
-    const bool hasSelection = document_.selLength() > 0;
-
-    auto columnMove = [&](int count) {
-        const Place place = placeOf(caret, caretUpstream_);
-        if (desiredAlong_ < 0)
-            desiredAlong_ = place.along;
-        ColumnRef ref = place.column;
-        bool moved = false;
-        for (int i = 0; i < std::abs(count); ++i) {
-            if (!(count > 0 ? cache_.next(ref) : cache_.previous(ref)))
-                break;
-            moved = true;
-        }
-        if (!moved) {
-            moveCaret(count > 0 ? document_.length() : 0, shift);
-            return;
-        }
-        double base = 0;
-        ref = cache_.segmentAt(ref, desiredAlong_, &base);
-        const auto layout = cache_.layout(ref.line, ref.piece);
-        bool atEnd = false;
-        const uint32_t offset = layout->hitTest(ref.column, desiredAlong_ - base, &atEnd);
-        const bool lastOfLine = ref.column + 1 == layout->columnCount() && cache_.lastPiece(ref.line, ref.piece);
-        moveCaret(cache_.position(ref, offset), shift, atEnd && !lastOfLine && wordWrap_, true);
-    };
-
-    switch (e->key()) {
-    case Qt::Key_Down:
-        moveCaret(ctrl ? motion_.wordBoundary(caret, Direction::Forward) : motion_.nextCluster(caret), shift);
+    const EditorAction action = EditorKeys::actionFor(*e, WantTabs);
+    if (action != EditorAction::None) {
+        perform(action, e->modifiers() & Qt::ShiftModifier ? SelectionMode::Extend : SelectionMode::Collapse);
         return;
-    case Qt::Key_Up:
-        moveCaret(ctrl ? motion_.wordBoundary(caret, Direction::Backward) : motion_.previousCluster(caret), shift);
-        return;
-    case Qt::Key_Left:
-        if (ctrl) {
-            const TextPos line = document_.lineOfPosition(caret);
-            moveCaret(line + 1 < document_.lineCount() ? document_.lineStart(line + 1) : document_.length(), shift);
-        } else {
-            columnMove(1);
-        }
-        return;
-    case Qt::Key_Right:
-        if (ctrl) {
-            const TextPos line = document_.lineOfPosition(caret);
-            const TextPos start = document_.lineStart(line);
-            moveCaret(caret > start || line == 0 ? start : document_.lineStart(line - 1), shift);
-        } else {
-            columnMove(-1);
-        }
-        return;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (ctrl) {
-            moveCaret(e->key() == Qt::Key_Home ? 0 : document_.length(), shift);
-        } else if (!wordWrap_) {
-            // The line is one column.
-            const TextPos line = document_.lineOfPosition(caret);
-            moveCaret(e->key() == Qt::Key_Home ? document_.lineStart(line) : document_.lineEnd(line), shift);
-        } else {
-            const Place place = placeOf(caret, caretUpstream_);
-            const auto layout = cache_.layout(place.column.line, place.column.piece);
-            if (e->key() == Qt::Key_Home) {
-                moveCaret(cache_.position(place.column, layout->columnStart(place.column.column)), shift);
-            } else {
-                const bool lastOfLine = place.column.column + 1 == layout->columnCount()
-                                     && cache_.lastPiece(place.column.line, place.column.piece);
-                moveCaret(cache_.position(place.column, layout->columnEnd(place.column.column)), shift, !lastOfLine);
-            }
-        }
-        return;
-    case Qt::Key_PageDown:
-    case Qt::Key_PageUp: {
-        const int count = e->key() == Qt::Key_PageDown ? fullColumns() : -fullColumns();
-        scrollColumns(count);
-        columnMove(count);
-        return;
-    }
-    case Qt::Key_Backspace:
-        if (hasSelection)
-            removeRange(document_.selStart(), document_.selStart() + document_.selLength());
-        else
-            removeRange(ctrl ? motion_.wordBoundary(caret, Direction::Backward) : motion_.previousCluster(caret), caret);
-        return;
-    case Qt::Key_Delete:
-        if (shift && !ctrl) {
-            cut();
-            return;
-        }
-        if (hasSelection)
-            removeRange(document_.selStart(), document_.selStart() + document_.selLength());
-        else
-            removeRange(caret, ctrl ? motion_.wordBoundary(caret, Direction::Forward) : motion_.nextCluster(caret));
-        return;
-    case Qt::Key_Insert:
-        if (ctrl && !shift)
-            copy();
-        else if (shift && !ctrl)
-            paste();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        typeText("\r\n");
-        return;
-    case Qt::Key_Tab:
-        if (!ctrl && !alt && WantTabs) {
-            typeText("\t");
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    if (ctrl && !alt) {
-        switch (e->key()) {
-        case Qt::Key_Z:
-            shift ? redo() : undo();
-            return;
-        case Qt::Key_Y:
-            redo();
-            return;
-        case Qt::Key_C:
-            copy();
-            return;
-        case Qt::Key_X:
-            cut();
-            return;
-        case Qt::Key_V:
-            paste();
-            return;
-        case Qt::Key_A:
-            selectAll();
-            return;
-        default:
-            break;
-        }
     }
     // A letter with Ctrl or with Alt alone is a command key, never text (an access key that no
     // menu has goes unanswered); Ctrl+Alt is AltGr on some systems and types.
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const bool alt = e->modifiers() & Qt::AltModifier;
     const QString text = e->text();
     if (!text.isEmpty() && ctrl == alt && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })) {
         typeText(document_.codePage().fromUnicode(text));
         return;
     }
     QAbstractScrollArea::keyPressEvent(e);
+}
+
+void VerticalTextEdit::perform(EditorAction action, SelectionMode mode)
+{
+    const TextPos caret = document_.caret();
+    const auto removeSelectionOr = [&](TextPos from, TextPos to) {
+        if (document_.selLength() > 0)
+            removeRange(document_.selStart(), document_.selStart() + document_.selLength());
+        else
+            removeRange(from, to);
+    };
+    switch (action) {
+    case EditorAction::None:
+    case EditorAction::Ignore: return;
+    case EditorAction::NextCluster: moveCaret(motion_.nextCluster(caret), mode); return;
+    case EditorAction::PreviousCluster: moveCaret(motion_.previousCluster(caret), mode); return;
+    case EditorAction::NextWord: moveCaret(motion_.wordBoundary(caret, Direction::Forward), mode); return;
+    case EditorAction::PreviousWord: moveCaret(motion_.wordBoundary(caret, Direction::Backward), mode); return;
+    case EditorAction::NextColumn: moveByColumns(1, mode); return;
+    case EditorAction::PreviousColumn: moveByColumns(-1, mode); return;
+    case EditorAction::NextLineStart: {
+        const TextPos line = document_.lineOfPosition(caret);
+        moveCaret(line + 1 < document_.lineCount() ? document_.lineStart(line + 1) : document_.length(), mode);
+        return;
+    }
+    case EditorAction::LineStartOrPrevious: {
+        const TextPos line = document_.lineOfPosition(caret);
+        const TextPos start = document_.lineStart(line);
+        moveCaret(caret > start || line == 0 ? start : document_.lineStart(line - 1), mode);
+        return;
+    }
+    case EditorAction::ColumnStart:
+    case EditorAction::ColumnEnd: moveToColumnEnd(action == EditorAction::ColumnStart ? Direction::Backward : Direction::Forward, mode); return;
+    case EditorAction::DocumentStart: moveCaret(0, mode); return;
+    case EditorAction::DocumentEnd: moveCaret(document_.length(), mode); return;
+    case EditorAction::PageForward:
+    case EditorAction::PageBack: {
+        const int count = action == EditorAction::PageForward ? geometry_.fullColumns() : -geometry_.fullColumns();
+        scrollColumns(count);
+        moveByColumns(count, mode);
+        return;
+    }
+    case EditorAction::DeleteBackward: removeSelectionOr(motion_.previousCluster(caret), caret); return;
+    case EditorAction::DeleteWordBackward: removeSelectionOr(motion_.wordBoundary(caret, Direction::Backward), caret); return;
+    case EditorAction::DeleteForward: removeSelectionOr(caret, motion_.nextCluster(caret)); return;
+    case EditorAction::DeleteWordForward: removeSelectionOr(caret, motion_.wordBoundary(caret, Direction::Forward)); return;
+    case EditorAction::Cut: cut(); return;
+    case EditorAction::Copy: copy(); return;
+    case EditorAction::Paste: paste(); return;
+    case EditorAction::SelectAll: selectAll(); return;
+    case EditorAction::Undo: undo(); return;
+    case EditorAction::Redo: redo(); return;
+    case EditorAction::NewLine: typeText("\r\n"); return;
+    case EditorAction::Tab: typeText("\t"); return;
+    }
+}
+
+void VerticalTextEdit::moveByColumns(int count, SelectionMode mode)
+{
+    const ColumnGeometry::Place place = geometry_.placeOf(document_.caret(), caretAffinity_);
+    if (desiredAlong_ < 0)
+        desiredAlong_ = place.along;
+    ColumnRef ref = place.column;
+    bool moved = false;
+    for (int i = 0; i < std::abs(count); ++i) {
+        if (!(count > 0 ? cache_.next(ref) : cache_.previous(ref)))
+            break;
+        moved = true;
+    }
+    if (!moved) {
+        moveCaret(count > 0 ? document_.length() : 0, mode);
+        return;
+    }
+    const ColumnGeometry::Hit hit = geometry_.hitInColumn(ref, desiredAlong_);
+    moveCaret(hit.pos, mode, hit.affinity, AlongGoal::Keep);
+}
+
+void VerticalTextEdit::moveToColumnEnd(Direction direction, SelectionMode mode)
+{
+    const TextPos caret = document_.caret();
+    if (!wordWrap_) {
+        // The line is one column.
+        const TextPos line = document_.lineOfPosition(caret);
+        moveCaret(direction == Direction::Backward ? document_.lineStart(line) : document_.lineEnd(line), mode);
+        return;
+    }
+    const ColumnGeometry::Place place = geometry_.placeOf(caret, caretAffinity_);
+    const auto layout = cache_.layout(place.column.line, place.column.piece);
+    if (direction == Direction::Backward) {
+        moveCaret(cache_.position(place.column, layout->columnStart(place.column.column)), mode);
+    } else {
+        // The end of a wrapped column is the caret before the wrap, not the next column's start.
+        const Affinity affinity = cache_.endsLine(place.column, *layout) ? Affinity::Downstream : Affinity::Upstream;
+        moveCaret(cache_.position(place.column, layout->columnEnd(place.column.column)), mode, affinity);
+    }
 }
 
 // ---- Mouse and wheel
@@ -921,9 +775,8 @@ void VerticalTextEdit::mousePressEvent(QMouseEvent* e)
     }
     setFocus(Qt::MouseFocusReason);
     const QPointF point = e->position();
-    bool upstream = false;
-    const TextPos pos = hitPosition(point, &upstream);
-    moveCaret(pos, e->modifiers() & Qt::ShiftModifier, upstream);
+    const ColumnGeometry::Hit hit = geometry_.hitPosition(point);
+    moveCaret(hit.pos, e->modifiers() & Qt::ShiftModifier ? SelectionMode::Extend : SelectionMode::Collapse, hit.affinity);
     dragging_ = true;
     dragPoint_ = point;
 }
@@ -937,8 +790,9 @@ void VerticalTextEdit::mouseMoveEvent(QMouseEvent* e)
     dragPoint_ = e->position();
     if (viewport()->rect().contains(dragPoint_.toPoint())) {
         scrollTimer_.stop();
-        const TextPos pos = hitPosition(dragPoint_, &caretUpstream_);
-        document_.setSelection(document_.anchor(), pos);
+        const ColumnGeometry::Hit hit = geometry_.hitPosition(dragPoint_);
+        caretAffinity_ = hit.affinity;
+        document_.setSelection(document_.anchor(), hit.pos);
     } else if (!scrollTimer_.isActive()) {
         scrollTimer_.start(kAutoScrollMs, this);
         autoScroll();
@@ -954,9 +808,9 @@ void VerticalTextEdit::autoScroll()
         scrollColumns(-1);
     if (!wordWrap_) {
         if (dragPoint_.y() < r.top())
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(emSize()));
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(geometry_.emSize()));
         else if (dragPoint_.y() > r.bottom())
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(emSize()));
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(geometry_.emSize()));
     }
     const QPointF inside(std::clamp<double>(dragPoint_.x(), r.left(), r.right()), std::clamp<double>(dragPoint_.y(), r.top(), r.bottom()));
     document_.setSelection(document_.anchor(), positionAt(inside));
@@ -982,8 +836,8 @@ void VerticalTextEdit::mouseDoubleClickEvent(QMouseEvent* e)
         QAbstractScrollArea::mouseDoubleClickEvent(e);
         return;
     }
-    const auto [start, end] = motion_.wordAt(cellUnder(e->position()));
-    caretUpstream_ = false;
+    const auto [start, end] = motion_.wordAt(geometry_.cellUnder(e->position()));
+    caretAffinity_ = Affinity::Downstream;
     document_.setSelection(start, end);
     dragging_ = false;
 }
@@ -1002,7 +856,7 @@ void VerticalTextEdit::wheelEvent(QWheelEvent* e)
     const bool alongColumns = (e->modifiers() & Qt::ShiftModifier) || delta.y() == 0;
     if (alongColumns) {
         if (!wordWrap_)
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - steps * 3 * static_cast<int>(emSize()) / 120);
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - steps * 3 * static_cast<int>(geometry_.emSize()) / 120);
     } else {
         // Wheel down: later columns, to the left.
         scrollColumns(-steps * 3 / 120);
@@ -1015,7 +869,7 @@ void VerticalTextEdit::scrollContentsBy(int, int) {}
 void VerticalTextEdit::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
-    if (wordWrap_ && std::abs(cache_.columnHeight() - wrapHeight()) > 0.5)
+    if (wordWrap_ && std::abs(cache_.columnHeight() - geometry_.wrapHeight()) > 0.5)
         relayout();
     else
         updateScrollBars();
@@ -1064,7 +918,7 @@ void VerticalTextEdit::inputMethodEvent(QInputMethodEvent* e)
     const CodePage& cp = document_.codePage();
     if (e->replacementLength() > 0 && document_.selLength() == 0) {
         const TextPos caret = document_.caret();
-        const ColumnRef ref = cache_.columnOf(caret, false);
+        const ColumnRef ref = cache_.columnOf(caret, Affinity::Downstream);
         const TextPos base = cache_.position(ref, 0);
         std::vector<uint32_t> offsets;
         const QString text = cp.toUnicode(cache_.pieceText(ref.line, ref.piece), &offsets);
@@ -1091,20 +945,20 @@ QRectF VerticalTextEdit::preeditRect() const
     Preedit pre;
     if (!preeditLayout(&pre))
         return {};
-    const double pitch = columnPitch();
-    const double top = topMargin() - alongOffset_;
+    const double pitch = geometry_.columnPitch();
+    const double top = geometry_.topMargin() - geometry_.alongOffset;
     const uint32_t from = pre.at;
     const uint32_t to = pre.at + pre.length;
     QRectF box;
     for (int k = pre.layout->columnOf(from); k < pre.layout->columnCount() && pre.layout->columnStart(k) < to; ++k) {
-        const int slot = slotOf({pre.first.line, pre.first.piece, k});
+        const int slot = geometry_.slotOf({pre.first.line, pre.first.piece, k});
         if (slot < 0)
             continue;
         const auto [a0, a1] = pre.layout->span(k, from, to);
         if (a1 <= a0)
             continue;
         // The column's whole band, so that the side line beside the preedit is inside too.
-        box |= QRectF(columnCentre(slot) - pitch / 2, top + pre.base + a0, pitch, a1 - a0);
+        box |= QRectF(geometry_.columnCentre(slot) - pitch / 2, top + pre.base + a0, pitch, a1 - a0);
     }
     return box.intersected(QRectF(viewport()->rect()));
 }
@@ -1132,7 +986,7 @@ QVariant VerticalTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition: {
         const TextPos caret = document_.caret();
-        const ColumnRef ref = cache_.columnOf(caret, false);
+        const ColumnRef ref = cache_.columnOf(caret, Affinity::Downstream);
         const TextPos base = cache_.position(ref, 0);
         std::vector<uint32_t> offsets;
         const std::string bytes = cache_.pieceText(ref.line, ref.piece);

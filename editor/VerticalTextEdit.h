@@ -2,7 +2,9 @@
 #pragma once
 
 #include "editor/CaretMotion.h"
+#include "editor/ColumnGeometry.h"
 #include "editor/ColumnIndex.h"
+#include "editor/EditorKeys.h"
 #include "editor/EditorFont.h"
 #include "editor/LineLayoutCache.h"
 #include "editor/TextDocument.h"
@@ -94,9 +96,9 @@ public:
     double columnPitch() const;
     QRectF cellRect(TextPos pos) const;
     TextPos positionAt(QPointF viewportPoint) const;
-    ColumnRef firstVisibleColumn() const { return top_; }
+    ColumnRef firstVisibleColumn() const { return geometry_.top; }
     // True when the caret stands at the end of a column rather than the start of the next.
-    bool caretAtColumnEnd() const { return caretUpstream_; }
+    bool caretAtColumnEnd() const { return caretAffinity_ == Affinity::Upstream; }
     // The current input method text (empty when none).
     QString preeditText() const { return preedit_; }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -131,31 +133,24 @@ private:
     // Layout state
     void applyFont();
     void relayout();
-    double topMargin() const;
-    double rightMargin() const;
-    double wrapHeight() const;
-    int fullColumns() const;
-    double columnCentre(int slot) const;
     QColor textColour() const;
-    // The slot (0 at the right edge) that shows `ref`, or -1 when it is not in view.
-    int slotOf(const ColumnRef& ref) const;
-    bool columnAtSlot(int slot, ColumnRef* ref) const;
-    // The boundary nearest to a viewport point; *upstream when it is the end of a wrapped column.
-    TextPos hitPosition(QPointF point, bool* upstream) const;
-    // The start of the cell under a viewport point.
-    TextPos cellUnder(QPointF point) const;
     void updateScrollBars();
     void scheduleIdle();
 
     // Caret and selection
-    struct Place {
-        ColumnRef column;
-        double along = 0;
-    };
-    Place placeOf(TextPos pos, bool upstream) const;
-    void moveCaret(TextPos pos, bool extend, bool upstream = false, bool keepAlong = false);
+    // Whether a caret move selects from the anchor or leaves a caret alone.
+    enum class SelectionMode { Collapse, Extend };
+    // Whether the distance down the column that ↑↓ across columns keep is forgotten.
+    enum class AlongGoal { Reset, Keep };
+    void perform(EditorAction action, SelectionMode mode);
+    void moveCaret(TextPos pos, SelectionMode mode, Affinity affinity = Affinity::Downstream,
+                   AlongGoal goal = AlongGoal::Reset);
+    // ← and → (and Page Up/Down): `count` columns on, keeping the distance down the column.
+    void moveByColumns(int count, SelectionMode mode);
+    // Home and End: the caret's column's start or end.
+    void moveToColumnEnd(Direction direction, SelectionMode mode);
     void ensureCaretVisible();
-    void ensureVisible(TextPos pos, bool upstream);
+    void ensureVisible(TextPos pos, Affinity affinity);
     void typeText(std::string_view bytes);
     void removeRange(TextPos from, TextPos to);
     void updateMicroFocus();
@@ -184,11 +179,10 @@ private:
 
     mutable LineLayoutCache cache_;
     mutable ColumnIndex columns_;
+    ColumnGeometry geometry_; // where the columns stand, scrolled
     CaretMotion motion_;
-    ColumnRef top_;           // the column at the right edge
-    double alongOffset_ = 0;  // pixels scrolled down the columns
     double alongExtent_ = 0;  // the longest column seen
-    bool caretUpstream_ = false;
+    Affinity caretAffinity_ = Affinity::Downstream;
     double desiredAlong_ = -1;
     bool caretShown_ = true;
     bool syncingBars_ = false;

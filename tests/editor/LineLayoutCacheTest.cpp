@@ -203,7 +203,7 @@ TEST(LineLayoutCache, PiecesShowExactlyTheColumnsOfTheWholeLineWrapOnAndOffUnder
                     const std::string insert = randomLine(random, cp, random() % 8) + (random() % 6 == 0 ? "\r\n" : "");
                     doc.replace(at, end - at, insert);
                     if (step % 3 == 0)
-                        cache.columnOf(at, false);
+                        cache.columnOf(at, Affinity::Downstream);
                 }
                 doc.removeListener(&forward);
             }

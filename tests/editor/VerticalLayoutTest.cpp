@@ -209,8 +209,8 @@ TEST(VerticalLayout, WrapPointHasTwoPlacesChosenByAffinity)
     const auto layout = lay("あいうえおかきく", 5);
     ASSERT_EQ(layout->columnCount(), 2);
     const uint32_t wrap = layout->columnEnd(0); // before か
-    EXPECT_EQ(layout->columnOf(wrap, false), 1);
-    EXPECT_EQ(layout->columnOf(wrap, true), 0);
+    EXPECT_EQ(layout->columnOf(wrap, Affinity::Downstream), 1);
+    EXPECT_EQ(layout->columnOf(wrap, Affinity::Upstream), 0);
     EXPECT_NEAR(layout->alongOf(wrap, 0), 5 * kEm, 0.01);
     EXPECT_NEAR(layout->alongOf(wrap, 1), 0, 0.01);
     bool atEnd = false;
