@@ -1,6 +1,7 @@
 // Page cutting and the print job of the editor.
 #include "editor/EditorPages.h"
 
+#include "editor/ColumnRenderer.h"
 #include "editor/FontSet.h"
 #include "editor/LineLayoutCache.h"
 #include "editor/VerticalLayout.h"
@@ -15,6 +16,7 @@
 #include <QProgressDialog>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace pomira {
@@ -41,18 +43,9 @@ struct EditorPages::Layout {
 
     Layout(const EditorFont& font, int dpi, double columnHeight)
         : fonts(std::make_shared<FontSet>(font, FontSet::pixelSizeFor(font, dpi))),
-          colour(paperColour(font.color)), pitch(VerticalLayout::columnPitch(fonts->pixelSize()))
+          colour(ColumnRenderer::colourOf(font.color, nullptr)), pitch(VerticalLayout::columnPitch(fonts->pixelSize()))
     {
         options.columnHeight = columnHeight;
-    }
-
-    // A system colour (the window text colour) prints black; RGB values print as they are.
-    static QColor paperColour(ColorRef color)
-    {
-        const auto value = static_cast<std::uint32_t>(color);
-        if (value & 0x80000000u)
-            return Qt::black;
-        return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
     }
 };
 
@@ -69,6 +62,9 @@ int EditorPages::run(QPainter* painter, const std::function<void(const Column&)>
 {
     const CodePage& codePage = document_.codePage();
     const double pitch = layout_->pitch;
+    std::optional<ColumnRenderer> renderer;
+    if (painter)
+        renderer.emplace(*painter, ColumnRenderer::Colours{layout_->colour, {}, {}});
     int page = 0;
     double right = pageSize_.width(); // the right edge of the next column
     const TextPos lines = document_.lineCount();
@@ -94,8 +90,8 @@ int EditorPages::run(QPainter* painter, const std::function<void(const Column&)>
                 const TextPos start = lineStart + at + laidOut->columnStart(k);
                 const Column column{page, start, TextPos(laidOut->columnEnd(k) - laidOut->columnStart(k)),
                                     QRectF(right - pitch, 0, pitch, pageSize_.height())};
-                if (painter)
-                    laidOut->paintColumn(*painter, k, QPointF(column.rect.center().x(), 0), layout_->colour);
+                if (renderer)
+                    renderer->paintColumn(*laidOut, k, QPointF(column.rect.center().x(), 0));
                 if (onColumn)
                     onColumn(column);
                 right -= pitch;

@@ -1,6 +1,7 @@
 // The editor control: vertical painting, caret and selection, keys, mouse, wheel, input method, scroll bars.
 #include "editor/VerticalTextEdit.h"
 
+#include "editor/ColumnRenderer.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorPages.h"
 #include "editor/FontSet.h"
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextCharFormat>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +54,7 @@ void VerticalTextEdit::clear() { document_.clear(); }
 
 VerticalTextEdit::VerticalTextEdit(QWidget* parent)
     : QAbstractScrollArea(parent), cache_(document_), columns_(document_), geometry_(document_, cache_, *viewport()),
-      motion_(document_, cache_)
+      motion_(document_, cache_), ime_(document_, cache_, geometry_, *viewport())
 {
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -217,21 +217,7 @@ QRectF VerticalTextEdit::cellRect(TextPos pos) const
 
 TextPos VerticalTextEdit::positionAt(QPointF point) const { return geometry_.hitPosition(point).pos; }
 
-QColor VerticalTextEdit::textColour() const
-{
-    const auto c = static_cast<std::uint32_t>(font_.color);
-    if ((c & 0xFF000000u) == 0x80000000u) {
-        switch (c & 0xFFFFFFu) {
-        case 5: return palette().color(QPalette::Base);
-        case 13: return palette().color(QPalette::Highlight);
-        case 14: return palette().color(QPalette::HighlightedText);
-        case 15: return palette().color(QPalette::Button);
-        case 18: return palette().color(QPalette::ButtonText);
-        default: return palette().color(QPalette::Text);
-        }
-    }
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
+QColor VerticalTextEdit::textColour() const { return ColumnRenderer::colourOf(font_.color, &palette()); }
 
 void VerticalTextEdit::applyFont()
 {
@@ -290,26 +276,6 @@ void VerticalTextEdit::scheduleIdle()
 
 // ---- Painting
 
-bool VerticalTextEdit::preeditLayout(Preedit* out) const
-{
-    if (preedit_.isEmpty())
-        return false;
-    const TextPos caret = document_.caret();
-    const ColumnRef ref = cache_.columnOf(caret, Affinity::Downstream);
-    const TextPos offset = caret - cache_.position(ref, 0);
-    const std::string bytes = document_.codePage().fromUnicode(preedit_);
-    out->first = {ref.line, ref.piece, 0};
-    out->layout = cache_.layoutWithInsert(ref.line, ref.piece, offset, bytes);
-    out->base = cache_.pieceAlong(ref.line, ref.piece);
-    out->at = static_cast<uint32_t>(offset);
-    out->length = static_cast<uint32_t>(bytes.size());
-    out->cursor = out->length;
-    for (const auto& a : preeditAttributes_)
-        if (a.type == QInputMethodEvent::Cursor)
-            out->cursor = static_cast<uint32_t>(document_.codePage().fromUnicode(preedit_.left(a.start)).size());
-    return true;
-}
-
 void VerticalTextEdit::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
@@ -322,15 +288,15 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
         geometry_.top.column = cache_.layout(geometry_.top.line, geometry_.top.piece)->columnCount() - 1;
 
     const QColor text = textColour();
-    const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
-    const QColor highlightedText = palette().color(QPalette::Active, QPalette::HighlightedText);
+    ColumnRenderer renderer(painter, {text, palette().color(QPalette::Active, QPalette::Highlight),
+                                      palette().color(QPalette::Active, QPalette::HighlightedText)});
     const TextPos selStart = document_.selStart();
     const TextPos selEnd = selStart + document_.selLength();
     const double em = geometry_.emSize();
     const double pitch = geometry_.columnPitch();
     const double top = geometry_.topMargin() - geometry_.alongOffset;
-    Preedit pre;
-    const bool hasPreedit = preeditLayout(&pre);
+    EditorInputMethod::Preedit pre;
+    const bool hasPreedit = ime_.layout(&pre);
     const double extentBefore = alongExtent_;
 
     painted_.clear();
@@ -355,48 +321,22 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
             if (k >= layout->columnCount())
                 return;
             alongExtent_ = std::max(alongExtent_, segTop - top + layout->columnLength(k) + em);
-            const TextPos base = cache_.position(seg, 0);
-            QRectF selection;
+            std::pair<double, double> selected{0, 0};
             if (selEnd > selStart && !inPreedit) {
+                const TextPos base = cache_.position(seg, 0);
                 const auto clampOffset = [&](TextPos p) {
                     return static_cast<uint32_t>(std::clamp<TextPos>(p - base, 0, layout->byteLength()));
                 };
-                auto [a0, a1] = layout->span(k, clampOffset(selStart), clampOffset(selEnd));
-                // A selected line break: half a cell after the line's last column.
                 const TextPos lineEnd = document_.lineEnd(seg.line);
-                if (cache_.endsLine(seg, *layout) && selStart <= lineEnd && selEnd > lineEnd) {
-                    if (a1 <= a0)
-                        a0 = a1 = layout->columnLength(k);
-                    a1 += em / 2;
-                }
-                if (a1 > a0)
-                    selection = QRectF(cx - em / 2 - 1, segTop + a0, em + 2, a1 - a0);
+                const bool lineBreakSelected = cache_.endsLine(seg, *layout) && selStart <= lineEnd && selEnd > lineEnd;
+                selected = ColumnRenderer::selectionSpan(*layout, k, clampOffset(selStart), clampOffset(selEnd),
+                                                         lineBreakSelected);
             }
-            if (!selection.isEmpty())
-                painter.fillRect(selection, highlight);
             const double shownFrom = event->rect().top() - segTop - em;
             const double shownTo = event->rect().bottom() - segTop + em;
-            layout->paintColumn(painter, k, QPointF(cx, segTop), text, shownFrom, shownTo);
-            if (!selection.isEmpty()) {
-                painter.save();
-                painter.setClipRect(selection);
-                layout->paintColumn(painter, k, QPointF(cx, segTop), highlightedText, shownFrom, shownTo);
-                painter.restore();
-            }
-            if (inPreedit) {
-                const double thin = std::max(1.0, em / 16);
-                layout->paintSideLine(painter, k, QPointF(cx, segTop), pre.at, pre.at + pre.length, thin, text);
-                for (const auto& a : preeditAttributes_) {
-                    if (a.type != QInputMethodEvent::TextFormat || a.length <= 0)
-                        continue;
-                    const QTextCharFormat format = a.value.value<QTextFormat>().toCharFormat();
-                    if (format.background().style() == Qt::NoBrush)
-                        continue;
-                    const auto from = static_cast<uint32_t>(document_.codePage().fromUnicode(preedit_.left(a.start)).size());
-                    const auto to = static_cast<uint32_t>(document_.codePage().fromUnicode(preedit_.left(a.start + a.length)).size());
-                    layout->paintSideLine(painter, k, QPointF(cx, segTop), pre.at + from, pre.at + to, thin * 2.5, text);
-                }
-            }
+            renderer.paintColumn(*layout, k, QPointF(cx, segTop), selected, shownFrom, shownTo);
+            if (inPreedit)
+                renderer.paintPreeditMarks(*layout, k, QPointF(cx, segTop), pre.at, pre.length, pre.highlighted);
         };
         const bool inPreedit = hasPreedit && ref.line == pre.first.line && ref.piece == pre.first.piece;
         const auto layout = inPreedit ? pre.layout : cache_.layout(ref.line, ref.piece);
@@ -512,7 +452,7 @@ void VerticalTextEdit::selectionChanged()
     if (hasFocus())
         blink_.start(std::max(100, QApplication::cursorFlashTime() / 2), this);
     const bool hasSelection = document_.selLength() > 0;
-    if (hasSelection || hadSelection_ || caretRect_.isNull() || !preedit_.isEmpty()) {
+    if (hasSelection || hadSelection_ || caretRect_.isNull() || ime_.composing()) {
         viewport()->update();
     } else {
         viewport()->update(caretRect_);
@@ -915,95 +855,25 @@ void VerticalTextEdit::timerEvent(QTimerEvent* e)
 
 void VerticalTextEdit::inputMethodEvent(QInputMethodEvent* e)
 {
-    const CodePage& cp = document_.codePage();
-    if (e->replacementLength() > 0 && document_.selLength() == 0) {
-        const TextPos caret = document_.caret();
-        const ColumnRef ref = cache_.columnOf(caret, Affinity::Downstream);
-        const TextPos base = cache_.position(ref, 0);
-        std::vector<uint32_t> offsets;
-        const QString text = cp.toUnicode(cache_.pieceText(ref.line, ref.piece), &offsets);
-        const int u = WordBreaks::unitOf(offsets, static_cast<uint32_t>(caret - base));
-        const int from = std::clamp(u + e->replacementStart(), 0, static_cast<int>(text.size()));
-        const int to = std::clamp(from + e->replacementLength(), from, static_cast<int>(text.size()));
-        document_.setSelection(base + offsets[static_cast<size_t>(from)], base + offsets[static_cast<size_t>(to)]);
-    }
+    if (const auto range = ime_.replacementRange(*e))
+        document_.setSelection(range->first, range->second);
     if (!e->commitString().isEmpty())
-        typeText(cp.fromUnicode(e->commitString()));
+        typeText(document_.codePage().fromUnicode(e->commitString()));
     else if (e->replacementLength() > 0 && document_.selLength() > 0)
         removeRange(document_.selStart(), document_.selStart() + document_.selLength());
-    preedit_ = e->preeditString();
-    preeditAttributes_ = e->attributes();
-    if (!preedit_.isEmpty())
+    ime_.setPreedit(*e);
+    if (ime_.composing())
         ensureCaretVisible();
     viewport()->update();
     updateMicroFocus();
     e->accept();
 }
 
-QRectF VerticalTextEdit::preeditRect() const
-{
-    Preedit pre;
-    if (!preeditLayout(&pre))
-        return {};
-    const double pitch = geometry_.columnPitch();
-    const double top = geometry_.topMargin() - geometry_.alongOffset;
-    const uint32_t from = pre.at;
-    const uint32_t to = pre.at + pre.length;
-    QRectF box;
-    for (int k = pre.layout->columnOf(from); k < pre.layout->columnCount() && pre.layout->columnStart(k) < to; ++k) {
-        const int slot = geometry_.slotOf({pre.first.line, pre.first.piece, k});
-        if (slot < 0)
-            continue;
-        const auto [a0, a1] = pre.layout->span(k, from, to);
-        if (a1 <= a0)
-            continue;
-        // The column's whole band, so that the side line beside the preedit is inside too.
-        box |= QRectF(geometry_.columnCentre(slot) - pitch / 2, top + pre.base + a0, pitch, a1 - a0);
-    }
-    return box.intersected(QRectF(viewport()->rect()));
-}
-
 QVariant VerticalTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    switch (query) {
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImHints:
-        return static_cast<int>(Qt::ImhMultiLine);
-    case Qt::ImFont:
-        return cache_.fonts()->qfont();
-    case Qt::ImCursorRectangle:
-    case Qt::ImAnchorRectangle: {
-        // While composing, both are the box round the whole preedit, every column of it:
-        // candidate windows open below the rectangle's bottom left (above its top when the
-        // screen ends), so they stay beside the text being converted, wrapped or not.
-        QRectF rect = preeditRect();
-        if (rect.isEmpty())
-            rect = cellRect(query == Qt::ImCursorRectangle ? document_.caret() : document_.anchor());
-        return rect.translated(viewport()->pos()).toAlignedRect();
-    }
-    case Qt::ImSurroundingText:
-    case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition: {
-        const TextPos caret = document_.caret();
-        const ColumnRef ref = cache_.columnOf(caret, Affinity::Downstream);
-        const TextPos base = cache_.position(ref, 0);
-        std::vector<uint32_t> offsets;
-        const std::string bytes = cache_.pieceText(ref.line, ref.piece);
-        const QString text = document_.codePage().toUnicode(bytes, &offsets);
-        if (query == Qt::ImSurroundingText)
-            return text;
-        const TextPos at = query == Qt::ImCursorPosition ? caret : document_.anchor();
-        const TextPos inPiece = std::clamp<TextPos>(at - base, 0, static_cast<TextPos>(bytes.size()));
-        return WordBreaks::unitOf(offsets, static_cast<uint32_t>(inPiece));
-    }
-    case Qt::ImCurrentSelection:
-        return document_.codePage().toUnicode(document_.selText());
-    case Qt::ImMaximumTextLength:
-        return QVariant();
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
-    }
+    if (const auto answer = ime_.query(query, caretAffinity_))
+        return *answer;
+    return QAbstractScrollArea::inputMethodQuery(query);
 }
 
 } // namespace pomira

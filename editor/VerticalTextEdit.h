@@ -6,6 +6,7 @@
 #include "editor/ColumnIndex.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorFont.h"
+#include "editor/EditorInputMethod.h"
 #include "editor/LineLayoutCache.h"
 #include "editor/TextDocument.h"
 
@@ -100,7 +101,7 @@ public:
     // True when the caret stands at the end of a column rather than the start of the next.
     bool caretAtColumnEnd() const { return caretAffinity_ == Affinity::Upstream; }
     // The current input method text (empty when none).
-    QString preeditText() const { return preedit_; }
+    QString preeditText() const { return ime_.text(); }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
@@ -157,19 +158,6 @@ private:
     void scrollColumns(std::int64_t columns);
     void autoScroll();
 
-    // Input method text: its bytes and marks in the caret's piece.
-    struct Preedit {
-        ColumnRef first;
-        std::shared_ptr<LineLayout> layout;
-        uint32_t at = 0;     // offset of the text in the piece
-        uint32_t length = 0; // its bytes
-        uint32_t cursor = 0; // the input method's cursor, from `at`
-        double base = 0;     // where the piece starts down the column (wrapping off)
-    };
-    bool preeditLayout(Preedit* out) const;
-    // The viewport box round every visible column part of the preedit (empty without one).
-    QRectF preeditRect() const;
-
     TextDocument document_;
     EditorFont font_;
     bool vertical_ = false;
@@ -181,6 +169,7 @@ private:
     mutable ColumnIndex columns_;
     ColumnGeometry geometry_; // where the columns stand, scrolled
     CaretMotion motion_;
+    EditorInputMethod ime_;
     double alongExtent_ = 0;  // the longest column seen
     Affinity caretAffinity_ = Affinity::Downstream;
     double desiredAlong_ = -1;
@@ -191,8 +180,6 @@ private:
     QBasicTimer blink_;
     QBasicTimer idle_;
     QBasicTimer scrollTimer_;
-    QString preedit_;
-    QList<QInputMethodEvent::Attribute> preeditAttributes_;
     // What the last paint put where, so that an edit repaints only what it changed.
     struct PaintedLine {
         TextPos line;
