@@ -103,6 +103,12 @@ uint8_t trimOf(Punct previous, Punct current, Punct next)
     return trim;
 }
 
+// What a trimmed punctuation cell gives up.
+struct Cut {
+    float length = 0; // given up by the cell
+    float shift = 0;  // the glyph's move back up the column
+};
+
 UBreakIterator* iterator(UBreakIteratorType type, const char* locale)
 {
     UErrorCode error = U_ZERO_ERROR;
@@ -148,22 +154,55 @@ size_t VerticalLayout::pieceEnd(std::string_view line, const CodePage& codePage,
     }
 }
 
+
+// What the phases of one layout call hand on to each other.
+struct VerticalLayout::Work {
+    std::shared_ptr<LineLayout> out;
+    double em = 0;
+    std::vector<uint32_t> offsets; // the byte offset of each UTF-16 unit, then the length
+    QString text;
+    const UChar* units = nullptr;
+    int n = 0;                     // UTF-16 units
+    std::vector<int> starts;       // the first unit of each cell, then n
+    std::vector<int> unitCell;     // the cell of each unit
+    int count = 0;                 // cells
+    std::vector<int> faces;        // per cell: the face in the font set
+    std::vector<Mode> modes;       // per cell: how it stands in the column
+    std::vector<Punct> puncts;     // per cell: its kind of punctuation for the spacing
+    std::vector<uint8_t> trims;    // per cell: the halves it gives up to its neighbours
+    std::vector<Cut> cuts;         // per cell: what it gave up while shaping
+};
+
 std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const CodePage& codePage,
                                                    const std::shared_ptr<FontSet>& fonts,
                                                    const LayoutOptions& options)
 {
-    auto out = std::make_shared<LineLayout>();
-    out->fonts_ = fonts;
-    const double em = fonts->pixelSize();
-    out->em_ = em;
+    Work w;
+    w.out = std::make_shared<LineLayout>();
+    w.out->fonts_ = fonts;
+    w.em = fonts->pixelSize();
+    w.out->em_ = w.em;
+    w.text = codePage.toUnicode(bytes, &w.offsets);
+    w.n = static_cast<int>(w.text.size());
+    w.units = reinterpret_cast<const UChar*>(w.text.utf16());
 
-    std::vector<uint32_t> offsets;
-    QString text = codePage.toUnicode(bytes, &offsets);
-    const int n = static_cast<int>(text.size());
-    const UChar* units = reinterpret_cast<const UChar*>(text.utf16());
+    findCells(w);
+    findBreaks(w);
+    classifyCells(w, bytes, *fonts);
+    decideTrims(w);
+    shape(w, *fonts);
+    wrapColumns(w, options);
+    return w.out;
+}
 
-    // Cells: grapheme clusters.
-    std::vector<int> starts;
+// Cells: grapheme clusters, and the cell of each UTF-16 unit.
+void VerticalLayout::findCells(Work& w)
+{
+    const QString& text = w.text;
+    const UChar* units = w.units;
+    const int n = w.n;
+    const auto& offsets = w.offsets;
+    auto& starts = w.starts;
     starts.reserve(static_cast<size_t>(n) + 1);
     static UBreakIterator* characters = iterator(UBRK_CHARACTER, "ja");
     UErrorCode error = U_ZERO_ERROR;
@@ -176,32 +215,55 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
             if (!(i > 0 && QChar::isLowSurrogate(text.at(i).unicode())))
                 starts.push_back(i);
     }
-    const int count = static_cast<int>(starts.size());
+    w.count = static_cast<int>(starts.size());
+    const int count = w.count;
     starts.push_back(n);
-    std::vector<int> unitCell(static_cast<size_t>(n) + 1, count);
+    auto& unitCell = w.unitCell;
+    unitCell.assign(static_cast<size_t>(n) + 1, count);
     for (int c = 0; c < count; ++c)
         for (int u = starts[static_cast<size_t>(c)]; u < starts[static_cast<size_t>(c) + 1]; ++u)
             unitCell[static_cast<size_t>(u)] = c;
 
-    auto& clusters = out->clusters_;
+    auto& clusters = w.out->clusters_;
     clusters.resize(static_cast<size_t>(count) + 1);
     for (int c = 0; c <= count; ++c)
         clusters[static_cast<size_t>(c)] = {offsets[static_cast<size_t>(starts[static_cast<size_t>(c)])], 0, 0, 0, 0};
+}
 
-    // Line-break opportunities with the strict Japanese rules.
+// Break opportunities: line-break opportunities with the strict Japanese rules.
+void VerticalLayout::findBreaks(Work& w)
+{
+    const UChar* units = w.units;
+    const int n = w.n;
+    const int count = w.count;
+    const auto& starts = w.starts;
+    const auto& unitCell = w.unitCell;
+    auto& clusters = w.out->clusters_;
     static UBreakIterator* lineBreaks = iterator(UBRK_LINE, "ja@lb=strict");
     if (lineBreaks && n > 0) {
-        error = U_ZERO_ERROR;
+        UErrorCode error = U_ZERO_ERROR;
         ubrk_setText(lineBreaks, units, n, &error);
         for (int b = ubrk_next(lineBreaks); b != UBRK_DONE && b < n; b = ubrk_next(lineBreaks))
             if (unitCell[static_cast<size_t>(b)] < count && starts[static_cast<size_t>(unitCell[static_cast<size_t>(b)])] == b)
                 clusters[static_cast<size_t>(unitCell[static_cast<size_t>(b)])].flags |= kBreakBefore;
     }
+}
 
-    // Face and orientation per cell.
-    std::vector<int> faces(static_cast<size_t>(count));
-    std::vector<Mode> modes(static_cast<size_t>(count));
-    std::vector<Punct> puncts(static_cast<size_t>(count), Punct::None);
+// Orientation and face per cell, and the kinsoku, hanging and joining flags.
+void VerticalLayout::classifyCells(Work& w, std::string_view bytes, FontSet& fonts)
+{
+    const UChar* units = w.units;
+    const int n = w.n;
+    const int count = w.count;
+    const double em = w.em;
+    const auto& starts = w.starts;
+    auto& clusters = w.out->clusters_;
+    auto& faces = w.faces;
+    auto& modes = w.modes;
+    auto& puncts = w.puncts;
+    faces.assign(static_cast<size_t>(count), 0);
+    modes.assign(static_cast<size_t>(count), Mode::Rotated);
+    puncts.assign(static_cast<size_t>(count), Punct::None);
     char32_t previous = 0;
     for (int c = 0; c < count; ++c) {
         UChar32 cp = 0;
@@ -244,16 +306,16 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         if (!label.isEmpty()) {
             modes[static_cast<size_t>(c)] = Mode::Mark;
             faces[static_cast<size_t>(c)] = 0;
-            out->marks_.push_back({c, label});
+            w.out->marks_.push_back({c, label});
             cl.advance = static_cast<float>(em * (0.25 + 0.4 * label.size()));
             continue;
         }
         // A Latin face keeps its own curly quotes, to run with its words.
-        const FontFace& chosen = *fonts->primary().face;
+        const FontFace& chosen = *fonts.primary().face;
         const bool latinQuote = curlyQuote(ch) && !chosen.hasKana() && chosen.hasGlyph(ch);
-        const int f = latinQuote ? 0 : fonts->faceFor(ch);
+        const int f = latinQuote ? 0 : fonts.faceFor(ch);
         faces[static_cast<size_t>(c)] = f;
-        const FontFace& face = *fonts->face(f).face;
+        const FontFace& face = *fonts.face(f).face;
         Mode mode = Mode::Rotated;
         switch (u_getIntPropertyValue(cp, UCHAR_VERTICAL_ORIENTATION)) {
         case U_VO_UPRIGHT:
@@ -278,19 +340,38 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
             puncts[static_cast<size_t>(c)] = punctOf(ch, lineBreak, isWide, uprightQuote);
         modes[static_cast<size_t>(c)] = mode;
     }
+}
 
-    // Spacing between adjacent punctuation, decided from the characters; the faces' metrics
-    // (or the half-em rule) give the amounts while shaping.
-    std::vector<uint8_t> trims(static_cast<size_t>(count), kTrimNone);
+// Spacing between adjacent punctuation, decided from the characters; the faces' metrics
+// (or the half-em rule) give the amounts while shaping.
+void VerticalLayout::decideTrims(Work& w)
+{
+    const int count = w.count;
+    const auto& puncts = w.puncts;
+    auto& trims = w.trims;
+    trims.assign(static_cast<size_t>(count), kTrimNone);
     for (int c = 0; c < count; ++c)
         trims[static_cast<size_t>(c)] = trimOf(c > 0 ? puncts[static_cast<size_t>(c) - 1] : Punct::None,
                                                puncts[static_cast<size_t>(c)],
                                                c + 1 < count ? puncts[static_cast<size_t>(c) + 1] : Punct::None);
-    struct Cut {
-        float length = 0; // given up by the cell
-        float shift = 0;  // the glyph's move back up the column
-    };
-    std::vector<Cut> cuts(static_cast<size_t>(count));
+}
+
+// Shaping, one run of equal face and orientation at a time, the whole piece as context.
+void VerticalLayout::shape(Work& w, const FontSet& fonts)
+{
+    const QString& text = w.text;
+    const UChar* units = w.units;
+    const int n = w.n;
+    const double em = w.em;
+    const auto& starts = w.starts;
+    auto& clusters = w.out->clusters_;
+    const int count = w.count;
+    const auto& unitCell = w.unitCell;
+    const auto& faces = w.faces;
+    const auto& modes = w.modes;
+    auto& trims = w.trims;
+    auto& cuts = w.cuts;
+    cuts.assign(static_cast<size_t>(count), Cut{});
     // What a punctuation glyph gives up, found once per face, character and trim in this call.
     struct KnownCut {
         int face;
@@ -300,7 +381,6 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         Cut cut;
     };
     std::vector<KnownCut> knownCuts;
-
     // Shaping, one run of equal face and orientation at a time, the whole piece as context.
     static hb_buffer_t* buffer = hb_buffer_create();
     static const hb_language_t japanese = hb_language_from_string("ja", -1);
@@ -319,7 +399,7 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         return true;
     }();
     (void)halfWidthReady;
-    auto& glyphs = out->glyphs_;
+    auto& glyphs = w.out->glyphs_;
     glyphs.reserve(static_cast<size_t>(count));
     for (int runStart = 0; runStart < count;) {
         const Mode mode = modes[static_cast<size_t>(runStart)];
@@ -333,7 +413,7 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
             runStart = runEnd;
             continue;
         }
-        const FontSet::Face& face = fonts->face(f);
+        const FontSet::Face& face = fonts.face(f);
         const double k = face.scale;
         hb_buffer_clear_contents(buffer);
         const int u0 = starts[static_cast<size_t>(runStart)];
@@ -484,12 +564,22 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
         runStart = runEnd;
     }
     clusters[static_cast<size_t>(count)].firstGlyph = static_cast<uint32_t>(glyphs.size());
+}
 
+// Columns: tab stops from each column's top; wrapping at the height with kinsoku.
+void VerticalLayout::wrapColumns(Work& w, const LayoutOptions& options)
+{
+    const int count = w.count;
+    const double em = w.em;
+    auto& clusters = w.out->clusters_;
+    auto& glyphs = w.out->glyphs_;
+    const auto& trims = w.trims;
+    auto& cuts = w.cuts;
     // Columns: tab stops from each column's top; wrapping at the height with kinsoku.
     const bool wrap = options.columnHeight > 0;
     const double height = options.columnHeight;
     const double tabStop = em * (options.tabCells > 0 ? options.tabCells : kTabCells);
-    auto& columns = out->columns_;
+    auto& columns = w.out->columns_;
     int columnStart = 0;
     double along = 0;
     auto advanceOf = [&](int c) {
@@ -564,7 +654,6 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
     if (columnStart < count || columns.empty())
         columns.push_back({columnStart, count, along});
     clusters[static_cast<size_t>(count)].along = static_cast<float>(along);
-    return out;
 }
 
 } // namespace pomira

@@ -60,6 +60,16 @@ public:
     // The label of the mark that stands for a control character ("NUL", "ESC", "DEL"...) or
     // an invalid byte (its value in hex); empty for characters that show as themselves.
     static QString markLabel(char32_t c, std::string_view bytes);
+
+private:
+    // The phases of layout(), in order, as they fill one Work.
+    struct Work;
+    static void findCells(Work& w);
+    static void findBreaks(Work& w);
+    static void classifyCells(Work& w, std::string_view bytes, FontSet& fonts);
+    static void decideTrims(Work& w);
+    static void shape(Work& w, const FontSet& fonts);
+    static void wrapColumns(Work& w, const LayoutOptions& options);
 };
 
 } // namespace pomira
