@@ -109,6 +109,16 @@ struct Cut {
     float shift = 0;  // the glyph's move back up the column
 };
 
+// Two HarfBuzz features from their names.
+struct FeaturePair {
+    hb_feature_t features[2];
+    FeaturePair(const char* first, const char* second)
+    {
+        hb_feature_from_string(first, -1, &features[0]);
+        hb_feature_from_string(second, -1, &features[1]);
+    }
+};
+
 UBreakIterator* iterator(UBreakIteratorType type, const char* locale)
 {
     UErrorCode error = U_ZERO_ERROR;
@@ -384,21 +394,9 @@ void VerticalLayout::shape(Work& w, const FontSet& fonts)
     // Shaping, one run of equal face and orientation at a time, the whole piece as context.
     static hb_buffer_t* buffer = hb_buffer_create();
     static const hb_language_t japanese = hb_language_from_string("ja", -1);
-    static hb_feature_t noLigatures[2];
-    static const bool featuresReady = [] {
-        hb_feature_from_string("liga=0", -1, &noLigatures[0]);
-        hb_feature_from_string("clig=0", -1, &noLigatures[1]);
-        return true;
-    }();
-    (void)featuresReady;
+    static const FeaturePair noLigatures("liga=0", "clig=0");
     static hb_buffer_t* alone = hb_buffer_create();
-    static hb_feature_t halfWidth[2];
-    static const bool halfWidthReady = [] {
-        hb_feature_from_string("vhal", -1, &halfWidth[0]);
-        hb_feature_from_string("halt", -1, &halfWidth[1]);
-        return true;
-    }();
-    (void)halfWidthReady;
+    static const FeaturePair halfWidth("vhal", "halt");
     auto& glyphs = w.out->glyphs_;
     glyphs.reserve(static_cast<size_t>(count));
     for (int runStart = 0; runStart < count;) {
@@ -423,7 +421,7 @@ void VerticalLayout::shape(Work& w, const FontSet& fonts)
         hb_buffer_set_direction(buffer, mode == Mode::TopToBottom ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
         hb_buffer_set_language(buffer, japanese);
         hb_buffer_guess_segment_properties(buffer);
-        hb_shape(face.face->hbFont(), buffer, mode == Mode::Rotated ? noLigatures : nullptr,
+        hb_shape(face.face->hbFont(), buffer, mode == Mode::Rotated ? noLigatures.features : nullptr,
                  mode == Mode::Rotated ? 2 : 0);
         unsigned glyphCount = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &glyphCount);
@@ -455,7 +453,7 @@ void VerticalLayout::shape(Work& w, const FontSet& fonts)
                 hb_buffer_set_direction(alone, mode == Mode::TopToBottom ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
                 hb_buffer_set_language(alone, japanese);
                 hb_buffer_guess_segment_properties(alone);
-                const hb_feature_t* feature = &halfWidth[mode == Mode::TopToBottom ? 0 : 1];
+                const hb_feature_t* feature = &halfWidth.features[mode == Mode::TopToBottom ? 0 : 1];
                 hb_shape(face.face->hbFont(), alone, withFeature ? feature : nullptr, withFeature ? 1 : 0);
                 unsigned length = 0;
                 const hb_glyph_position_t* p = hb_buffer_get_glyph_positions(alone, &length);
