@@ -4,6 +4,7 @@
 #include "editor/ColumnRenderer.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorPages.h"
+#include "editor/ViewPainter.h"
 #include "editor/FontSet.h"
 #include "platform/SystemClipboard.h"
 
@@ -287,117 +288,17 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
     if (geometry_.top.column >= cache_.layout(geometry_.top.line, geometry_.top.piece)->columnCount())
         geometry_.top.column = cache_.layout(geometry_.top.line, geometry_.top.piece)->columnCount() - 1;
 
-    const QColor text = textColour();
-    ColumnRenderer renderer(painter, {text, palette().color(QPalette::Active, QPalette::Highlight),
-                                      palette().color(QPalette::Active, QPalette::HighlightedText)});
-    const TextPos selStart = document_.selStart();
-    const TextPos selEnd = selStart + document_.selLength();
-    const double em = geometry_.emSize();
-    const double pitch = geometry_.columnPitch();
-    const double top = geometry_.topMargin() - geometry_.alongOffset;
-    EditorInputMethod::Preedit pre;
-    const bool hasPreedit = ime_.layout(&pre);
     const double extentBefore = alongExtent_;
-
-    painted_.clear();
-    ColumnRef ref = geometry_.top;
-    for (int slot = 0;; ++slot) {
-        const double cx = geometry_.columnCentre(slot);
-        if (cx + pitch / 2 < 0)
-            break;
-        {
-            const QRect column = QRectF(cx - pitch / 2, 0, pitch, viewport()->height()).toAlignedRect();
-            if (!painted_.empty() && painted_.back().line == ref.line)
-                painted_.back().band |= column;
-            else
-                painted_.push_back({ref.line, column});
-        }
-        const QRectF band(cx - pitch / 2, 0, pitch, viewport()->height());
-        const bool shown = event->rect().intersects(band.toAlignedRect());
-        // One piece's part of the column; with wrapping off a column runs on through the pieces.
-        const auto paintSegment = [&](const ColumnRef& seg, const std::shared_ptr<LineLayout>& layout, double segTop,
-                                      bool inPreedit) {
-            const int k = seg.column;
-            if (k >= layout->columnCount())
-                return;
-            alongExtent_ = std::max(alongExtent_, segTop - top + layout->columnLength(k) + em);
-            std::pair<double, double> selected{0, 0};
-            if (selEnd > selStart && !inPreedit) {
-                const TextPos base = cache_.position(seg, 0);
-                const auto clampOffset = [&](TextPos p) {
-                    return static_cast<uint32_t>(std::clamp<TextPos>(p - base, 0, layout->byteLength()));
-                };
-                const TextPos lineEnd = document_.lineEnd(seg.line);
-                const bool lineBreakSelected = cache_.endsLine(seg, *layout) && selStart <= lineEnd && selEnd > lineEnd;
-                selected = ColumnRenderer::selectionSpan(*layout, k, clampOffset(selStart), clampOffset(selEnd),
-                                                         lineBreakSelected);
-            }
-            const double shownFrom = event->rect().top() - segTop - em;
-            const double shownTo = event->rect().bottom() - segTop + em;
-            renderer.paintColumn(*layout, k, QPointF(cx, segTop), selected, shownFrom, shownTo);
-            if (inPreedit)
-                renderer.paintPreeditMarks(*layout, k, QPointF(cx, segTop), pre.at, pre.length, pre.highlighted);
-        };
-        const bool inPreedit = hasPreedit && ref.line == pre.first.line && ref.piece == pre.first.piece;
-        const auto layout = inPreedit ? pre.layout : cache_.layout(ref.line, ref.piece);
-        if (shown && wordWrap_) {
-            paintSegment(ref, layout, top, inPreedit);
-        } else if (shown) {
-            double base = 0;
-            ColumnRef seg = cache_.segmentAt(ref, event->rect().top() - top - em, &base);
-            const double shownTo = event->rect().bottom() - top + em;
-            const bool preeditLine = hasPreedit && ref.line == pre.first.line;
-            // Pieces after the input method text move down by its length.
-            const double grown = preeditLine ? pre.layout->columnLength(0)
-                                                   - cache_.layout(ref.line, pre.first.piece)->columnLength(0)
-                                             : 0;
-            while (true) {
-                const bool here = preeditLine && seg.piece == pre.first.piece;
-                const double shift = preeditLine && seg.piece > pre.first.piece ? grown : 0;
-                paintSegment(seg, here ? pre.layout : cache_.layout(seg.line, seg.piece), top + base + shift, here);
-                if (!cache_.hasPiece(seg.line, seg.piece + 1))
-                    break;
-                ++seg.piece;
-                base = cache_.pieceAlong(seg.line, seg.piece);
-                if (base + shift > shownTo)
-                    break;
-            }
-        }
-        if (inPreedit && ref.column + 1 < layout->columnCount()) {
-            ++ref.column;
-            continue;
-        }
-        if (inPreedit)
-            ref.column = cache_.layout(ref.line, ref.piece)->columnCount() - 1;
-        if (!cache_.next(ref))
-            break;
-    }
-
-    // The caret: a bar across the top of its cell.
-    if (hasFocus() && caretShown_) {
-        QRectF bar;
-        if (hasPreedit) {
-            const int k = pre.layout->columnOf(pre.at + pre.cursor);
-            const int slot = geometry_.slotOf({pre.first.line, pre.first.piece, k});
-            if (slot >= 0)
-                bar = QRectF(geometry_.columnCentre(slot) - em / 2, top + pre.base + pre.layout->alongOf(pre.at + pre.cursor, k) - 1, em, 2);
-        } else {
-            const ColumnGeometry::Place place = geometry_.placeOf(document_.caret(), caretAffinity_);
-            const int slot = geometry_.slotOf(place.column);
-            if (slot >= 0)
-                bar = QRectF(geometry_.columnCentre(slot) - em / 2, top + place.along - 1, em, 2);
-        }
-        if (!bar.isEmpty())
-            painter.fillRect(bar, text);
-    }
-    {
-        const ColumnGeometry::Place place = geometry_.placeOf(document_.caret(), caretAffinity_);
-        const int slot = geometry_.slotOf(place.column);
-        caretRect_ = slot < 0 ? QRect()
-                              : QRectF(geometry_.columnCentre(slot) - em / 2 - 2, top + place.along - 3, em + 4, 6).toAlignedRect();
-        if (hasPreedit)
-            caretRect_ = viewport()->rect();
-    }
+    ViewPainter::Frame frame;
+    frame.exposed = event->rect();
+    frame.viewport = viewport()->rect();
+    frame.colours = {textColour(), palette().color(QPalette::Active, QPalette::Highlight),
+                     palette().color(QPalette::Active, QPalette::HighlightedText)};
+    frame.wrap = wordWrap_;
+    frame.showCaret = hasFocus() && caretShown_;
+    frame.caretAffinity = caretAffinity_;
+    ViewPainter::Painted out{painted_, caretRect_, alongExtent_};
+    ViewPainter(document_, cache_, geometry_, ime_).paint(painter, frame, out);
     if (alongExtent_ != extentBefore && !wordWrap_)
         QMetaObject::invokeMethod(this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
 }
@@ -427,7 +328,7 @@ void VerticalTextEdit::textChanged(const TextChange& change)
     if (change.firstLine > painted_.back().line)
         return;
     const auto found = std::find_if(painted_.begin(), painted_.end(),
-                                    [&](const PaintedLine& p) { return p.line == change.firstLine; });
+                                    [&](const ViewPainter::PaintedLine& p) { return p.line == change.firstLine; });
     if (found == painted_.end()) {
         viewport()->update();
     } else if (!wordWrap_ && change.linesInserted == 0 && change.linesRemoved == 0) {

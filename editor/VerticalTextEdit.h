@@ -9,6 +9,7 @@
 #include "editor/EditorInputMethod.h"
 #include "editor/LineLayoutCache.h"
 #include "editor/TextDocument.h"
+#include "editor/ViewPainter.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -181,11 +182,7 @@ private:
     QBasicTimer idle_;
     QBasicTimer scrollTimer_;
     // What the last paint put where, so that an edit repaints only what it changed.
-    struct PaintedLine {
-        TextPos line;
-        QRect band;
-    };
-    std::vector<PaintedLine> painted_;
+    std::vector<ViewPainter::PaintedLine> painted_;
     QRect caretRect_;
     bool hadSelection_ = false;
     bool selectionMovedWhileLocked_ = false;
