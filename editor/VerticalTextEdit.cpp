@@ -1,4 +1,4 @@
-// The editor control: vertical painting, caret and selection, keys, mouse, wheel, input method, scroll bars.
+// The editor widget: events in (keys, mouse, wheel, input method, timers, document changes), calls out to the geometry, motion, painter and input method classes; the scroll bars.
 #include "editor/VerticalTextEdit.h"
 
 #include "editor/ColumnRenderer.h"
