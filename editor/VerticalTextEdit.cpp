@@ -55,7 +55,8 @@ void VerticalTextEdit::clear() { document_.clear(); }
 
 VerticalTextEdit::VerticalTextEdit(QWidget* parent)
     : QAbstractScrollArea(parent), cache_(document_), columns_(document_), geometry_(document_, cache_, *viewport()),
-      motion_(document_, cache_), ime_(document_, cache_, geometry_, *viewport())
+      motion_(document_, cache_), ime_(document_, cache_, geometry_, *viewport()),
+      bars_(*horizontalScrollBar(), *verticalScrollBar(), geometry_, cache_, columns_)
 {
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -68,22 +69,14 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent)
     document_.addListener(this);
 
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (syncingBars_)
+        if (bars_.updating())
             return;
-        std::int64_t before = 0;
-        const TextPos line = columns_.lineAt(value, &before);
-        geometry_.top = {line, 0, 0};
-        for (std::int64_t i = before; i < value; ++i) {
-            ColumnRef next = geometry_.top;
-            if (!cache_.next(next) || next.line != line)
-                break;
-            geometry_.top = next;
-        }
+        geometry_.top = bars_.columnAt(value);
         viewport()->update();
         updateMicroFocus();
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (syncingBars_)
+        if (bars_.updating())
             return;
         geometry_.alongOffset = value;
         viewport()->update();
@@ -244,29 +237,7 @@ void VerticalTextEdit::updateScrollBars()
 {
     if (updateDepth_ > 0)
         return;
-    syncingBars_ = true;
-    const std::int64_t total = columns_.total();
-    const int full = geometry_.fullColumns();
-    QScrollBar* h = horizontalScrollBar();
-    const auto hmax = static_cast<int>(std::clamp<std::int64_t>(total - full, 0, 0x7FFFFFFF));
-    h->setRange(0, hmax);
-    h->setPageStep(full);
-    h->setSingleStep(1);
-    const std::int64_t estimatePerPiece = columns_.estimate(static_cast<TextPos>(VerticalLayout::kPieceBytes));
-    h->setValue(static_cast<int>(std::clamp<std::int64_t>(
-        columns_.columnsBefore(geometry_.top.line) + geometry_.top.piece * estimatePerPiece + geometry_.top.column, 0, hmax)));
-    h->setEnabled(hmax > 0);
-
-    QScrollBar* v = verticalScrollBar();
-    const double available = viewport()->height() - geometry_.topMargin() - geometry_.emSize();
-    const double extent = wordWrap_ ? 0 : alongExtent_;
-    const auto vmax = static_cast<int>(std::ceil(std::max(0.0, extent - available)));
-    v->setRange(0, std::max(vmax, static_cast<int>(geometry_.alongOffset)));
-    v->setPageStep(std::max(1, static_cast<int>(available)));
-    v->setSingleStep(std::max(1, static_cast<int>(geometry_.emSize())));
-    v->setValue(static_cast<int>(geometry_.alongOffset));
-    v->setEnabled(v->maximum() > 0);
-    syncingBars_ = false;
+    bars_.update(wordWrap_, alongExtent_, viewport()->height());
 }
 
 void VerticalTextEdit::scheduleIdle()

@@ -4,6 +4,7 @@
 #include "editor/CaretMotion.h"
 #include "editor/ColumnGeometry.h"
 #include "editor/ColumnIndex.h"
+#include "editor/ColumnScrollBars.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorFont.h"
 #include "editor/EditorInputMethod.h"
@@ -171,11 +172,11 @@ private:
     ColumnGeometry geometry_; // where the columns stand, scrolled
     CaretMotion motion_;
     EditorInputMethod ime_;
+    ColumnScrollBars bars_;
     double alongExtent_ = 0;  // the longest column seen
     Affinity caretAffinity_ = Affinity::Downstream;
     double desiredAlong_ = -1;
     bool caretShown_ = true;
-    bool syncingBars_ = false;
     bool dragging_ = false;
     QPointF dragPoint_;
     QBasicTimer blink_;
