@@ -253,12 +253,12 @@ void MainWindow::buildCommands()
         services_.fontDialog = ownFontDialog_.get();
     }
     fontDialog_ = std::make_unique<FontDialog>(*services_.fontDialog);
-    fontDialog_->options.ansiOnly = true;
+    fontDialog_->options.scriptOnly = true;
     fontDialog_->options.shiftJis = editor_->document().codePage().isCp932();
-    fontDialog_->options.effects = true;
-    fontDialog_->options.forceFontExist = true;
-    fontDialog_->options.minFontSize = 0;
-    fontDialog_->options.maxFontSize = 0;
+    fontDialog_->options.showEffects = true;
+    fontDialog_->options.installedOnly = true;
+    fontDialog_->options.minPointSize = 0;
+    fontDialog_->options.maxPointSize = 0;
     editing_ = std::make_unique<EditingCommands>(
         *editor_, *wordWrapAction_, *this, *services_.clipboard, *fontDialog_,
         LocaleService::formatsFor(services_.timeLocale.empty() ? LocaleService::userTimeLocale() : services_.timeLocale),

@@ -191,7 +191,7 @@ void DocumentCommands::saveTo(const std::string& name)
     // saving over it must not succeed just because the user has the rights to override it.
     struct stat st{};
     if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw Exception(Format(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(name, codePage_)}));
+        throw Exception(formatMessage(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(name, codePage_)}));
     edit_.saveFile(name);
 }
 

@@ -21,7 +21,7 @@ public:
     DocumentCommands(QWidget& form, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
                      FileDialog& saveDialog, const CodePage& codePage = CodePage::current());
 
-    // The form description's settings of the two dialogs.
+    // The filters and options of the open and save dialogs.
     static void setUpOpenDialog(FileDialog& dialog);
     static void setUpSaveDialog(FileDialog& dialog);
 

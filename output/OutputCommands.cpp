@@ -39,7 +39,7 @@ void OutputCommands::print()
     const QString title = fileSystemDisplayName(p_.fileName());
     PrintingScope job(p_.printer);
     p_.edit.print(title, p_.printer.qprinter());
-    p_.printer.CheckJob();
+    p_.printer.checkJob();
 }
 
 void OutputCommands::setUpPrinter()
@@ -49,7 +49,7 @@ void OutputCommands::setUpPrinter()
 
 void OutputCommands::showHelp()
 {
-    const QString path = HelpFile::Locate();
+    const QString path = HelpFile::locate();
     Application& application = p_.application;
     const auto report = [&application, path] {
         application.messageBox(HelpNotShown + QStringLiteral("\n") + path, application.title(), MessageButtons::Ok,

@@ -46,8 +46,6 @@ public:
     void terminate();
     bool isTerminated() const { return terminated_; }
 
-    MessageService& messages() { return messages_; }
-
 private:
     MessageService& messages_;
     QString title_;

@@ -41,7 +41,7 @@ void CurrentPrinter::accept(std::unique_ptr<QPrinter> chosen)
     printer_ = std::move(chosen);
 }
 
-void CurrentPrinter::CheckJob()
+void CurrentPrinter::checkJob()
 {
     if (!service_.jobAccepted(qprinter()))
         throw Exception(JobNotAccepted);
@@ -64,7 +64,7 @@ void CurrentPrinter::copySettings(const QPrinter& from, QPrinter& to)
     to.setPageOrder(from.pageOrder());
     to.setFullPage(from.fullPage());
     to.setPrintRange(QPrinter::AllPages);
-    SetQueueOptions(to, QueueOptions(from));
+    setQueueOptions(to, queueOptions(from));
 }
 
 namespace {
@@ -74,12 +74,12 @@ constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 } // namespace
 
-QStringList CurrentPrinter::QueueOptions(const QPrinter& printer)
+QStringList CurrentPrinter::queueOptions(const QPrinter& printer)
 {
     return printer.printEngine()->property(cupsOptionsKey).toStringList();
 }
 
-void CurrentPrinter::SetQueueOptions(QPrinter& printer, const QStringList& options)
+void CurrentPrinter::setQueueOptions(QPrinter& printer, const QStringList& options)
 {
     if (printer.outputFormat() == QPrinter::NativeFormat)
         printer.printEngine()->setProperty(cupsOptionsKey, options);

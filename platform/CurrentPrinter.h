@@ -36,7 +36,7 @@ public:
     void beginJob() { printing_ = true; }
     void endJob() { printing_ = false; }
     // After a job: raises Exception(JobNotAccepted) when the printer or its spooler did not take it.
-    void CheckJob();
+    void checkJob();
 
     static inline const QString JobNotAccepted = QStringLiteral("ﾌﾟﾘﾝﾀが印刷ｼﾞｮﾌﾞを受け付けませんでした");
 
@@ -46,8 +46,8 @@ public:
     static void copySettings(const QPrinter& from, QPrinter& to);
     // The queue's own options chosen in the print dialog (pages per sheet, the queue's choices such
     // as its paper source), as names and values; empty for a printer that is no CUPS queue.
-    static QStringList QueueOptions(const QPrinter& printer);
-    static void SetQueueOptions(QPrinter& printer, const QStringList& options);
+    static QStringList queueOptions(const QPrinter& printer);
+    static void setQueueOptions(QPrinter& printer, const QStringList& options);
 
 private:
     PrinterService& service_;

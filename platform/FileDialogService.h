@@ -27,7 +27,7 @@ struct FileDialogRequest {
     std::string folder;
     // Qt form: "Name (patterns);;Name (patterns)".
     QString filter;
-    int filterIndex = 1; // from 1, as the form description counts
+    int filterIndex = 1; // the chosen filter, counted from 1
     FileDialogOptions options;
 };
 

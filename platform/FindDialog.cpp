@@ -25,8 +25,8 @@ FindDialog::FindDialog(Kind kind, QWidget* owner)
 {
     setModal(false);
     setWindowTitle(kind == Kind::Find ? QStringLiteral("検索") : QStringLiteral("置換"));
-    options_ = kind == Kind::Find ? FindOptions{FindOption::frDown, FindOption::frHideUpDown}
-                                  : FindOptions{FindOption::frDown, FindOption::frDisableUpDown};
+    options_ = kind == Kind::Find ? FindOptions{FindOption::Down, FindOption::HideDirection}
+                                  : FindOptions{FindOption::Down, FindOption::DisableDirection};
 
     grid_ = new QGridLayout(this);
     grid_->setSizeConstraint(QLayout::SetFixedSize);
@@ -105,10 +105,10 @@ void FindDialog::takeState(std::optional<FindOption> button)
     if (button)
         options << *button;
     if (matchCaseBox_->isChecked())
-        options << FindOption::frMatchCase;
+        options << FindOption::MatchCase;
     if (wholeWordBox_->isChecked())
-        options << FindOption::frWholeWord;
-    options << FindOption::frDown << (kind_ == Kind::Find ? FindOption::frHideUpDown : FindOption::frDisableUpDown);
+        options << FindOption::WholeWord;
+    options << FindOption::Down << (kind_ == Kind::Find ? FindOption::HideDirection : FindOption::DisableDirection);
     options_ = options;
     findText_ = boxBytes(findEdit_);
     takeTexts();
@@ -120,7 +120,7 @@ void FindDialog::pressFindNext()
 {
     if (findEdit_->text().isEmpty())
         return;
-    takeState(FindOption::frFindNext);
+    takeState(FindOption::FindNext);
     if (onFind)
         onFind(this);
 }

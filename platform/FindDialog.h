@@ -20,7 +20,7 @@ class QPushButton;
 namespace pomira {
 
 // The dialog keeps its state while closed: its texts, its boxes and where it was last closed.
-// FindText and Options give the state as the dialog last reported it (at its last event or when
+// findText() and options() give the state as the dialog last reported it (at its last event or when
 // it was closed); the texts are bytes in the code page, at most MaxTextBytes of them.
 class FindDialog : public QDialog {
     Q_OBJECT
@@ -39,7 +39,7 @@ public:
     const std::string& findText() const { return findText_; }
     const FindOptions& options() const { return options_; }
 
-    // Raised by Find Next (Options then hold frFindNext); never while the find box is empty.
+    // Raised by Find Next (options() then hold FindNext); never while the find box is empty.
     std::function<void(FindDialog* sender)> onFind;
 
     // The controls, for tests that drive the dialog as a user would.
@@ -57,7 +57,7 @@ protected:
     enum class Kind { Find, Replace };
     FindDialog(Kind kind, QWidget* owner);
 
-    // Takes the state from the controls: Options rebuilt from nothing with `button` (when given),
+    // Takes the state from the controls: options() rebuilt from nothing with `button` (when given),
     // the boxes and the direction flags.
     void takeState(std::optional<FindOption> button);
     // The texts of a derived dialog, taken with the rest of the state.

@@ -11,7 +11,7 @@ class PrinterSetupDialog {
 public:
     PrinterSetupDialog(CurrentPrinter& printer, QWidget* owner) : printer_(printer), owner_(owner) {}
 
-    // As PrintDialog::Execute, with the printer set-up dialog; nothing is printed.
+    // As PrintDialog::execute, with the printer set-up dialog; nothing is printed.
     bool execute();
 
 private:

@@ -29,8 +29,8 @@ ReplaceDialog::ReplaceDialog(QWidget* owner) : FindDialog(Kind::Replace, owner)
     setTabOrder(replaceButton_, replaceAllButton_);
     setTabOrder(replaceAllButton_, cancelButton_);
 
-    connect(replaceButton_, &QPushButton::clicked, this, [this] { press(FindOption::frReplace); });
-    connect(replaceAllButton_, &QPushButton::clicked, this, [this] { press(FindOption::frReplaceAll); });
+    connect(replaceButton_, &QPushButton::clicked, this, [this] { press(FindOption::Replace); });
+    connect(replaceAllButton_, &QPushButton::clicked, this, [this] { press(FindOption::ReplaceAll); });
     updateButtons();
 }
 

@@ -59,8 +59,8 @@ SearchCommands::SearchCommands(Application& application, QWidget& window, Vertic
 SearchOptions SearchCommands::searchOptionsOf(const FindOptions& options)
 {
     SearchOptions result;
-    result.wholeWord = options.contains(FindOption::frWholeWord);
-    result.matchCase = options.contains(FindOption::frMatchCase);
+    result.wholeWord = options.contains(FindOption::WholeWord);
+    result.matchCase = options.contains(FindOption::MatchCase);
     return result;
 }
 
@@ -77,7 +77,7 @@ void SearchCommands::findFromDialog(const FindDialog& sender)
     const TextPos start = edit_.selectionStart() + edit_.selectionLength();
     const TextPos found = edit_.findText(text, start, edit_.document().length() - start, options);
     if (found < 0) {
-        showMessage(Format(u"\"%s\"が見つかりません", {edit_.document().codePage().toUnicode(text)}));
+        showMessage(formatMessage(u"\"%s\"が見つかりません", {edit_.document().codePage().toUnicode(text)}));
         return;
     }
     edit_.setSelectionStart(found);
@@ -88,12 +88,12 @@ void SearchCommands::findFromDialog(const FindDialog& sender)
 void SearchCommands::replaceFromDialog()
 {
     const FindOptions& options = replaceDialog_.options();
-    if (options.contains(FindOption::frReplace)) {
+    if (options.contains(FindOption::Replace)) {
         // Letter case always counts here, whatever the Match case box says.
         if (edit_.selectedText() == replaceDialog_.findText())
-            edit_.replaceSelection(replaceDialog_.ReplaceText());
-    } else if (options.contains(FindOption::frReplaceAll)) {
-        replaceAll(replaceDialog_.findText(), replaceDialog_.ReplaceText());
+            edit_.replaceSelection(replaceDialog_.replaceText());
+    } else if (options.contains(FindOption::ReplaceAll)) {
+        replaceAll(replaceDialog_.findText(), replaceDialog_.replaceText());
     }
 }
 
@@ -129,7 +129,7 @@ std::int64_t SearchCommands::replaceAll(const std::string& findText, const std::
             edit_.setSelectionLength(0);
         }
     }
-    showMessage(Format(u"%d回の置換を行いました。", {count}));
+    showMessage(formatMessage(u"%d回の置換を行いました。", {count}));
     return count;
 }
 

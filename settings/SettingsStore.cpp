@@ -17,7 +17,7 @@ std::unique_ptr<SettingsFile> RegIni;
 
 void openSettings(Registry* registry)
 {
-    RegIni = registry != nullptr ? SettingsFile::Create(Settings::Key, *registry) : SettingsFile::Create(Settings::Key);
+    RegIni = registry != nullptr ? SettingsFile::create(Settings::Key, *registry) : SettingsFile::create(Settings::Key);
 }
 
 void showGreeting(Application& app)

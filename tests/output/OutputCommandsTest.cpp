@@ -341,8 +341,8 @@ TEST_F(OutputCommandsTest, AnErrorWhileShowingAboutShowsNaze)
 
 TEST_F(OutputCommandsTest, HelpOpensTheHelpDocumentInTheViewerAndSaysWhereItIsWhenNoViewerShowsIt)
 {
-    const QUrl document = QUrl::fromLocalFile(HelpFile::Locate());
-    const QStringList whereItIs{OutputCommands::HelpNotShown + QStringLiteral("\n") + HelpFile::Locate()};
+    const QUrl document = QUrl::fromLocalFile(HelpFile::locate());
+    const QStringList whereItIs{OutputCommands::HelpNotShown + QStringLiteral("\n") + HelpFile::locate()};
 
     EXPECT_TRUE(run(&OutputCommands::showHelp));
     ASSERT_EQ(help.opened.size(), 1u);
@@ -366,12 +366,12 @@ TEST_F(OutputCommandsTest, HelpOpensTheHelpDocumentInTheViewerAndSaysWhereItIsWh
 
 TEST(HelpFile, IsFoundFromTheProgramsOwnFolderWhereTheBuildTreeHasACopy)
 {
-    EXPECT_EQ(HelpFile::Beside(QStringLiteral("/opt/pomira/bin")), QStringLiteral("/opt/pomira/share/pomira/help/index.html"));
+    EXPECT_EQ(HelpFile::besideProgram(QStringLiteral("/opt/pomira/bin")), QStringLiteral("/opt/pomira/share/pomira/help/index.html"));
     const char* binaryDir = std::getenv("POMIRA_BINARY_DIR");
     const char* testData = std::getenv("POMIRA_TEST_DATA");
     ASSERT_NE(binaryDir, nullptr);
     ASSERT_NE(testData, nullptr);
-    QFile copy(HelpFile::Beside(QString::fromLocal8Bit(binaryDir) + QStringLiteral("/app")));
+    QFile copy(HelpFile::besideProgram(QString::fromLocal8Bit(binaryDir) + QStringLiteral("/app")));
     QFile source(QDir::cleanPath(QString::fromLocal8Bit(testData) + QStringLiteral("/../../docs/help/index.html")));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << copy.fileName().toStdString();
     ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << source.fileName().toStdString();

@@ -18,7 +18,7 @@ QString errorOf(const std::function<void()>& action)
     try {
         action();
     } catch (const Exception& e) {
-        return e.Message();
+        return e.message();
     }
     return QString();
 }

@@ -91,8 +91,8 @@ TEST(FindDialog, OptionsAreRebuiltForEveryEvent)
     QWidget owner;
     FindDialog find(&owner);
     ReplaceDialog replace(&owner);
-    EXPECT_EQ(find.options(), (FindOptions{frDown, frHideUpDown}));
-    EXPECT_EQ(replace.options(), (FindOptions{frDown, frDisableUpDown}));
+    EXPECT_EQ(find.options(), (FindOptions{Down, HideDirection}));
+    EXPECT_EQ(replace.options(), (FindOptions{Down, DisableDirection}));
 
     std::vector<FindOptions> seen;
     find.onFind = [&](FindDialog* d) { seen.push_back(d->options()); };
@@ -110,12 +110,12 @@ TEST(FindDialog, OptionsAreRebuiltForEveryEvent)
         FindOptions expected;
     };
     const std::vector<Step> steps = {
-        {&find, find.findNextButton(), true, true, {frFindNext, frMatchCase, frWholeWord, frDown, frHideUpDown}},
-        {&find, find.findNextButton(), false, false, {frFindNext, frDown, frHideUpDown}},
-        {&replace, replace.replaceButton(), true, false, {frReplace, frMatchCase, frDown, frDisableUpDown}},
-        {&replace, replace.findNextButton(), false, true, {frFindNext, frWholeWord, frDown, frDisableUpDown}},
-        {&replace, replace.replaceAllButton(), false, false, {frReplaceAll, frDown, frDisableUpDown}},
-        {&replace, replace.replaceButton(), false, false, {frReplace, frDown, frDisableUpDown}},
+        {&find, find.findNextButton(), true, true, {FindNext, MatchCase, WholeWord, Down, HideDirection}},
+        {&find, find.findNextButton(), false, false, {FindNext, Down, HideDirection}},
+        {&replace, replace.replaceButton(), true, false, {Replace, MatchCase, Down, DisableDirection}},
+        {&replace, replace.findNextButton(), false, true, {FindNext, WholeWord, Down, DisableDirection}},
+        {&replace, replace.replaceAllButton(), false, false, {ReplaceAll, Down, DisableDirection}},
+        {&replace, replace.replaceButton(), false, false, {Replace, Down, DisableDirection}},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
@@ -127,8 +127,8 @@ TEST(FindDialog, OptionsAreRebuiltForEveryEvent)
         EXPECT_EQ(steps[i].dialog->options(), steps[i].expected);
     }
     // Each dialog keeps its own boxes.
-    EXPECT_TRUE(replace.options().contains(frReplace));
-    EXPECT_FALSE(find.options().contains(frReplace));
+    EXPECT_TRUE(replace.options().contains(Replace));
+    EXPECT_FALSE(find.options().contains(Replace));
 }
 
 TEST(FindDialog, TextsAreThoseOfTheLastReport)
@@ -139,15 +139,15 @@ TEST(FindDialog, TextsAreThoseOfTheLastReport)
     dialog.findEdit()->setText("first");
     dialog.replaceEdit()->setText("one");
     EXPECT_EQ(dialog.findText(), "");
-    EXPECT_EQ(dialog.ReplaceText(), "");
+    EXPECT_EQ(dialog.replaceText(), "");
     dialog.findNextButton()->click();
     EXPECT_EQ(dialog.findText(), "first");
-    EXPECT_EQ(dialog.ReplaceText(), "one");
+    EXPECT_EQ(dialog.replaceText(), "one");
     dialog.findEdit()->setText("second");
     EXPECT_EQ(dialog.findText(), "first");
     dialog.closeDialog(); // closing keeps what the user typed
     EXPECT_EQ(dialog.findText(), "second");
-    EXPECT_FALSE(dialog.options().contains(FindOption::frFindNext));
+    EXPECT_FALSE(dialog.options().contains(FindOption::FindNext));
 }
 
 TEST(FindDialog, EnterPressesFindNextAndEscapeClosesWithoutAnEvent)
@@ -164,7 +164,7 @@ TEST(FindDialog, EnterPressesFindNextAndEscapeClosesWithoutAnEvent)
     QTest::keyClick(dialog.findEdit(), Qt::Key_Return);
     QTest::keyClick(dialog.replaceEdit(), Qt::Key_Enter);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_TRUE(seen[0].contains(FindOption::frFindNext));
+    EXPECT_TRUE(seen[0].contains(FindOption::FindNext));
     EXPECT_EQ(replaces, 0);
 
     dialog.move(140, 90);
@@ -203,7 +203,7 @@ TEST(FindDialog, ExecuteReopensWhereClosedAndKeepsAnOpenDialogAsItIs)
     EXPECT_EQ(dialog.findEdit()->text(), QStringLiteral("kept"));
     EXPECT_TRUE(dialog.matchCaseBox()->isChecked());
     EXPECT_EQ(dialog.findText(), "kept");
-    EXPECT_TRUE(dialog.options().contains(FindOption::frMatchCase));
+    EXPECT_TRUE(dialog.options().contains(FindOption::MatchCase));
 
     dialog.move(40, 50);
     const QPoint second = dialog.pos();
@@ -257,7 +257,7 @@ TEST(FindDialog, BoxesHoldAtMost255BytesOfWholeCharacters)
         }
         dialog.replaceButton()->click();
         EXPECT_EQ(dialog.findText(), CodePage::current().fromUnicode(c.expected));
-        EXPECT_EQ(dialog.ReplaceText(), CodePage::current().fromUnicode(c.expected));
+        EXPECT_EQ(dialog.replaceText(), CodePage::current().fromUnicode(c.expected));
     }
 }
 
