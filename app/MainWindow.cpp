@@ -22,7 +22,7 @@
 #include "platform/CurrentPrinter.h"
 #include "platform/PrinterSetupDialog.h"
 #include "platform/ReplaceDialog.h"
-#include "platform/WindowFunctions.h"
+#include "platform/DrawingLock.h"
 #include "search/SearchCommands.h"
 #include "settings/SettingsStore.h"
 
@@ -43,6 +43,9 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QUrl>
+
+#include <memory>
+#include <optional>
 
 // Resources of a static library must be registered by hand, outside any namespace.
 static void registerResources() { Q_INIT_RESOURCE(pomira); }
@@ -263,7 +266,12 @@ void MainWindow::buildCommands()
         *editor_, *wordWrapAction_, *this, *services_.clipboard, *fontDialog_,
         LocaleService::formatsFor(services_.timeLocale.empty() ? LocaleService::userTimeLocale() : services_.timeLocale),
         services_.clock ? services_.clock : [] { return QDateTime::currentDateTime(); },
-        [](QWidget* window) { lockDrawing(window); });
+        [lock = std::make_shared<std::optional<DrawingLock>>()](QWidget* window) {
+            if (window != nullptr)
+                lock->emplace(*window);
+            else
+                lock->reset();
+        });
 }
 
 void MainWindow::buildContextMenu()

@@ -8,7 +8,7 @@
 #include "platform/Format.h"
 #include "platform/Application.h"
 #include "platform/FileDialog.h"
-#include "platform/WindowFunctions.h"
+#include "platform/DrawingLock.h"
 
 #include <QWidget>
 
@@ -22,15 +22,6 @@ namespace pomira {
 namespace {
 
 const QString kFilter = QStringLiteral("ﾃｷｽﾄ文書 (*.txt);;すべてのﾌｧｲﾙ (*.*) (*)");
-
-// Drawing of the window stays off while this lives, also when the work in between fails.
-class DrawingLock {
-public:
-    explicit DrawingLock(QWidget& window) { lockDrawing(&window); }
-    ~DrawingLock() { lockDrawing(nullptr); }
-    DrawingLock(const DrawingLock&) = delete;
-    DrawingLock& operator=(const DrawingLock&) = delete;
-};
 
 } // namespace
 

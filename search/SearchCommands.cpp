@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/FindDialog.h"
 #include "platform/ReplaceDialog.h"
+#include "platform/DrawingLock.h"
 #include "platform/WindowFunctions.h"
 
 #include <QApplication>
@@ -15,28 +16,6 @@
 namespace pomira {
 
 namespace {
-// Keeps the window's drawing suspended for the life of the object, also when an edit throws.
-class DrawingSuspended {
-public:
-    explicit DrawingSuspended(QWidget& window) : window_(window) {}
-    ~DrawingSuspended()
-    {
-        if (held_)
-            lockDrawing(nullptr);
-    }
-    DrawingSuspended(const DrawingSuspended&) = delete;
-    DrawingSuspended& operator=(const DrawingSuspended&) = delete;
-    void lock()
-    {
-        if (!held_)
-            held_ = lockDrawing(&window_);
-    }
-
-private:
-    QWidget& window_;
-    bool held_ = false;
-};
-
 // The editor's own update bracket (BeginUpdate / EndUpdate), closed also when an edit throws.
 class EditorBatch {
 public:
@@ -103,7 +82,7 @@ std::int64_t SearchCommands::replaceAll(const std::string& findText, const std::
     const SearchOptions options = searchOptionsOf(replaceDialog_.options());
     TextDocument& doc = edit_.document();
     {
-        DrawingSuspended drawing(window_);
+        DrawingLock drawing(window_, DrawingLock::When::Later);
         {
             // Each hit is selected and replaced in the text itself: while nothing is drawn, the
             // editor need not scroll every hit into view, and it is told of the edits as a batch.
