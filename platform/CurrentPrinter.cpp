@@ -24,21 +24,19 @@ QPrinter& CurrentPrinter::qprinter()
     return *printer_;
 }
 
-std::unique_ptr<QPrinter> CurrentPrinter::copyOfCurrent()
+bool CurrentPrinter::choose(const std::function<bool(QPrinter&)>& dialog)
 {
     QPrinter& current = qprinter();
-    auto copy = service_.createPrinter(current.printerName());
-    copySettings(current, *copy);
-    return copy;
-}
-
-void CurrentPrinter::accept(std::unique_ptr<QPrinter> chosen)
-{
+    std::unique_ptr<QPrinter> chosen = service_.createPrinter(current.printerName());
+    copySettings(current, *chosen);
+    if (!dialog(*chosen))
+        return false;
     if (printing_)
         throw Exception(QStringLiteral("印刷中"));
     if (!chosen || !chosen->isValid())
         throw Exception(QStringLiteral("選択されたﾌﾟﾘﾝﾀではｻﾎﾟｰﾄされていない機能です"));
     printer_ = std::move(chosen);
+    return true;
 }
 
 void CurrentPrinter::checkJob()

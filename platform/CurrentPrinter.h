@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -24,14 +25,13 @@ public:
     QPrinter& qprinter();
     bool isEstablished() const { return printer_ != nullptr; }
 
-    // A new printer object with the current printer and its settings, for a dialog to change.
-    std::unique_ptr<QPrinter> copyOfCurrent();
-    // Makes `chosen`, with the printer and settings a dialog put into it, the current printer. Refused with "印刷中" while a job is
-    // being produced, and with "選択されたﾌﾟﾘﾝﾀではｻﾎﾟｰﾄされていない機能です" for a printer
-    // that cannot be used.
-    void accept(std::unique_ptr<QPrinter> chosen);
+    // Runs `dialog` on a copy of the current printer and its settings. When it returns true, the
+    // copy with what the dialog put into it becomes the current printer (refused with "印刷中"
+    // while a job is being produced, and with "選択されたﾌﾟﾘﾝﾀではｻﾎﾟｰﾄされていない機能です" for
+    // a printer that cannot be used); when it returns false nothing changes.
+    bool choose(const std::function<bool(QPrinter&)>& dialog);
 
-    // True from BeginDoc until EndDoc: a job is being produced on the current printer.
+    // True from beginJob until endJob: a job is being produced on the current printer.
     bool isPrinting() const { return printing_; }
     void beginJob() { printing_ = true; }
     void endJob() { printing_ = false; }

@@ -1,4 +1,4 @@
-// The main window's printer set-up component: printer, paper size and source, orientation.
+// The main window's printer set-up dialog: printer, paper size and source, orientation.
 #pragma once
 
 class QWidget;
