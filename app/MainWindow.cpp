@@ -68,6 +68,12 @@ QIcon mainIcon()
     return icon;
 }
 
+// The application's title shown as the window's icon text.
+struct TitleHook {
+    MainWindow* window;
+    void operator()(const QString& title) const { window->setWindowIconText(title); }
+};
+
 class QtSessionManager : public SessionManager {
 public:
     explicit QtSessionManager(QSessionManager& manager) : manager_(manager) {}
@@ -100,14 +106,13 @@ private:
 
 MainWindow::MainWindow(MainWindowServices services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
 {
-    MainForm = this;
     buildMenus();
     buildEditor();
     buildCommands();
     buildContextMenu();
     buildSearch();
     connectShortcuts();
-    application().onTitleChanged = [this](const QString& title) { setWindowIconText(title); };
+    application().onTitleChanged = TitleHook{this};
     setWindowIconText(application().title());
     sessionEnd_ = std::make_unique<SessionEndAnswer>(editor_->document());
     connect(
@@ -123,10 +128,9 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent) : QMainWind
 MainWindow::~MainWindow()
 {
     // A newer window of the same application keeps the title hook it installed.
-    if (MainForm == this) {
+    const auto* hook = application().onTitleChanged.target<TitleHook>();
+    if (hook != nullptr && hook->window == this)
         application().onTitleChanged = nullptr;
-        MainForm = nullptr;
-    }
     // A store still open here (the window was never closed) goes with it; nothing is written.
     RegIni.reset();
 }

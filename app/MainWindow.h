@@ -204,7 +204,4 @@ private:
     std::unique_ptr<SessionEndAnswer> sessionEnd_;
 };
 
-// The program's main window, set before its construction runs and cleared when it is destroyed.
-inline MainWindow* MainForm = nullptr;
-
 } // namespace pomira

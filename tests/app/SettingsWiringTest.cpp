@@ -1,6 +1,7 @@
 // The main window opens, applies and writes the stored settings at start-up and close.
 #include "settings/SettingsStore.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/MainWindowLookup.h"
 
 namespace pomira::test {
 namespace {
@@ -20,7 +21,8 @@ TEST_F(SettingsWiringTest, FirstRunGreetsBeforeTheWindowIsShown)
 {
     registry.root.find(SettingsPath)->removeValue(u"First?");
     std::vector<bool> visible;
-    messages.onShow = [&](const MessageBoxRequest&) { visible.push_back(MainForm != nullptr && MainForm->isVisible()); };
+    messages.onShow = [&](const MessageBoxRequest&) { const MainWindow* window = findMainWindow();
+        visible.push_back(window != nullptr && window->isVisible()); };
     create();
     ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("貴方は、このごろ日本人の心を忘れていませんか？"));
