@@ -132,7 +132,6 @@ MainWindow::~MainWindow()
     if (hook != nullptr && hook->window == this)
         application().onTitleChanged = nullptr;
     // A store still open here (the window was never closed) goes with it; nothing is written.
-    RegIni.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,7 +457,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         writeSettings();
     });
     if (!written)
-        RegIni.reset();
+        settings_.discard();
     event->accept();
     application().terminate();
 }
@@ -523,17 +522,15 @@ void MainWindow::openCommandLineFile()
         document_->openCommandLineFile(services_.arguments.front());
 }
 
-// settings module: open RegIni.
-void MainWindow::openSettings() { pomira::openSettings(services_.registry); }
+void MainWindow::openSettings() { settings_.open(services_.registry); }
 
-// settings module: the first-run greeting.
-void MainWindow::showGreeting() { greetOnFirstRun(application()); }
+void MainWindow::showGreeting() { settings_.greetOnFirstRun(application()); }
 
-// settings module: wordWrapAction_ and editor_ from the stored settings.
-void MainWindow::applySettings() { applyStoredSettings(wordWrapAction_, *editor_); }
+// wordWrapAction_ and editor_ from the stored settings.
+void MainWindow::applySettings() { settings_.apply(wordWrapAction_, *editor_); }
 
-// settings module: if RegIni is open, write the settings and release it.
-void MainWindow::writeSettings() { pomira::writeSettings(*editor_); }
+// When the store is open, writes the settings and closes it.
+void MainWindow::writeSettings() { settings_.write(*editor_); }
 
 // ---------------------------------------------------------------------------------------------
 // Document module.

@@ -3,6 +3,7 @@
 
 #include "app/MainWindowServices.h"
 #include "editor/VerticalTextEdit.h"
+#include "settings/SettingsStore.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -52,6 +53,8 @@ public:
     QMenu* contextMenu() const { return contextMenu_; }
     FontDialog* fontDialog() const { return fontDialog_.get(); }
     FileDialog* openDialog() const { return openDialog_.get(); }
+    // The stored settings: open from start-up until a completed close.
+    SettingsStore& settings() { return settings_; }
 
     // The document's name: the file system's bytes of its path, or the untitled marker "無題".
     const std::string& fileName() const;
@@ -139,6 +142,7 @@ private:
     void step(std::string_view name);
 
     MainWindowServices services_;
+    SettingsStore settings_;
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* fileMenu_ = nullptr;

@@ -13,11 +13,9 @@
 
 namespace pomira {
 
-std::unique_ptr<SettingsFile> RegIni;
-
-void openSettings(Registry* registry)
+void SettingsStore::open(Registry* registry)
 {
-    RegIni = registry != nullptr ? SettingsFile::create(Settings::Key, *registry) : SettingsFile::create(Settings::Key);
+    file_ = registry != nullptr ? SettingsFile::create(Settings::Key, *registry) : SettingsFile::create(Settings::Key);
 }
 
 void showGreeting(Application& app)
@@ -52,22 +50,22 @@ QString cutFontName(const QString& name, int maxBytes)
     return name.left(end);
 }
 
-void greetOnFirstRun(Application& app)
+void SettingsStore::greetOnFirstRun(Application& app) const
 {
-    if (RegIni && RegIni->readBool(Settings::Section, QStringLiteral("First?"), true))
+    if (file_ && file_->readBool(Settings::Section, QStringLiteral("First?"), true))
         showGreeting(app);
 }
 
-void applyStoredSettings(QAction* wordWrap1, VerticalTextEdit& edit)
+void SettingsStore::apply(QAction* wordWrap, VerticalTextEdit& edit) const
 {
-    if (!RegIni)
+    if (!file_)
         return;
-    SettingsFile& ini = *RegIni;
+    SettingsFile& ini = *file_;
     const QString& s = Settings::Section;
 
     const bool wrap = ini.readBool(s, QStringLiteral("Return"), true);
-    if (wordWrap1 != nullptr)
-        wordWrap1->setChecked(wrap);
+    if (wordWrap != nullptr)
+        wordWrap->setChecked(wrap);
     edit.setWordWrap(wrap);
 
     const int ppi = screenPixelsPerInch(edit);
@@ -97,11 +95,11 @@ void applyStoredSettings(QAction* wordWrap1, VerticalTextEdit& edit)
             change([style = style](EditorFont& f) { f.*style = true; });
 }
 
-void writeSettings(const VerticalTextEdit& edit)
+void SettingsStore::write(const VerticalTextEdit& edit)
 {
-    if (!RegIni)
+    if (!file_)
         return;
-    SettingsFile& ini = *RegIni;
+    SettingsFile& ini = *file_;
     const QString& s = Settings::Section;
     const EditorFont& font = edit.editorFont();
     ini.writeBool(s, QStringLiteral("First?"), false);
@@ -120,8 +118,8 @@ void writeSettings(const VerticalTextEdit& edit)
     if (font.strikeOut)
         letters += u'S';
     ini.writeString(s, QStringLiteral("FontStyle"), letters);
-    RegIni->release();
-    RegIni.reset();
+    file_->release();
+    file_.reset();
 }
 
 } // namespace pomira

@@ -148,7 +148,7 @@ TEST_P(UnwritableSettings, AreReportedOnceAndTheProgramEnds)
     EXPECT_EQ(registry.writes, failure.written);
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(application.isTerminated());
-    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_FALSE(f.settings().isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(CloseBoxAndExit, UnwritableSettings,
@@ -219,7 +219,7 @@ TEST_P(UnwritableHiveClose, IsReportedOnceAndTheProgramEnds)
     MainWindow& f = create();
     f.show();
     // Start-up step 5 on that hive.
-    openSettings(&hive);
+    f.settings().open(&hive);
     f.close();
 
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -251,7 +251,7 @@ TEST_F(StartCloseTest, FailureBeforeTheCloseIsAgreedKeepsTheWindow)
     EXPECT_FALSE(application.isTerminated());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("確認できません."));
-    EXPECT_NE(RegIni, nullptr);
+    EXPECT_TRUE(f.settings().isOpen());
 
     steps.clear();
     failingStep.clear();

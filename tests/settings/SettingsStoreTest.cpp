@@ -34,7 +34,6 @@ protected:
         wordWrap1.setChecked(true);
         edit.setVerticalLayout();
     }
-    ~SettingsStoreTest() override { RegIni.reset(); }
 
     // The hive holds the Settings key with these value lines.
     void seed(const std::string& valueLines)
@@ -46,12 +45,12 @@ protected:
     bool startUp(Registry* registry = nullptr)
     {
         return application.guard([&] {
-            openSettings(registry != nullptr ? registry : &hive);
-            greetOnFirstRun(application);
-            applyStoredSettings(&wordWrap1, edit);
+            store.open(registry != nullptr ? registry : &hive);
+            store.greetOnFirstRun(application);
+            store.apply(&wordWrap1, edit);
         });
     }
-    bool close() { return application.guard([&] { writeSettings(edit); }); }
+    bool close() { return application.guard([&] { store.write(edit); }); }
 
     // The values of the Settings key, as texts; a value of another type shows as "<type N>".
     std::map<std::string, std::string> stored()
@@ -85,6 +84,7 @@ protected:
     FakeMessageService messages;
     Application application{messages};
     QAction wordWrap1;
+    SettingsStore store;
     VerticalTextEdit edit;
 };
 
@@ -113,7 +113,7 @@ TEST_F(SettingsStoreTest, FirstStartGreetsAndTheFirstCloseWritesTheSevenValues)
     EXPECT_TRUE(wordWrap1.isChecked());
 
     ASSERT_TRUE(close());
-    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_FALSE(store.isOpen());
     EXPECT_EQ(stored(), FirstClose);
     const std::string text = TempDir::read(hivePath);
     EXPECT_NE(text.find(std::string(SettingsKeyLine) + "\"First?\"=\"0\"\n\"Return\"=\"1\"\n\"FontName\"=\"FixedSys\"\n"
@@ -298,7 +298,7 @@ TEST_F(SettingsStoreTest, NumberStoredAsDwordStopsStartUpAndTheNextCloseRewrites
     expected.charset = 1;
     EXPECT_EQ(edit.editorFont(), expected);
 
-    ASSERT_NE(RegIni, nullptr); // the store stays open, so the close rewrites everything as text
+    ASSERT_TRUE(store.isOpen()); // the store stays open, so the close rewrites everything as text
     ASSERT_TRUE(close());
     auto written = FirstClose;
     written["Return"] = "0";
@@ -333,8 +333,8 @@ TEST_F(SettingsStoreTest, UnwritableFolderFallsBackToTheRootAndTheCloseFails)
     dir.write("file", "x");
     RegistryHive unwritable(dir.file("file/pomira/hkcu.reg"));
     ASSERT_TRUE(startUp(&unwritable));
-    ASSERT_NE(RegIni, nullptr);
-    EXPECT_FALSE(RegIni->hasKey());
+    ASSERT_TRUE(store.isOpen());
+    EXPECT_FALSE(store.file()->hasKey());
     EXPECT_EQ(texts(), Greeting);
     EXPECT_EQ(edit.editorFont(), EditorFont());
 
@@ -342,7 +342,7 @@ TEST_F(SettingsStoreTest, UnwritableFolderFallsBackToTheRootAndTheCloseFails)
     EXPECT_FALSE(close());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｷｰ Settings の作成に失敗しました."));
-    EXPECT_NE(RegIni, nullptr); // kept for the next close
+    EXPECT_TRUE(store.isOpen()); // kept for the next close
 }
 
 TEST_F(SettingsStoreTest, RefusedValueAbandonsTheCloseAndKeepsWhatWasWritten)
@@ -354,13 +354,13 @@ TEST_F(SettingsStoreTest, RefusedValueAbandonsTheCloseAndKeepsWhatWasWritten)
     EXPECT_FALSE(close());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("'FontSize' の設定に失敗しました."));
-    EXPECT_NE(RegIni, nullptr);
+    EXPECT_TRUE(store.isOpen());
     EXPECT_NE(registry.find(SettingsPath, u"FontCharset"), nullptr);
     EXPECT_EQ(registry.find(SettingsPath, u"FontColor"), nullptr);
 
     registry.refuseValue.clear();
     EXPECT_TRUE(close());
-    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_FALSE(store.isOpen());
     EXPECT_NE(registry.find(SettingsPath, u"FontStyle"), nullptr);
     EXPECT_TRUE(close()); // nothing open, nothing written
 }
