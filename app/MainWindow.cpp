@@ -199,7 +199,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::buildEditor()
 {
-    editor_ = new VerticalTextEdit(this);
+    editor_ = new VerticalTextEdit(this, services_.codePage != nullptr ? *services_.codePage : CodePage::current());
     editor_->setObjectName(QStringLiteral("editor"));
     EditorFont font;
     font.name = QStringLiteral("FixedSys");
@@ -231,7 +231,8 @@ void MainWindow::buildCommands()
     DocumentCommands::setUpOpenDialog(*openDialog_);
     saveDialog_ = std::make_unique<FileDialog>(FileDialogKind::Save, *fileDialogs, this);
     DocumentCommands::setUpSaveDialog(*saveDialog_);
-    document_ = std::make_unique<DocumentCommands>(*this, *editor_, application(), *openDialog_, *saveDialog_);
+    document_ = std::make_unique<DocumentCommands>(*this, *editor_, application(), *openDialog_, *saveDialog_,
+                                                   editor_->document().codePage());
     if (services_.printers == nullptr) {
         ownPrinters_ = std::make_unique<CupsPrinterService>();
         services_.printers = ownPrinters_.get();
@@ -293,10 +294,10 @@ void MainWindow::buildContextMenu()
 
 void MainWindow::buildSearch()
 {
-    findDialog_ = new FindDialog(this);
+    findDialog_ = new FindDialog(editor_->document().codePage(), this);
     findDialog_->setObjectName(QStringLiteral("findDialog"));
     findDialog_->onFind = [this](FindDialog* sender) { application().guard([&] { findFromDialog(*sender); }); };
-    replaceDialog_ = new ReplaceDialog(this);
+    replaceDialog_ = new ReplaceDialog(editor_->document().codePage(), this);
     replaceDialog_->setObjectName(QStringLiteral("replaceDialog"));
     replaceDialog_->onFind = [this](FindDialog* sender) { application().guard([&] { findFromDialog(*sender); }); };
     replaceDialog_->onReplace = [this](ReplaceDialog*) { application().guard([&] { replaceFromDialog(); }); };

@@ -18,6 +18,7 @@ class FontDialogService;
 class HelpViewer;
 class PrinterService;
 class Application;
+class CodePage;
 class Registry;
 
 struct MainWindowServices {
@@ -27,6 +28,8 @@ struct MainWindowServices {
     // Told the name of each start-up and close step just before it runs (see MainWindow::startUp
     // and MainWindow::closeEvent); an exception thrown here fails that step.
     std::function<void(std::string_view step)> onStep;
+    // The code page of the text, the file names and the messages (null: the locale's).
+    const CodePage* codePage = nullptr;
 
     // Modules add the services of their commands below (a null pointer means the real one).
 

@@ -19,7 +19,7 @@ class VerticalTextEdit;
 class DocumentCommands {
 public:
     DocumentCommands(QWidget& form, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
-                     FileDialog& saveDialog, const CodePage& codePage = CodePage::current());
+                     FileDialog& saveDialog, const CodePage& codePage);
 
     // The filters and options of the open and save dialogs.
     static void setUpOpenDialog(FileDialog& dialog);

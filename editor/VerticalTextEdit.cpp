@@ -70,8 +70,8 @@ void VerticalTextEdit::saveFile(const std::string& fileName) const
 }
 void VerticalTextEdit::clear() { document_.clear(); }
 
-VerticalTextEdit::VerticalTextEdit(QWidget* parent)
-    : QAbstractScrollArea(parent), cache_(document_), columns_(document_)
+VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
+    : QAbstractScrollArea(parent), document_(codePage), cache_(document_), columns_(document_)
 {
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);

@@ -36,7 +36,7 @@ void OutputCommands::print()
 {
     if (!p_.printDialog.execute())
         return;
-    const QString title = fileSystemDisplayName(p_.fileName());
+    const QString title = fileSystemDisplayName(p_.fileName(), p_.edit.document().codePage());
     PrintingScope job(p_.printer);
     p_.edit.print(title, p_.printer.qprinter());
     p_.printer.checkJob();

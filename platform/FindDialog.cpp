@@ -17,10 +17,11 @@
 
 namespace pomira {
 
-FindDialog::FindDialog(QWidget* owner) : FindDialog(Kind::Find, owner) {}
+FindDialog::FindDialog(const CodePage& codePage, QWidget* owner) : FindDialog(Kind::Find, codePage, owner) {}
 
-FindDialog::FindDialog(Kind kind, QWidget* owner)
+FindDialog::FindDialog(Kind kind, const CodePage& codePage, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      codePage_(codePage),
       kind_(kind)
 {
     setModal(false);
@@ -33,7 +34,7 @@ FindDialog::FindDialog(Kind kind, QWidget* owner)
 
     auto* findLabel = new QLabel(QStringLiteral("検索する文字列(&N):"), this);
     findEdit_ = new QLineEdit(this);
-    findEdit_->setValidator(new CodePageLimitValidator(MaxTextBytes, findEdit_));
+    findEdit_->setValidator(new CodePageLimitValidator(codePage_, MaxTextBytes, findEdit_));
     findEdit_->setMinimumWidth(findEdit_->fontMetrics().averageCharWidth() * 32);
     findLabel->setBuddy(findEdit_);
     grid_->addWidget(findLabel, 0, 0);
@@ -93,10 +94,10 @@ bool FindDialog::execute()
 
 void FindDialog::closeDialog() { reject(); }
 
-std::string FindDialog::boxBytes(const QLineEdit* edit)
+std::string FindDialog::boxBytes(const QLineEdit* edit) const
 {
     // The validator keeps typed text within the limit; this also covers text set from outside.
-    return CodePage::current().fromUnicode(CodePageLimitValidator::fittingPrefix(edit->text(), MaxTextBytes));
+    return codePage_.fromUnicode(CodePageLimitValidator::fittingPrefix(codePage_, edit->text(), MaxTextBytes));
 }
 
 void FindDialog::takeState(std::optional<FindOption> button)

@@ -19,6 +19,8 @@ class QPushButton;
 
 namespace pomira {
 
+class CodePage;
+
 // The dialog keeps its state while closed: its texts, its boxes and where it was last closed.
 // findText() and options() give the state as the dialog last reported it (at its last event or when
 // it was closed); the texts are bytes in the code page, at most MaxTextBytes of them.
@@ -27,7 +29,7 @@ class FindDialog : public QDialog {
 public:
     static constexpr int MaxTextBytes = 255;
 
-    explicit FindDialog(QWidget* owner = nullptr);
+    explicit FindDialog(const CodePage& codePage, QWidget* owner = nullptr);
     ~FindDialog() override;
 
     // Opens a closed dialog, modeless, where it was last closed; on an open one only brings it
@@ -55,7 +57,7 @@ public:
 
 protected:
     enum class Kind { Find, Replace };
-    FindDialog(Kind kind, QWidget* owner);
+    FindDialog(Kind kind, const CodePage& codePage, QWidget* owner);
 
     // Takes the state from the controls: options() rebuilt from nothing with `button` (when given),
     // the boxes and the direction flags.
@@ -64,11 +66,12 @@ protected:
     virtual void takeTexts() {}
     // Buttons that need a find text.
     virtual void updateButtons();
-    static std::string boxBytes(const QLineEdit* edit);
+    std::string boxBytes(const QLineEdit* edit) const;
 
     void done(int result) override;
     void showEvent(QShowEvent* event) override;
 
+    const CodePage& codePage_;
     QGridLayout* grid_ = nullptr;
     QLineEdit* findEdit_ = nullptr;
     QCheckBox* wholeWordBox_ = nullptr;

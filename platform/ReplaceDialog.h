@@ -8,7 +8,7 @@ namespace pomira {
 class ReplaceDialog : public FindDialog {
     Q_OBJECT
 public:
-    explicit ReplaceDialog(QWidget* owner = nullptr);
+    explicit ReplaceDialog(const CodePage& codePage, QWidget* owner = nullptr);
     ~ReplaceDialog() override;
 
     const std::string& replaceText() const { return replaceText_; }

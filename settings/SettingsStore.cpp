@@ -36,13 +36,13 @@ int screenPixelsPerInch(const VerticalTextEdit& edit)
     return ppi > 0 ? static_cast<int>(ppi) : 96;
 }
 
-QString cutFontName(const QString& name, int maxBytes)
+QString cutFontName(const QString& name, const CodePage& codePage, int maxBytes)
 {
     int bytes = 0;
     qsizetype end = 0;
     while (end < name.size()) {
         const qsizetype length = name[end].isHighSurrogate() && end + 1 < name.size() && name[end + 1].isLowSurrogate() ? 2 : 1;
-        bytes += static_cast<int>(toCodePage(name.mid(end, length)).size());
+        bytes += static_cast<int>(codePage.fromUnicode(name.mid(end, length)).size());
         if (bytes > maxBytes)
             break;
         end += length;
@@ -76,7 +76,7 @@ void SettingsStore::apply(QAction* wordWrap, VerticalTextEdit& edit) const
     };
     const QString name = ini.readString(s, QStringLiteral("FontName"), QStringLiteral("FixedSys"));
     if (!name.isEmpty())
-        change([&](EditorFont& f) { f.name = cutFontName(name); });
+        change([&](EditorFont& f) { f.name = cutFontName(name, edit.document().codePage()); });
     const std::int32_t charset = ini.readInteger(s, QStringLiteral("FontCharset"), kShiftJisCharset);
     change([&](EditorFont& f) { f.charset = charset & 0xFF; });
     const std::int32_t size = ini.readInteger(s, QStringLiteral("FontSize"), 12);

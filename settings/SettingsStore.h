@@ -13,6 +13,7 @@ class QAction;
 namespace pomira {
 
 class Application;
+class CodePage;
 class VerticalTextEdit;
 
 namespace Settings {
@@ -50,6 +51,6 @@ void showGreeting(Application& app);
 int screenPixelsPerInch(const VerticalTextEdit& edit);
 
 // At most `maxBytes` bytes of `name` in the code page, never ending inside a character.
-QString cutFontName(const QString& name, int maxBytes = 31);
+QString cutFontName(const QString& name, const CodePage& codePage, int maxBytes = 31);
 
 } // namespace pomira

@@ -282,16 +282,15 @@ TEST_F(OutputCommandsTest, TheJobIsNamedAfterTheDocumentReadAtEachPrint)
 
 TEST_F(OutputCommandsTest, InShiftJisTheJobNameShowsAUtf8FileNameAsUtf8)
 {
-    struct Locale {
-        CodePage::Kind before = CodePage::current().kind();
-        Locale() { CodePage::setCurrent(CodePage::Kind::Cp932); }
-        ~Locale() { CodePage::setCurrent(before); }
-    } shiftJis;
+    const CodePage cp932(CodePage::Kind::Cp932);
+    VerticalTextEdit sjisEdit(&window, cp932);
+    OutputCommands sjis{{app, sjisEdit, printer, printDialog, printerSetupDialog, help, about, [this] { return fileName; }}};
+    const auto print = [&] { return app.guard([&] { sjis.print(); }); };
     fileName = "/tmp/日本語名.txt";
-    ASSERT_TRUE(run(&OutputCommands::print));
+    ASSERT_TRUE(print());
     EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("/tmp/日本語名.txt"));
     fileName = "/tmp/\x95\x5c.txt";
-    ASSERT_TRUE(run(&OutputCommands::print));
+    ASSERT_TRUE(print());
     EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("/tmp/表.txt"));
 }
 

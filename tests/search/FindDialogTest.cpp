@@ -13,7 +13,12 @@
 namespace pomira {
 namespace {
 
-using test::CodePageScope;
+// The code page of the dialogs that are not about the byte limit.
+const CodePage& utf8()
+{
+    static const CodePage codePage(CodePage::Kind::Utf8);
+    return codePage;
+}
 
 QStringList texts(const QWidget& dialog)
 {
@@ -28,8 +33,8 @@ QStringList texts(const QWidget& dialog)
 TEST(FindDialog, ShowsTheLabelsJapaneseUsersKnow)
 {
     QWidget owner;
-    FindDialog find(&owner);
-    ReplaceDialog replace(&owner);
+    FindDialog find(utf8(), &owner);
+    ReplaceDialog replace(utf8(), &owner);
     EXPECT_EQ(find.windowTitle(), QStringLiteral("検索"));
     EXPECT_EQ(replace.windowTitle(), QStringLiteral("置換"));
     const QStringList common = {QStringLiteral("検索する文字列(&N):"), QStringLiteral("次を検索(&F)"),
@@ -58,7 +63,7 @@ TEST(FindDialog, ShowsTheLabelsJapaneseUsersKnow)
 TEST(FindDialog, ButtonsNeedAFindText)
 {
     QWidget owner;
-    ReplaceDialog dialog(&owner);
+    ReplaceDialog dialog(utf8(), &owner);
     int events = 0;
     dialog.onFind = [&](FindDialog*) { ++events; };
     dialog.onReplace = [&](ReplaceDialog*) { ++events; };
@@ -89,8 +94,8 @@ TEST(FindDialog, OptionsAreRebuiltForEveryEvent)
 {
     using enum FindOption;
     QWidget owner;
-    FindDialog find(&owner);
-    ReplaceDialog replace(&owner);
+    FindDialog find(utf8(), &owner);
+    ReplaceDialog replace(utf8(), &owner);
     EXPECT_EQ(find.options(), (FindOptions{Down, HideDirection}));
     EXPECT_EQ(replace.options(), (FindOptions{Down, DisableDirection}));
 
@@ -134,7 +139,7 @@ TEST(FindDialog, OptionsAreRebuiltForEveryEvent)
 TEST(FindDialog, TextsAreThoseOfTheLastReport)
 {
     QWidget owner;
-    ReplaceDialog dialog(&owner);
+    ReplaceDialog dialog(utf8(), &owner);
     dialog.execute();
     dialog.findEdit()->setText("first");
     dialog.replaceEdit()->setText("one");
@@ -154,7 +159,7 @@ TEST(FindDialog, EnterPressesFindNextAndEscapeClosesWithoutAnEvent)
 {
     QWidget owner;
     owner.show();
-    ReplaceDialog dialog(&owner);
+    ReplaceDialog dialog(utf8(), &owner);
     std::vector<FindOptions> seen;
     int replaces = 0;
     dialog.onFind = [&](FindDialog* d) { seen.push_back(d->options()); };
@@ -180,7 +185,7 @@ TEST(FindDialog, ExecuteReopensWhereClosedAndKeepsAnOpenDialogAsItIs)
 {
     QWidget owner;
     owner.show();
-    FindDialog dialog(&owner);
+    FindDialog dialog(utf8(), &owner);
     EXPECT_EQ(dialog.lastClosedPosition(), std::nullopt);
     dialog.execute();
     EXPECT_TRUE(dialog.isVisible());
@@ -244,28 +249,28 @@ TEST(FindDialog, BoxesHoldAtMost255BytesOfWholeCharacters)
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CodePageScope scope(c.codePage);
+        const CodePage codePage(c.codePage);
         QWidget owner;
-        ReplaceDialog dialog(&owner);
+        ReplaceDialog dialog(codePage, &owner);
         dialog.execute();
         for (QLineEdit* box : {dialog.findEdit(), dialog.replaceEdit()}) {
             box->setText(c.before);
             box->setCursorPosition(c.cursor);
             box->insert(c.inserted);
             EXPECT_EQ(box->text(), c.expected);
-            EXPECT_EQ(CodePage::current().fromUnicode(box->text()).size(), c.bytes);
+            EXPECT_EQ(codePage.fromUnicode(box->text()).size(), c.bytes);
         }
         dialog.replaceButton()->click();
-        EXPECT_EQ(dialog.findText(), CodePage::current().fromUnicode(c.expected));
-        EXPECT_EQ(dialog.replaceText(), CodePage::current().fromUnicode(c.expected));
+        EXPECT_EQ(dialog.findText(), codePage.fromUnicode(c.expected));
+        EXPECT_EQ(dialog.replaceText(), codePage.fromUnicode(c.expected));
     }
 }
 
 TEST(FindDialog, TypingStopsAtTheLimit)
 {
-    CodePageScope scope(CodePage::Kind::Cp932);
+    const CodePage cp932(CodePage::Kind::Cp932);
     QWidget owner;
-    FindDialog dialog(&owner);
+    FindDialog dialog(cp932, &owner);
     dialog.execute();
     dialog.findEdit()->setText(QStringLiteral("あ").repeated(127));
     dialog.findEdit()->end(false);

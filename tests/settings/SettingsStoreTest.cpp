@@ -245,18 +245,16 @@ TEST_F(SettingsStoreTest, EachFontChangeReachesTheEditorAtOnce)
 
 TEST_F(SettingsStoreTest, LongFontNamesAreCutAtACharacterBoundary)
 {
-    EXPECT_EQ(cutFontName(QString(40, u'a')), QString(31, u'a'));
-    EXPECT_EQ(cutFontName(QString(31, u'a')), QString(31, u'a'));
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const CodePage cp932(CodePage::Kind::Cp932);
+    EXPECT_EQ(cutFontName(QString(40, u'a'), utf8), QString(31, u'a'));
+    EXPECT_EQ(cutFontName(QString(31, u'a'), utf8), QString(31, u'a'));
     const QString kanji = QString(20, u'明');
-    const CodePage::Kind saved = CodePage::current().kind();
-    CodePage::setCurrent(CodePage::Kind::Utf8);
-    EXPECT_EQ(cutFontName(kanji), QString(10, u'明')); // 3 bytes each: 30, not 31 with half a character
-    EXPECT_EQ(cutFontName(QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600")),
+    EXPECT_EQ(cutFontName(kanji, utf8), QString(10, u'明')); // 3 bytes each: 30, not 31 with half a character
+    EXPECT_EQ(cutFontName(QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"), utf8),
               QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"));
-    CodePage::setCurrent(CodePage::Kind::Cp932);
-    EXPECT_EQ(cutFontName(kanji), QString(15, u'明')); // 2 bytes each
-    EXPECT_EQ(cutFontName(QStringLiteral("a") + kanji), QStringLiteral("a") + QString(15, u'明'));
-    CodePage::setCurrent(saved);
+    EXPECT_EQ(cutFontName(kanji, cp932), QString(15, u'明')); // 2 bytes each
+    EXPECT_EQ(cutFontName(QStringLiteral("a") + kanji, cp932), QStringLiteral("a") + QString(15, u'明'));
 
     seed("\"First?\"=\"0\"\n\"FontName\"=\"" + std::string(40, 'F') + "\"\n");
     ASSERT_TRUE(startUp());
