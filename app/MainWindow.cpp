@@ -603,21 +603,21 @@ void MainWindow::print()
 {
     // What waited for the job runs once it is spooled, also when it failed.
     struct AfterPrinting {
-        MainWindow& form;
+        MainWindow& window;
         ~AfterPrinting()
         {
-            if (form.isPrinting())
+            if (window.isPrinting())
                 return;
-            if (!form.dropAfterPrinting_.empty()) {
+            if (!window.dropAfterPrinting_.empty()) {
                 std::vector<std::string> files;
-                files.swap(form.dropAfterPrinting_);
+                files.swap(window.dropAfterPrinting_);
                 QMetaObject::invokeMethod(
-                    &form, [&f = form, files] { f.application().guard([&] { f.openDroppedFiles(files); }); },
+                    &window, [&w = window, files] { w.application().guard([&] { w.openDroppedFiles(files); }); },
                     Qt::QueuedConnection);
             }
-            if (form.closeAfterPrinting_) {
-                form.closeAfterPrinting_ = false;
-                QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+            if (window.closeAfterPrinting_) {
+                window.closeAfterPrinting_ = false;
+                QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
             }
         }
     } afterPrinting{*this};

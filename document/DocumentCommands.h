@@ -15,7 +15,7 @@ class FileDialog;
 class VerticalTextEdit;
 
 // Every command raises pomira::Exception on a file error and leaves the name, both captions and
-// the modified flag as they were; the form's handlers pass it on to the error report.
+// the modified flag as they were; the main window's handlers pass it on to the error report.
 class DocumentCommands {
 public:
     DocumentCommands(QWidget& form, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
