@@ -25,9 +25,9 @@ const QString kFilter = QStringLiteral("ﾃｷｽﾄ文書 (*.txt);;すべての
 
 } // namespace
 
-DocumentCommands::DocumentCommands(QWidget& form, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
+DocumentCommands::DocumentCommands(QWidget& window, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
                                    FileDialog& saveDialog, const CodePage& codePage)
-    : form_(form), edit_(edit), application_(application), openDialog_(openDialog), saveDialog_(saveDialog),
+    : window_(window), edit_(edit), application_(application), openDialog_(openDialog), saveDialog_(saveDialog),
       codePage_(codePage), fileName_(untitledFileName(codePage))
 {
 }
@@ -55,7 +55,7 @@ bool DocumentCommands::isUntitled() const { return fileName_ == untitledFileName
 
 void DocumentCommands::updateCaption()
 {
-    form_.setWindowTitle(escapeWindowTitle(windowCaption(fileName_, codePage_)));
+    window_.setWindowTitle(escapeWindowTitle(windowCaption(fileName_, codePage_)));
     application_.setTitle(applicationTitle(fileName_, codePage_));
 }
 
@@ -121,7 +121,7 @@ void DocumentCommands::open()
     }
     const std::string name = openDialog_.fileName;
     {
-        DrawingLock lock(form_);
+        DrawingLock lock(window_);
         loadFrom(name);
     }
     fileName_ = name;

@@ -18,7 +18,7 @@ class VerticalTextEdit;
 // the modified flag as they were; the main window's handlers pass it on to the error report.
 class DocumentCommands {
 public:
-    DocumentCommands(QWidget& form, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
+    DocumentCommands(QWidget& window, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
                      FileDialog& saveDialog, const CodePage& codePage);
 
     // The filters and options of the open and save dialogs.
@@ -57,7 +57,7 @@ private:
     void saveTo(const std::string& name);
     void loadFrom(const std::string& name);
 
-    QWidget& form_;
+    QWidget& window_;
     VerticalTextEdit& edit_;
     Application& application_;
     FileDialog& openDialog_;
