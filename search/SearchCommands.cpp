@@ -16,7 +16,7 @@
 namespace pomira {
 
 namespace {
-// The editor's own update bracket (BeginUpdate / EndUpdate), closed also when an edit throws.
+// The editor's own update bracket (beginUpdate / endUpdate), closed also when an edit throws.
 class EditorBatch {
 public:
     explicit EditorBatch(VerticalTextEdit& edit) : edit_(edit) { edit_.beginUpdate(); }
