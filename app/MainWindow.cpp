@@ -1,4 +1,4 @@
-// The main window: the form description, handler wiring, shortcut dispatch, start-up and close.
+// The main window: its menus and dialogs, handler wiring, shortcut dispatch, start-up and close.
 #include "app/MainWindow.h"
 
 #include "document/DocumentCommands.h"
@@ -22,7 +22,7 @@
 #include "platform/CurrentPrinter.h"
 #include "platform/PrinterSetupDialog.h"
 #include "platform/ReplaceDialog.h"
-#include "platform/WindowFunctions.h"
+#include "platform/DrawingLock.h"
 #include "search/SearchCommands.h"
 #include "settings/SettingsStore.h"
 
@@ -44,14 +44,15 @@
 #include <QStyle>
 #include <QUrl>
 
+#include <memory>
+#include <optional>
+
 // Resources of a static library must be registered by hand, outside any namespace.
 static void registerResources() { Q_INIT_RESOURCE(pomira); }
 
 namespace pomira {
 
 namespace {
-constexpr const char* groupIndexProperty = "GroupIndex";
-
 std::vector<std::string> localFiles(const QMimeData* data)
 {
     return data == nullptr ? std::vector<std::string>() : droppedLocalFiles(*data);
@@ -66,6 +67,12 @@ QIcon mainIcon()
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     return icon;
 }
+
+// The application's title shown as the window's icon text.
+struct TitleHook {
+    MainWindow* window;
+    void operator()(const QString& title) const { window->setWindowIconText(title); }
+};
 
 class QtSessionManager : public SessionManager {
 public:
@@ -99,9 +106,13 @@ private:
 
 MainWindow::MainWindow(MainWindowServices services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
 {
-    MainForm = this;
-    createComponents();
-    application().onTitleChanged = [this](const QString& title) { setWindowIconText(title); };
+    buildMenus();
+    buildEditor();
+    buildCommands();
+    buildContextMenu();
+    buildSearch();
+    connectShortcuts();
+    application().onTitleChanged = TitleHook{this};
     setWindowIconText(application().title());
     sessionEnd_ = std::make_unique<SessionEndAnswer>(editor_->document());
     connect(
@@ -111,26 +122,22 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent) : QMainWind
             commitData(session);
         },
         Qt::DirectConnection);
-    application().guard([this] { startUp(this); });
+    application().guard([this] { startUp(); });
 }
 
 MainWindow::~MainWindow()
 {
     // A newer window of the same application keeps the title hook it installed.
-    if (MainForm == this) {
+    const auto* hook = application().onTitleChanged.target<TitleHook>();
+    if (hook != nullptr && hook->window == this)
         application().onTitleChanged = nullptr;
-        MainForm = nullptr;
-    }
     // A store still open here (the window was never closed) goes with it; nothing is written.
-    RegIni.reset();
 }
 
-int MainWindow::GroupIndex(const QAction* item) { return item->property(groupIndexProperty).toInt(); }
-
 // ---------------------------------------------------------------------------------------------
-// The form description.
+// The components.
 
-void MainWindow::createComponents()
+void MainWindow::buildMenus()
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
@@ -152,30 +159,30 @@ void MainWindow::createComponents()
     openAction_ = addItem(fileMenu_, "openAction", QStringLiteral("開く(&O)"), &MainWindow::open, QKeySequence(Qt::CTRL | Qt::Key_O));
     saveAction_ = addItem(fileMenu_, "saveAction", QStringLiteral("上書き保存(&S)"), &MainWindow::save, QKeySequence(Qt::CTRL | Qt::Key_S));
     saveAsAction_ = addItem(fileMenu_, "saveAsAction", QStringLiteral("名前を付けて保存(&A)..."), &MainWindow::saveAs);
-    fileSeparator1_ = addSeparator(fileMenu_, "fileSeparator1");
+    addSeparator(fileMenu_, "fileSeparator1");
     printSetupAction_ = addItem(fileMenu_, "printSetupAction", QStringLiteral("ﾍﾟｰｼﾞ設定(&T)..."), &MainWindow::setUpPrinter);
     printAction_ = addItem(fileMenu_, "printAction", QStringLiteral("印刷(&P)"), &MainWindow::print, QKeySequence(Qt::CTRL | Qt::Key_P));
-    fileSeparator2_ = addSeparator(fileMenu_, "fileSeparator2");
+    addSeparator(fileMenu_, "fileSeparator2");
     exitAction_ = addItem(fileMenu_, "exitAction", QStringLiteral("ﾎﾟﾐﾗの終了(&X)"), &MainWindow::quit);
 
     editMenu_ = menuBar_->addMenu(QStringLiteral("編集(&E)"));
     editMenu_->setObjectName(QStringLiteral("editMenu"));
     connect(editMenu_, &QMenu::aboutToShow, this, [this] { refreshMenu(editMenu_); });
     undoAction_ = addItem(editMenu_, "undoAction", QStringLiteral("元に戻す(&U)"), &MainWindow::undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    editSeparator1_ = addSeparator(editMenu_, "editSeparator1");
+    addSeparator(editMenu_, "editSeparator1");
     cutAction_ = addItem(editMenu_, "cutAction", QStringLiteral("切り取り(&T)"), &MainWindow::cut, QKeySequence(Qt::CTRL | Qt::Key_X));
     copyAction_ = addItem(editMenu_, "copyAction", QStringLiteral("ｺﾋﾟｰ(&C)"), &MainWindow::copy, QKeySequence(Qt::CTRL | Qt::Key_C));
     pasteAction_ = addItem(editMenu_, "pasteAction", QStringLiteral("貼り付け(&P)"), &MainWindow::paste, QKeySequence(Qt::CTRL | Qt::Key_V));
     deleteAction_ = addItem(editMenu_, "deleteAction", QStringLiteral("削除(&L)"), &MainWindow::deleteSelection);
-    editSeparator2_ = addSeparator(editMenu_, "editSeparator2");
+    addSeparator(editMenu_, "editSeparator2");
     selectAllAction_ = addItem(editMenu_, "selectAllAction", QStringLiteral("すべて選択(&A)"), &MainWindow::selectAll);
     dateTimeAction_ = addItem(editMenu_, "dateTimeAction", QStringLiteral("日付と時刻(&D)"), &MainWindow::insertDateTime);
-    editSeparator3_ = addSeparator(editMenu_, "editSeparator3");
-    wordWrapAction_ = addItem(editMenu_, "wordWrapAction", QStringLiteral("下端で折り返す(&H)"), &MainWindow::toggleWordWrap, {}, 1);
+    addSeparator(editMenu_, "editSeparator3");
+    wordWrapAction_ = addItem(editMenu_, "wordWrapAction", QStringLiteral("下端で折り返す(&H)"), &MainWindow::toggleWordWrap);
     wordWrapAction_->setCheckable(true);
     wordWrapAction_->setChecked(true);
-    editSeparator4_ = addSeparator(editMenu_, "editSeparator4", 1);
-    fontAction_ = addItem(editMenu_, "fontAction", QStringLiteral("ﾌｫﾝﾄ(&F)..."), &MainWindow::chooseFont, {}, 1);
+    addSeparator(editMenu_, "editSeparator4");
+    fontAction_ = addItem(editMenu_, "fontAction", QStringLiteral("ﾌｫﾝﾄ(&F)..."), &MainWindow::chooseFont);
 
     searchMenu_ = menuBar_->addMenu(QStringLiteral("検索(&S)"));
     searchMenu_->setObjectName(QStringLiteral("searchMenu"));
@@ -186,10 +193,13 @@ void MainWindow::createComponents()
     helpMenu_ = menuBar_->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     helpMenu_->setObjectName(QStringLiteral("helpMenu"));
     helpTopicsAction_ = addItem(helpMenu_, "helpTopicsAction", QStringLiteral("ﾄﾋﾟｯｸの検索(&H)"), &MainWindow::showHelp);
-    helpSeparator_ = addSeparator(helpMenu_, "helpSeparator");
+    addSeparator(helpMenu_, "helpSeparator");
     aboutAction_ = addItem(helpMenu_, "aboutAction", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), &MainWindow::showAbout);
+}
 
-    editor_ = new VerticalTextEdit(this);
+void MainWindow::buildEditor()
+{
+    editor_ = new VerticalTextEdit(this, services_.codePage != nullptr ? *services_.codePage : CodePage::current());
     editor_->setObjectName(QStringLiteral("editor"));
     EditorFont font;
     font.name = QStringLiteral("FixedSys");
@@ -203,7 +213,11 @@ void MainWindow::createComponents()
     editor_->setAcceptDrops(false);
     setCentralWidget(editor_);
     setFocusProxy(editor_);
+}
 
+// The dialogs and the commands of the modules, on the services given or the real ones.
+void MainWindow::buildCommands()
+{
     FileDialogService* fileDialogs = services_.fileDialogs;
     if (fileDialogs == nullptr) {
         ownFileDialogs_ = std::make_unique<FileDialogs>();
@@ -213,7 +227,8 @@ void MainWindow::createComponents()
     DocumentCommands::setUpOpenDialog(*openDialog_);
     saveDialog_ = std::make_unique<FileDialog>(FileDialogKind::Save, *fileDialogs, this);
     DocumentCommands::setUpSaveDialog(*saveDialog_);
-    document_ = std::make_unique<DocumentCommands>(*this, *editor_, application(), *openDialog_, *saveDialog_);
+    document_ = std::make_unique<DocumentCommands>(*this, *editor_, application(), *openDialog_, *saveDialog_,
+                                                   editor_->document().codePage());
     if (services_.printers == nullptr) {
         ownPrinters_ = std::make_unique<CupsPrinterService>();
         services_.printers = ownPrinters_.get();
@@ -232,9 +247,6 @@ void MainWindow::createComponents()
     output_ = std::make_unique<OutputCommands>(OutputCommands::Parts{
         application(), *editor_, *printer_, *printDialog_, *printerSetupDialog_, *services_.helpViewer,
         *services_.aboutBox, [this] { return fileName(); }});
-    findDialog_ = new FindDialog(this);
-    findDialog_->setObjectName(QStringLiteral("findDialog"));
-    findDialog_->onFind = [this](FindDialog* sender) { application().guard([&] { findFromDialog(sender); }); };
     if (services_.clipboard == nullptr) {
         ownClipboard_ = std::make_unique<SystemClipboard>(editor_->document().codePage());
         services_.clipboard = ownClipboard_.get();
@@ -244,72 +256,80 @@ void MainWindow::createComponents()
         services_.fontDialog = ownFontDialog_.get();
     }
     fontDialog_ = std::make_unique<FontDialog>(*services_.fontDialog);
-    fontDialog_->options.ansiOnly = true;
+    fontDialog_->options.scriptOnly = true;
     fontDialog_->options.shiftJis = editor_->document().codePage().isCp932();
-    fontDialog_->options.effects = true;
-    fontDialog_->options.forceFontExist = true;
-    fontDialog_->options.minFontSize = 0;
-    fontDialog_->options.maxFontSize = 0;
+    fontDialog_->options.showEffects = true;
+    fontDialog_->options.installedOnly = true;
+    fontDialog_->options.minPointSize = 0;
+    fontDialog_->options.maxPointSize = 0;
     editing_ = std::make_unique<EditingCommands>(
         *editor_, *wordWrapAction_, *this, *services_.clipboard, *fontDialog_,
         LocaleService::formatsFor(services_.timeLocale.empty() ? LocaleService::userTimeLocale() : services_.timeLocale),
         services_.clock ? services_.clock : [] { return QDateTime::currentDateTime(); },
-        [](QWidget* window) { lockDrawing(window); });
+        [lock = std::make_shared<std::optional<DrawingLock>>()](QWidget* window) {
+            if (window != nullptr)
+                lock->emplace(*window);
+            else
+                lock->reset();
+        });
+}
 
+void MainWindow::buildContextMenu()
+{
     contextMenu_ = new QMenu(this);
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
-    connect(contextMenu_, &QMenu::aboutToShow, this, [this] { application().guard([this] { updateContextMenu(contextMenu_); }); });
+    connect(contextMenu_, &QMenu::aboutToShow, this, [this] { application().guard([this] { updateContextMenu(); }); });
     connect(editor_, &VerticalTextEdit::contextMenuRequested, contextMenu_, [this](const QPoint& at) { contextMenu_->popup(at); });
     contextUndoAction_ = addItem(contextMenu_, "contextUndoAction", QStringLiteral("元に戻す(&U)"), &MainWindow::undo);
-    contextSeparator_ = addSeparator(contextMenu_, "contextSeparator");
+    addSeparator(contextMenu_, "contextSeparator");
     contextCutAction_ = addItem(contextMenu_, "contextCutAction", QStringLiteral("切り取り(&T)"), &MainWindow::cut);
     contextCopyAction_ = addItem(contextMenu_, "contextCopyAction", QStringLiteral("ｺﾋﾟｰ(&C)"), &MainWindow::copy);
     contextPasteAction_ = addItem(contextMenu_, "contextPasteAction", QStringLiteral("貼り付け(&P)"), &MainWindow::paste);
     contextDeleteAction_ = addItem(contextMenu_, "contextDeleteAction", QStringLiteral("削除(&L)"), &MainWindow::deleteSelection);
-
-    replaceDialog_ = new ReplaceDialog(this);
-    replaceDialog_->setObjectName(QStringLiteral("replaceDialog"));
-    replaceDialog_->onFind = [this](FindDialog* sender) { application().guard([&] { findFromDialog(sender); }); };
-    replaceDialog_->onReplace = [this](ReplaceDialog* sender) {
-        application().guard([&] { replaceFromDialog(sender); });
-    };
-    search_ = std::make_unique<SearchCommands>(application(), *this, *editor_, *findDialog_, *replaceDialog_);
-
-    connectShortcuts();
 }
 
-QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*handler)(QObject*),
-                            const QKeySequence& shortcut, int groupIndex)
+void MainWindow::buildSearch()
+{
+    findDialog_ = new FindDialog(editor_->document().codePage(), this);
+    findDialog_->setObjectName(QStringLiteral("findDialog"));
+    findDialog_->onFind = [this](FindDialog* sender) { application().guard([&] { findFromDialog(*sender); }); };
+    replaceDialog_ = new ReplaceDialog(editor_->document().codePage(), this);
+    replaceDialog_->setObjectName(QStringLiteral("replaceDialog"));
+    replaceDialog_->onFind = [this](FindDialog* sender) { application().guard([&] { findFromDialog(*sender); }); };
+    replaceDialog_->onReplace = [this](ReplaceDialog*) { application().guard([&] { replaceFromDialog(); }); };
+    search_ = std::make_unique<SearchCommands>(application(), *this, *editor_, *findDialog_, *replaceDialog_);
+}
+
+QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*handler)(),
+                             const QKeySequence& shortcut)
 {
     auto* item = new QAction(caption, this);
     item->setObjectName(QString::fromLatin1(name));
-    item->setProperty(groupIndexProperty, groupIndex);
     if (!shortcut.isEmpty()) {
         // Shown in the menu only; the window's own shortcut objects dispatch the key.
         item->setShortcut(shortcut);
         item->setShortcutContext(Qt::WidgetShortcut);
     }
     connect(item, &QAction::triggered, this, [this, item, handler] {
-        // Qt has already turned the check mark over; the form's items leave that to their handler.
+        // Qt has already turned the check mark over; the handler sets it itself.
         if (item->isCheckable())
             item->setChecked(!item->isChecked());
-        application().guard([&] { (this->*handler)(item); });
+        application().guard([&] { (this->*handler)(); });
     });
     menu->addAction(item);
     return item;
 }
 
-QAction* MainWindow::addSeparator(QMenu* menu, const char* name, int groupIndex)
+QAction* MainWindow::addSeparator(QMenu* menu, const char* name)
 {
     QAction* item = menu->addSeparator();
     item->setObjectName(QString::fromLatin1(name));
-    item->setProperty(groupIndexProperty, groupIndex);
     return item;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Shortcut dispatch: a menu key is always consumed; the parent menus' click handlers run first
-// (Edit1Click refreshes the Edit menu), then the item runs only when it and its menu are enabled.
+// (the Edit menu refreshes its items), then the item runs only when it and its menu are enabled.
 
 void MainWindow::connectShortcuts()
 {
@@ -328,10 +348,10 @@ void MainWindow::connectShortcuts()
 
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     menuKey->setContext(Qt::WindowShortcut);
-    connect(menuKey, &QShortcut::activated, this, &MainWindow::ActivateMenuBar);
+    connect(menuKey, &QShortcut::activated, this, &MainWindow::activateMenuBar);
 }
 
-void MainWindow::ActivateMenuBar()
+void MainWindow::activateMenuBar()
 {
     const bool wasActive = menuBar_->activeAction() != nullptr;
     if (menuBar_->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, menuBar_)) {
@@ -372,7 +392,7 @@ void MainWindow::dispatchShortcut(QAction* item, QMenu* menu)
 bool MainWindow::refreshMenu(QMenu* menu)
 {
     if (menu == editMenu_)
-        return application().guard([this] { updateEditMenu(editMenu_); });
+        return application().guard([this] { updateEditMenu(); });
     return true;
 }
 
@@ -385,7 +405,7 @@ void MainWindow::step(std::string_view name)
         services_.onStep(name);
 }
 
-void MainWindow::startUp(QObject*)
+void MainWindow::startUp()
 {
     step("accept drops");
     setAcceptDrops(true);
@@ -403,18 +423,14 @@ void MainWindow::startUp(QObject*)
     applySettings();
 }
 
-void MainWindow::FormClose(QObject*, TCloseAction& Action)
+bool MainWindow::mayClose()
 {
     step("close guard");
-    // At the end of the session the prompt has already been answered (CommitData).
-    if (editor_->isModified() && !sessionEnd_->agreed && !querySaveChanges()) {
-        Action = TCloseAction::caNone;
-        return;
-    }
+    // At the end of the session the prompt has already been answered (commitData).
+    if (!sessionEnd_->agreed && !document_->closeQuery())
+        return false;
     step("close action");
-    Action = TCloseAction::caFree;
-    step("write settings");
-    writeSettings();
+    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -425,29 +441,33 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    TCloseAction action = TCloseAction::caHide;
-    const bool completed = application().guard([&] { FormClose(this, action); });
-    if (action != TCloseAction::caFree) {
+    bool closes = false;
+    application().guard([&] { closes = mayClose(); });
+    if (!closes) {
         event->ignore();
         return;
     }
     // Settings that could not be written have been reported; the program ends all the same, and
     // the store goes with it so that nothing asks a second time.
-    if (!completed)
-        RegIni.reset();
+    const bool written = application().guard([this] {
+        step("write settings");
+        writeSettings();
+    });
+    if (!written)
+        settings_.discard();
     event->accept();
     application().terminate();
 }
 
 // Exit closes the window exactly as the close box does, so unsaved text is never lost silently.
-void MainWindow::quit(QObject*) { close(); }
+void MainWindow::quit() { close(); }
 
 bool MainWindow::mayEndSession(bool allowsInteraction)
 {
     if (!allowsInteraction || !editor_->isModified())
         return true;
     bool mayEnd = false;
-    application().guard([&] { mayEnd = querySaveChanges(); });
+    application().guard([&] { mayEnd = document_->querySaveChanges(); });
     return mayEnd;
 }
 
@@ -489,7 +509,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Start-up and close steps of other rooms.
+// Start-up and close steps of the other modules.
 
 void MainWindow::markUntitled() { document_->markUntitled(); }
 
@@ -499,30 +519,28 @@ void MainWindow::openCommandLineFile()
         document_->openCommandLineFile(services_.arguments.front());
 }
 
-// settings room: open RegIni.
-void MainWindow::openSettings() { pomira::openSettings(services_.registry); }
+void MainWindow::openSettings() { settings_.open(services_.registry); }
 
-// settings room: the first-run greeting.
-void MainWindow::showGreeting() { greetOnFirstRun(application()); }
+void MainWindow::showGreeting() { settings_.greetOnFirstRun(application()); }
 
-// settings room: wordWrapAction_ and editor_ from the stored settings.
-void MainWindow::applySettings() { applyStoredSettings(wordWrapAction_, *editor_); }
+// wordWrapAction_ and editor_ from the stored settings.
+void MainWindow::applySettings() { settings_.apply(wordWrapAction_, *editor_); }
 
-// settings room: if RegIni is open, write the settings and release it.
-void MainWindow::writeSettings() { pomira::writeSettings(*editor_); }
+// When the store is open, writes the settings and closes it.
+void MainWindow::writeSettings() { settings_.write(*editor_); }
 
 // ---------------------------------------------------------------------------------------------
-// Document room.
+// Document module.
 
 const std::string& MainWindow::fileName() const { return document_->fileName(); }
 
-void MainWindow::open(QObject*) { document_->open(); }
+void MainWindow::open() { document_->open(); }
 
-void MainWindow::newDocument(QObject*) { document_->newDocument(); }
+void MainWindow::newDocument() { document_->newDocument(); }
 
-void MainWindow::save(QObject*) { document_->save(); }
+void MainWindow::save() { document_->save(); }
 
-void MainWindow::saveAs(QObject*) { document_->saveAs(); }
+void MainWindow::saveAs() { document_->saveAs(); }
 
 void MainWindow::openDroppedFiles(const std::vector<std::string>& files)
 {
@@ -534,90 +552,78 @@ void MainWindow::openDroppedFiles(const std::vector<std::string>& files)
     document_->openDroppedFiles(files);
 }
 
-bool MainWindow::querySaveChanges() { return document_->querySaveChanges(); }
+// ---------------------------------------------------------------------------------------------
+// Editing module.
 
-bool MainWindow::saveDocument() { return document_->saveDocument(); }
+void MainWindow::undo() { editing_->undo(); }
 
-void MainWindow::updateCaption() { document_->updateCaption(); }
+void MainWindow::cut() { editing_->cut(); }
+
+void MainWindow::copy() { editing_->copy(); }
+
+void MainWindow::paste() { editing_->paste(); }
+
+void MainWindow::deleteSelection() { editing_->deleteSelection(); }
+
+void MainWindow::selectAll() { editing_->selectAll(); }
+
+void MainWindow::toggleWordWrap() { editing_->toggleWordWrap(); }
+
+void MainWindow::insertDateTime() { editing_->insertDateTime(); }
+
+void MainWindow::updateEditMenu() { editing_->updateItems({undoAction_, cutAction_, copyAction_, pasteAction_, deleteAction_}); }
+
+void MainWindow::updateContextMenu() { editing_->updateItems({contextUndoAction_, contextCutAction_, contextCopyAction_, contextPasteAction_, contextDeleteAction_}); }
+
+void MainWindow::chooseFont() { editing_->chooseFont(); }
 
 // ---------------------------------------------------------------------------------------------
-// Editing room.
+// Search module.
 
-void MainWindow::undo(QObject*) { editing_->undo(); }
+void MainWindow::find() { search_->find(); }
 
-void MainWindow::cut(QObject*) { editing_->cut(); }
+void MainWindow::findFromDialog(const FindDialog& dialog) { search_->findFromDialog(dialog); }
 
-void MainWindow::copy(QObject*) { editing_->copy(); }
+void MainWindow::findNext() { findFromDialog(*findDialog_); }
 
-void MainWindow::paste(QObject*) { editing_->paste(); }
+void MainWindow::replace() { search_->replace(); }
 
-void MainWindow::deleteSelection(QObject*) { editing_->deleteSelection(); }
-
-void MainWindow::selectAll(QObject*) { editing_->selectAll(); }
-
-void MainWindow::toggleWordWrap(QObject*) { editing_->toggleWordWrap(); }
-
-void MainWindow::insertDateTime(QObject*) { editing_->insertDateTime(); }
-
-void MainWindow::updateEditMenu(QObject*) { editing_->updateItems({undoAction_, cutAction_, copyAction_, pasteAction_, deleteAction_}); }
-
-void MainWindow::updateContextMenu(QObject*) { editing_->updateItems({contextUndoAction_, contextCutAction_, contextCopyAction_, contextPasteAction_, contextDeleteAction_}); }
-
-void MainWindow::chooseFont(QObject*) { editing_->chooseFont(); }
+void MainWindow::replaceFromDialog() { search_->replaceFromDialog(); }
 
 // ---------------------------------------------------------------------------------------------
-// Search room.
-
-void MainWindow::find(QObject*) { search_->find(); }
-
-void MainWindow::findFromDialog(QObject* Sender)
-{
-    if (const auto* dialog = qobject_cast<const FindDialog*>(Sender))
-        search_->findFromDialog(*dialog);
-}
-
-void MainWindow::findNext(QObject*) { findFromDialog(findDialog_); }
-
-void MainWindow::replace(QObject*) { search_->replace(); }
-
-void MainWindow::replaceFromDialog(QObject*) { search_->replaceFromDialog(); }
-
-void MainWindow::replaceAll(const std::string& F, const std::string& R) { search_->replaceAll(F, R); }
-
-// ---------------------------------------------------------------------------------------------
-// Output room.
+// Output module.
 
 bool MainWindow::isPrinting() const { return output_ && output_->isPrinting(); }
 
-void MainWindow::print(QObject*)
+void MainWindow::print()
 {
     // What waited for the job runs once it is spooled, also when it failed.
     struct AfterPrinting {
-        MainWindow& form;
+        MainWindow& window;
         ~AfterPrinting()
         {
-            if (form.isPrinting())
+            if (window.isPrinting())
                 return;
-            if (!form.dropAfterPrinting_.empty()) {
+            if (!window.dropAfterPrinting_.empty()) {
                 std::vector<std::string> files;
-                files.swap(form.dropAfterPrinting_);
+                files.swap(window.dropAfterPrinting_);
                 QMetaObject::invokeMethod(
-                    &form, [&f = form, files] { f.application().guard([&] { f.openDroppedFiles(files); }); },
+                    &window, [&w = window, files] { w.application().guard([&] { w.openDroppedFiles(files); }); },
                     Qt::QueuedConnection);
             }
-            if (form.closeAfterPrinting_) {
-                form.closeAfterPrinting_ = false;
-                QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+            if (window.closeAfterPrinting_) {
+                window.closeAfterPrinting_ = false;
+                QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
             }
         }
     } afterPrinting{*this};
     output_->print();
 }
 
-void MainWindow::setUpPrinter(QObject*) { output_->setUpPrinter(); }
+void MainWindow::setUpPrinter() { output_->setUpPrinter(); }
 
-void MainWindow::showHelp(QObject*) { output_->showHelp(); }
+void MainWindow::showHelp() { output_->showHelp(); }
 
-void MainWindow::showAbout(QObject*) { output_->showAbout(); }
+void MainWindow::showAbout() { output_->showAbout(); }
 
 } // namespace pomira

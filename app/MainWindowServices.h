@@ -18,31 +18,34 @@ class FontDialogService;
 class HelpViewer;
 class PrinterService;
 class Application;
+class CodePage;
 class Registry;
 
 struct MainWindowServices {
     Application& application;
     // The program's arguments after its own name, as the shell passed them (bytes).
     std::vector<std::string> arguments;
-    // Told the name of each start-up and close step just before it runs (see MainWindow::FormCreate
-    // and MainWindow::FormClose); an exception thrown here fails that step.
+    // Told the name of each start-up and close step just before it runs (see MainWindow::startUp
+    // and MainWindow::closeEvent); an exception thrown here fails that step.
     std::function<void(std::string_view step)> onStep;
+    // The code page of the text, the file names and the messages (null: the locale's).
+    const CodePage* codePage = nullptr;
 
-    // Rooms add the services of their commands below (a null pointer means the real one).
+    // Modules add the services of their commands below (a null pointer means the real one).
 
-    // editing room: the clipboard, the font dialog, the clock of the date and time, and the
+    // editing module: the clipboard, the font dialog, the clock of the date and time, and the
     // locale whose formats the date and time take (empty: the user's, from the environment).
     ClipboardService* clipboard = nullptr;
     FontDialogService* fontDialog = nullptr;
     std::function<QDateTime()> clock;
     std::string timeLocale;
 
-    // settings room: the registry that holds the stored settings (null: the user's hive file).
+    // settings module: the registry that holds the stored settings (null: the user's hive file).
     Registry* registry = nullptr;
-    // document room: the open and save dialogs.
+    // document module: the open and save dialogs.
     FileDialogService* fileDialogs = nullptr;
 
-    // output room: the system's printers and print dialogs, the help viewer, the About box.
+    // output module: the system's printers and print dialogs, the help viewer, the About box.
     PrinterService* printers = nullptr;
     HelpViewer* helpViewer = nullptr;
     AboutBox* aboutBox = nullptr;

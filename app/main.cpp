@@ -14,7 +14,8 @@ int main(int argc, char* argv[])
 {
     // Qt takes its own options (-geometry, -style ...) out of argv; the rest is ours.
     QApplication qt(argc, argv);
-    pomira::CodePage::current();
+    // The locale's code page, read before any window exists.
+    const pomira::CodePage& codePage = pomira::CodePage::current();
     pomira::MessageBoxes messages;
     pomira::Application application(messages);
     application.initialize();
@@ -23,11 +24,13 @@ int main(int argc, char* argv[])
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
-    auto form = std::make_unique<pomira::MainWindow>(pomira::MainWindowServices{application, std::move(arguments), {}});
-    application.setMainWindow(form.get());
+    pomira::MainWindowServices services{application, std::move(arguments), {}};
+    services.codePage = &codePage;
+    auto window = std::make_unique<pomira::MainWindow>(std::move(services));
+    application.setMainWindow(window.get());
     if (!application.isTerminated())
-        form->show();
+        window->show();
     application.run();
-    form.reset();
+    window.reset();
     return 0;
 }

@@ -100,8 +100,8 @@ void BM_ReplaceAll(benchmark::State& state)
     pomira::Application app(messages);
     QWidget window;
     auto* edit = new pomira::VerticalTextEdit(&window);
-    auto* findDialog = new pomira::FindDialog(&window);
-    auto* replaceDialog = new pomira::ReplaceDialog(&window);
+    auto* findDialog = new pomira::FindDialog(edit->document().codePage(), &window);
+    auto* replaceDialog = new pomira::ReplaceDialog(edit->document().codePage(), &window);
     window.resize(800, 600);
     edit->resize(800, 600);
     window.show();

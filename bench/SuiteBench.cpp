@@ -73,8 +73,8 @@ struct Editor {
     pomira::Application app{messages};
     QWidget window;
     pomira::VerticalTextEdit* edit = new pomira::VerticalTextEdit(&window);
-    pomira::FindDialog* findDialog = new pomira::FindDialog(&window);
-    pomira::ReplaceDialog* replaceDialog = new pomira::ReplaceDialog(&window);
+    pomira::FindDialog* findDialog = new pomira::FindDialog(edit->document().codePage(), &window);
+    pomira::ReplaceDialog* replaceDialog = new pomira::ReplaceDialog(edit->document().codePage(), &window);
 
     explicit Editor(bool wrap = true)
     {

@@ -8,7 +8,7 @@
 #include "platform/Format.h"
 #include "platform/Application.h"
 #include "platform/FileDialog.h"
-#include "platform/WindowFunctions.h"
+#include "platform/DrawingLock.h"
 
 #include <QWidget>
 
@@ -23,20 +23,11 @@ namespace {
 
 const QString kFilter = QStringLiteral("ﾃｷｽﾄ文書 (*.txt);;すべてのﾌｧｲﾙ (*.*) (*)");
 
-// Drawing of the window stays off while this lives, also when the work in between fails.
-class DrawingLock {
-public:
-    explicit DrawingLock(QWidget& window) { lockDrawing(&window); }
-    ~DrawingLock() { lockDrawing(nullptr); }
-    DrawingLock(const DrawingLock&) = delete;
-    DrawingLock& operator=(const DrawingLock&) = delete;
-};
-
 } // namespace
 
-DocumentCommands::DocumentCommands(QWidget& form, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
+DocumentCommands::DocumentCommands(QWidget& window, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
                                    FileDialog& saveDialog, const CodePage& codePage)
-    : form_(form), edit_(edit), application_(application), openDialog_(openDialog), saveDialog_(saveDialog),
+    : window_(window), edit_(edit), application_(application), openDialog_(openDialog), saveDialog_(saveDialog),
       codePage_(codePage), fileName_(untitledFileName(codePage))
 {
 }
@@ -64,7 +55,7 @@ bool DocumentCommands::isUntitled() const { return fileName_ == untitledFileName
 
 void DocumentCommands::updateCaption()
 {
-    form_.setWindowTitle(escapeWindowTitle(windowCaption(fileName_, codePage_)));
+    window_.setWindowTitle(escapeWindowTitle(windowCaption(fileName_, codePage_)));
     application_.setTitle(applicationTitle(fileName_, codePage_));
 }
 
@@ -130,7 +121,7 @@ void DocumentCommands::open()
     }
     const std::string name = openDialog_.fileName;
     {
-        DrawingLock lock(form_);
+        DrawingLock lock(window_);
         loadFrom(name);
     }
     fileName_ = name;
@@ -191,7 +182,7 @@ void DocumentCommands::saveTo(const std::string& name)
     // saving over it must not succeed just because the user has the rights to override it.
     struct stat st{};
     if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw Exception(Format(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(name, codePage_)}));
+        throw Exception(formatMessage(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(name, codePage_)}));
     edit_.saveFile(name);
 }
 

@@ -15,13 +15,13 @@ class FileDialog;
 class VerticalTextEdit;
 
 // Every command raises pomira::Exception on a file error and leaves the name, both captions and
-// the modified flag as they were; the form's handlers pass it on to the error report.
+// the modified flag as they were; the main window's handlers pass it on to the error report.
 class DocumentCommands {
 public:
-    DocumentCommands(QWidget& form, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
-                     FileDialog& saveDialog, const CodePage& codePage = CodePage::current());
+    DocumentCommands(QWidget& window, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
+                     FileDialog& saveDialog, const CodePage& codePage);
 
-    // The form description's settings of the two dialogs.
+    // The filters and options of the open and save dialogs.
     static void setUpOpenDialog(FileDialog& dialog);
     static void setUpSaveDialog(FileDialog& dialog);
 
@@ -57,7 +57,7 @@ private:
     void saveTo(const std::string& name);
     void loadFrom(const std::string& name);
 
-    QWidget& form_;
+    QWidget& window_;
     VerticalTextEdit& edit_;
     Application& application_;
     FileDialog& openDialog_;

@@ -35,7 +35,7 @@ QString DateTimeText::longTimeFormat(const LocaleFormats& formats)
     return picture;
 }
 
-std::string DateTimeText::Format(const QString& picture, const QDateTime& when, const LocaleFormats& formats,
+std::string DateTimeText::format(const QString& picture, const QDateTime& when, const LocaleFormats& formats,
                                  const CodePage& codePage)
 {
     const QDate date = when.date();
@@ -120,10 +120,10 @@ std::string DateTimeText::Format(const QString& picture, const QDateTime& when, 
 
 std::string DateTimeText::dateTimeToStr(const QDateTime& when, const LocaleFormats& formats, const CodePage& codePage)
 {
-    std::string text = Format(formats.shortDateFormat, when, formats, codePage);
+    std::string text = format(formats.shortDateFormat, when, formats, codePage);
     const QTime time = when.time();
     if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
-        text += ' ' + Format(longTimeFormat(formats), when, formats, codePage);
+        text += ' ' + format(longTimeFormat(formats), when, formats, codePage);
     return text;
 }
 

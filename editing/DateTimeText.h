@@ -21,7 +21,7 @@ public:
     // `picture` (the letters of LocaleFormats::shortDateFormat plus h hh H HH m mm s ss t tt,
     // ":" for the time separator) applied to `when`. A separator that is not one byte in the
     // code page gives way to "/" or ":".
-    static std::string Format(const QString& picture, const QDateTime& when, const LocaleFormats& formats,
+    static std::string format(const QString& picture, const QDateTime& when, const LocaleFormats& formats,
                               const CodePage& codePage);
 
     // The short date, then one blank and the long time unless the time of day is 0:00:00

@@ -59,7 +59,7 @@ void EditingCommands::copy() { edit_.copy(); }
 
 void EditingCommands::paste()
 {
-    std::string text = clipboard_.Text().value_or(std::string());
+    std::string text = clipboard_.text().value_or(std::string());
     if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
         text.resize(nul);
     edit_.replaceSelection(text);
@@ -96,7 +96,7 @@ void EditingCommands::chooseFont()
 
 bool EditingCommands::clipboardHasText()
 {
-    const std::string probe = clipboard_.Text(ProbeBytes).value_or(std::string());
+    const std::string probe = clipboard_.text(ProbeBytes).value_or(std::string());
     return !probe.empty() && probe.front() != '\0';
 }
 

@@ -47,13 +47,13 @@ public:
     void toggleWordWrap();
     void chooseFont();
 
-    // Edit1Click and PopupMenuPopup: Undo by the editor's undo state, Cut, Copy and Delete by
+    // Before the Edit menu or the context menu opens: Undo by the editor's undo state, Cut, Copy and Delete by
     // the selection, Paste by the clipboard test, in that order.
     void updateItems(const EditingMenuItems& items);
 
     // True when the clipboard's first bytes hold at least one before a NUL.
     bool clipboardHasText();
-    // The text that DateTime1Click inserts at `when`.
+    // The text that the date-and-time command inserts at `when`.
     std::string dateTimeFor(const QDateTime& when) const;
 
     static DialogFont toDialogFont(const EditorFont& font);

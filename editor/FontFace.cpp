@@ -33,7 +33,7 @@ std::shared_ptr<FontFace> FontFace::load(const QString& file, int index, const Q
     if (face->upem_ <= 0)
         face->upem_ = 1000;
     hb_font_set_scale(face->font_, face->upem_, face->upem_);
-    FaceMatcher::FileStyle(face->font_, &face->bold_, &face->italic_);
+    FaceMatcher::fileStyle(face->font_, &face->bold_, &face->italic_);
     face->weight_ = static_cast<int>(hb_style_get_value(face->font_, HB_STYLE_TAG_WEIGHT));
 
     hb_blob_t* vmtx = hb_face_reference_table(face->face_, HB_TAG('v', 'm', 't', 'x'));

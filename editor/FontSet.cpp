@@ -22,16 +22,16 @@ bool isWide(char32_t c)
 
 double FontSet::pixelSizeFor(const EditorFont& font, double dotsPerInch)
 {
-    return FaceMatcher::PixelSize(font.height, dotsPerInch);
+    return FaceMatcher::pixelSize(font.height, dotsPerInch);
 }
 
 FontSet::FontSet(const EditorFont& font, double pixelSize) : font_(font), pixelSize_(pixelSize > 0 ? pixelSize : 16)
 {
-    FcPattern* pattern = FaceMatcher::Pattern(font.name, font.charset, font.bold, font.italic);
+    FcPattern* pattern = FaceMatcher::fontPattern(font.name, font.charset, font.bold, font.italic);
     FcResult result = FcResultMatch;
     sorted_ = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
     FcPatternDestroy(pattern);
-    const MatchedFace m = FaceMatcher::Match(font.name, font.charset, font.bold, font.italic);
+    const MatchedFace m = FaceMatcher::match(font.name, font.charset, font.bold, font.italic);
     addFace(m.file, m.index, m.family);
 }
 
@@ -70,7 +70,7 @@ int FontSet::japaneseFace()
         if (FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
             continue;
         if (FcCharSetHasChar(cs, 0x3042) && FcCharSetHasChar(cs, 0x6F22)) {
-            const MatchedFace m = FaceMatcher::Describe(sorted_->fonts[i], font_.bold, font_.italic);
+            const MatchedFace m = FaceMatcher::describe(sorted_->fonts[i], font_.bold, font_.italic);
             japanese_ = addFace(m.file, m.index, m.family);
             break;
         }
@@ -85,7 +85,7 @@ int FontSet::fallbackFor(char32_t c)
         if (FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
             continue;
         if (FcCharSetHasChar(cs, c)) {
-            const MatchedFace m = FaceMatcher::Describe(sorted_->fonts[i], font_.bold, font_.italic);
+            const MatchedFace m = FaceMatcher::describe(sorted_->fonts[i], font_.bold, font_.italic);
             const int index = addFace(m.file, m.index, m.family);
             if (face(index).face->hasGlyph(c))
                 return index;
@@ -119,7 +119,7 @@ QFont FontSet::qfont() const
     shown.family = primary().face->family();
     shown.bold = font_.bold;
     shown.italic = font_.italic;
-    QFont f = FaceMatcher::ToQFont(shown, qMax(1, static_cast<int>(std::lround(pixelSize_))));
+    QFont f = FaceMatcher::toQFont(shown, qMax(1, static_cast<int>(std::lround(pixelSize_))));
     f.setUnderline(font_.underline);
     f.setStrikeOut(font_.strikeOut);
     return f;

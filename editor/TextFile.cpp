@@ -26,8 +26,8 @@ namespace {
 
 TextFile::WriteFunction writeFunction = &::write;
 
-QString openError(const std::string& path) { return Format(u"ﾌｧｲﾙ %s は開けません", {fileSystemDisplayName(path)}); }
-QString createError(const std::string& path) { return Format(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(path)}); }
+QString openError(const std::string& path) { return formatMessage(u"ﾌｧｲﾙ %s は開けません", {fileSystemDisplayName(path)}); }
+QString createError(const std::string& path) { return formatMessage(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(path)}); }
 QString writeError() { return QStringLiteral("ｽﾄﾘｰﾑへの書き込みに失敗しました"); }
 
 class FileCloser {

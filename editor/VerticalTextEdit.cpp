@@ -53,9 +53,9 @@ void VerticalTextEdit::saveFile(const std::string& fileName) const
 }
 void VerticalTextEdit::clear() { document_.clear(); }
 
-VerticalTextEdit::VerticalTextEdit(QWidget* parent)
-    : QAbstractScrollArea(parent), cache_(document_), columns_(document_), geometry_(document_, cache_, *viewport()),
-      motion_(document_, cache_), ime_(document_, cache_, geometry_, *viewport()),
+VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
+    : QAbstractScrollArea(parent), document_(codePage), cache_(document_), columns_(document_),
+      geometry_(document_, cache_, *viewport()), motion_(document_, cache_), ime_(document_, cache_, geometry_, *viewport()),
       bars_(*horizontalScrollBar(), *verticalScrollBar(), geometry_, cache_, columns_)
 {
     setAttribute(Qt::WA_InputMethodEnabled);

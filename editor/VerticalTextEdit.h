@@ -29,7 +29,7 @@ namespace pomira {
 class VerticalTextEdit : public QAbstractScrollArea, private TextDocument::Listener {
     Q_OBJECT
 public:
-    explicit VerticalTextEdit(QWidget* parent = nullptr);
+    explicit VerticalTextEdit(QWidget* parent = nullptr, const CodePage& codePage = CodePage::current());
     ~VerticalTextEdit() override;
 
     TextDocument& document() { return document_; }

@@ -6,15 +6,15 @@
 
 namespace pomira {
 
-QString HelpFile::Beside(const QString& programDir)
+QString HelpFile::besideProgram(const QString& programDir)
 {
     // Relative to the installed program, so that the installed tree can be moved as a whole.
     return QDir::cleanPath(programDir + QStringLiteral("/" POMIRA_HELP_FROM_PROGRAM));
 }
 
-QString HelpFile::Locate()
+QString HelpFile::locate()
 {
-    return Beside(QCoreApplication::applicationDirPath());
+    return besideProgram(QCoreApplication::applicationDirPath());
 }
 
 } // namespace pomira

@@ -9,9 +9,9 @@ class HelpFile {
 public:
     // The help document as installed beside a program in `programDir` (the same relative place
     // in the build tree, where the build copies it).
-    static QString Beside(const QString& programDir);
+    static QString besideProgram(const QString& programDir);
     // Beside the running program.
-    static QString Locate();
+    static QString locate();
 };
 
 } // namespace pomira

@@ -36,10 +36,10 @@ void OutputCommands::print()
 {
     if (!p_.printDialog.execute())
         return;
-    const QString title = fileSystemDisplayName(p_.fileName());
+    const QString title = fileSystemDisplayName(p_.fileName(), p_.edit.document().codePage());
     PrintingScope job(p_.printer);
     p_.edit.print(title, p_.printer.qprinter());
-    p_.printer.CheckJob();
+    p_.printer.checkJob();
 }
 
 void OutputCommands::setUpPrinter()
@@ -49,7 +49,7 @@ void OutputCommands::setUpPrinter()
 
 void OutputCommands::showHelp()
 {
-    const QString path = HelpFile::Locate();
+    const QString path = HelpFile::locate();
     Application& application = p_.application;
     const auto report = [&application, path] {
         application.messageBox(HelpNotShown + QStringLiteral("\n") + path, application.title(), MessageButtons::Ok,

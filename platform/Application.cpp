@@ -54,7 +54,7 @@ QString Application::errorReportText(const QString& message)
 void Application::showException(const std::exception& error)
 {
     const auto* own = dynamic_cast<const Exception*>(&error);
-    const QString message = own ? own->Message() : QString::fromLocal8Bit(error.what());
+    const QString message = own ? own->message() : QString::fromLocal8Bit(error.what());
     messages_.show({errorReportText(message), title_, MessageButtons::Ok, MessageIcon::Error, MessageAnswer::Ok},
                    mainWindow_);
 }

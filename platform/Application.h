@@ -22,7 +22,7 @@ public:
     // The text of the task-bar entry and the caption of every box that has no caption of its own.
     const QString& title() const { return title_; }
     void setTitle(const QString& title);
-    // Told of every title change (the main form shows it as its icon text).
+    // Told of every title change (the main window shows it as its icon text).
     std::function<void(const QString&)> onTitleChanged;
 
     // The window whose closing ends the program; boxes are owned by it.
@@ -45,8 +45,6 @@ public:
     int run();
     void terminate();
     bool isTerminated() const { return terminated_; }
-
-    MessageService& messages() { return messages_; }
 
 private:
     MessageService& messages_;

@@ -15,9 +15,9 @@ public:
     // The clipboard's text in the code page, at most its first `maxBytes` bytes (NUL bytes
     // included). Nothing when the clipboard holds no text: only a picture, only a list of
     // files, other data, or a clipboard that cannot be read.
-    virtual std::optional<std::string> Text(std::size_t maxBytes = AllBytes) = 0;
+    virtual std::optional<std::string> text(std::size_t maxBytes = AllBytes) = 0;
     // Places `text` (code-page bytes) on the clipboard as plain text.
-    virtual void SetText(const std::string& text) = 0;
+    virtual void setText(const std::string& text) = 0;
 };
 
 } // namespace pomira

@@ -61,20 +61,6 @@ std::string upper(std::string_view s)
     return out;
 }
 
-// One instance per kind lives for the whole run, so a reference taken before a switch stays valid.
-const CodePage& instance(CodePage::Kind kind)
-{
-    static const CodePage utf8(CodePage::Kind::Utf8);
-    static const CodePage cp932(CodePage::Kind::Cp932);
-    return kind == CodePage::Kind::Cp932 ? cp932 : utf8;
-}
-
-const CodePage*& currentSlot()
-{
-    static const CodePage* slot = nullptr;
-    return slot;
-}
-
 } // namespace
 
 struct CodePage::Cp932Tables {
@@ -136,13 +122,9 @@ CodePage::Kind CodePage::kindFromLocale()
 
 const CodePage& CodePage::current()
 {
-    const CodePage*& slot = currentSlot();
-    if (slot == nullptr)
-        slot = &instance(kindFromLocale());
-    return *slot;
+    static const CodePage locale(kindFromLocale());
+    return locale;
 }
-
-void CodePage::setCurrent(Kind kind) { currentSlot() = &instance(kind); }
 
 bool CodePage::isLeadByte(unsigned char b) const
 {

@@ -31,10 +31,10 @@ public:
     // "SJIS", "Shift_JIS", "CP932", "Windows-31J", "MS932"... select CP932; anything else UTF-8.
     static Kind kindFromCodesetName(std::string_view codeset);
 
-    // The program-wide code page; until set, the locale's. Every instance that current() hands
-    // out lives until the program ends, also after setCurrent switches to the other kind.
+    // The locale's code page, read once and kept for the whole run: the one program-wide value,
+    // because the program's own texts (toCodePage) and the windows built before any document
+    // exists need it. Code that has a document or a window uses the code page passed to it.
     static const CodePage& current();
-    static void setCurrent(Kind kind);
 
     Kind kind() const { return kind_; }
     bool isCp932() const { return kind_ == Kind::Cp932; }

@@ -5,20 +5,23 @@
 
 namespace pomira {
 
+class CodePage;
+
 // Text that would grow past the limit loses the end of what was just typed or pasted (the
 // characters right before the cursor), whole characters only; a text set from outside that is
 // too long keeps its longest fitting beginning.
 class CodePageLimitValidator : public QValidator {
 public:
-    explicit CodePageLimitValidator(int maxBytes, QObject* parent = nullptr);
+    CodePageLimitValidator(const CodePage& codePage, int maxBytes, QObject* parent = nullptr);
 
     State validate(QString& input, int& pos) const override;
     int maxBytes() const { return maxBytes_; }
 
     // The longest beginning of `text` (whole characters) whose code-page bytes fit in `maxBytes`.
-    static QString fittingPrefix(const QString& text, int maxBytes);
+    static QString fittingPrefix(const CodePage& codePage, const QString& text, int maxBytes);
 
 private:
+    const CodePage& codePage_;
     int maxBytes_;
 };
 

@@ -84,7 +84,7 @@ public:
             printer.setPageSize(paper_);
         if (propertiesConfirmed_)
             return;
-        const QStringList now = CurrentPrinter::QueueOptions(printer);
+        const QStringList now = CurrentPrinter::queueOptions(printer);
         const auto ownedByTheDialog = [](const QString& name) {
             return name == QLatin1String("page-set") || name == QLatin1String("page-ranges");
         };
@@ -101,7 +101,7 @@ public:
         for (qsizetype i = 0; i + 1 < now.size(); i += 2)
             if (ownedByTheDialog(now[i]) || !has(options, now[i]))
                 options << now[i] << now[i + 1];
-        CurrentPrinter::SetQueueOptions(printer, options);
+        CurrentPrinter::setQueueOptions(printer, options);
     }
 
 protected:
@@ -151,7 +151,7 @@ bool CupsPrinterService::execPrintDialog(QPrinter& printer, QWidget* owner)
 {
     printer.setPrintRange(QPrinter::AllPages);
     QPrintDialog dialog(&printer, owner);
-    const QStringList optionsBefore = CurrentPrinter::QueueOptions(printer);
+    const QStringList optionsBefore = CurrentPrinter::queueOptions(printer);
     PageSettingsKeeper paper(dialog, printer.pageLayout().pageSize(), optionsBefore);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

@@ -24,24 +24,22 @@ QPrinter& CurrentPrinter::qprinter()
     return *printer_;
 }
 
-std::unique_ptr<QPrinter> CurrentPrinter::copyOfCurrent()
+bool CurrentPrinter::choose(const std::function<bool(QPrinter&)>& dialog)
 {
     QPrinter& current = qprinter();
-    auto copy = service_.createPrinter(current.printerName());
-    copySettings(current, *copy);
-    return copy;
-}
-
-void CurrentPrinter::accept(std::unique_ptr<QPrinter> chosen)
-{
+    std::unique_ptr<QPrinter> chosen = service_.createPrinter(current.printerName());
+    copySettings(current, *chosen);
+    if (!dialog(*chosen))
+        return false;
     if (printing_)
         throw Exception(QStringLiteral("印刷中"));
     if (!chosen || !chosen->isValid())
         throw Exception(QStringLiteral("選択されたﾌﾟﾘﾝﾀではｻﾎﾟｰﾄされていない機能です"));
     printer_ = std::move(chosen);
+    return true;
 }
 
-void CurrentPrinter::CheckJob()
+void CurrentPrinter::checkJob()
 {
     if (!service_.jobAccepted(qprinter()))
         throw Exception(JobNotAccepted);
@@ -64,7 +62,7 @@ void CurrentPrinter::copySettings(const QPrinter& from, QPrinter& to)
     to.setPageOrder(from.pageOrder());
     to.setFullPage(from.fullPage());
     to.setPrintRange(QPrinter::AllPages);
-    SetQueueOptions(to, QueueOptions(from));
+    setQueueOptions(to, queueOptions(from));
 }
 
 namespace {
@@ -74,12 +72,12 @@ constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 } // namespace
 
-QStringList CurrentPrinter::QueueOptions(const QPrinter& printer)
+QStringList CurrentPrinter::queueOptions(const QPrinter& printer)
 {
     return printer.printEngine()->property(cupsOptionsKey).toStringList();
 }
 
-void CurrentPrinter::SetQueueOptions(QPrinter& printer, const QStringList& options)
+void CurrentPrinter::setQueueOptions(QPrinter& printer, const QStringList& options)
 {
     if (printer.outputFormat() == QPrinter::NativeFormat)
         printer.printEngine()->setProperty(cupsOptionsKey, options);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -24,19 +25,18 @@ public:
     QPrinter& qprinter();
     bool isEstablished() const { return printer_ != nullptr; }
 
-    // A new printer object with the current printer and its settings, for a dialog to change.
-    std::unique_ptr<QPrinter> copyOfCurrent();
-    // Makes `chosen`, with the printer and settings a dialog put into it, the current printer. Refused with "印刷中" while a job is
-    // being produced, and with "選択されたﾌﾟﾘﾝﾀではｻﾎﾟｰﾄされていない機能です" for a printer
-    // that cannot be used.
-    void accept(std::unique_ptr<QPrinter> chosen);
+    // Runs `dialog` on a copy of the current printer and its settings. When it returns true, the
+    // copy with what the dialog put into it becomes the current printer (refused with "印刷中"
+    // while a job is being produced, and with "選択されたﾌﾟﾘﾝﾀではｻﾎﾟｰﾄされていない機能です" for
+    // a printer that cannot be used); when it returns false nothing changes.
+    bool choose(const std::function<bool(QPrinter&)>& dialog);
 
-    // True from BeginDoc until EndDoc: a job is being produced on the current printer.
+    // True from beginJob until endJob: a job is being produced on the current printer.
     bool isPrinting() const { return printing_; }
     void beginJob() { printing_ = true; }
     void endJob() { printing_ = false; }
     // After a job: raises Exception(JobNotAccepted) when the printer or its spooler did not take it.
-    void CheckJob();
+    void checkJob();
 
     static inline const QString JobNotAccepted = QStringLiteral("ﾌﾟﾘﾝﾀが印刷ｼﾞｮﾌﾞを受け付けませんでした");
 
@@ -46,8 +46,8 @@ public:
     static void copySettings(const QPrinter& from, QPrinter& to);
     // The queue's own options chosen in the print dialog (pages per sheet, the queue's choices such
     // as its paper source), as names and values; empty for a printer that is no CUPS queue.
-    static QStringList QueueOptions(const QPrinter& printer);
-    static void SetQueueOptions(QPrinter& printer, const QStringList& options);
+    static QStringList queueOptions(const QPrinter& printer);
+    static void setQueueOptions(QPrinter& printer, const QStringList& options);
 
 private:
     PrinterService& service_;

@@ -54,7 +54,7 @@ const char* languageOf(int charset)
 
 } // namespace
 
-QString FaceMatcher::SubstituteFamily(const QString& name)
+QString FaceMatcher::substituteFamily(const QString& name)
 {
     const QString trimmed = name.trimmed();
     for (const auto& s : kSubstitutions)
@@ -63,17 +63,17 @@ QString FaceMatcher::SubstituteFamily(const QString& name)
     return trimmed;
 }
 
-double FaceMatcher::PixelSize(int height, double dotsPerInch)
+double FaceMatcher::pixelSize(int height, double dotsPerInch)
 {
     const double h = std::abs(static_cast<double>(height));
     return (h > 0 ? h : 16) * dotsPerInch / 96.0;
 }
 
-FcPattern* FaceMatcher::Pattern(const QString& name, int charset, bool bold, bool italic)
+FcPattern* FaceMatcher::fontPattern(const QString& name, int charset, bool bold, bool italic)
 {
     FcInit();
     FcPattern* pattern = FcPatternCreate();
-    const QByteArray family = SubstituteFamily(name).toUtf8();
+    const QByteArray family = substituteFamily(name).toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(languageOf(charset)));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -83,25 +83,25 @@ FcPattern* FaceMatcher::Pattern(const QString& name, int charset, bool bold, boo
     return pattern;
 }
 
-MatchedFace FaceMatcher::Match(const QString& name, int charset, bool bold, bool italic)
+MatchedFace FaceMatcher::match(const QString& name, int charset, bool bold, bool italic)
 {
-    FcPattern* pattern = Pattern(name, charset, bold, italic);
+    FcPattern* pattern = fontPattern(name, charset, bold, italic);
     FcResult result = FcResultMatch;
     FcPattern* best = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     if (!best) {
         MatchedFace none;
-        none.family = SubstituteFamily(name);
+        none.family = substituteFamily(name);
         none.bold = bold;
         none.italic = italic;
         return none;
     }
-    MatchedFace m = Describe(best, bold, italic);
+    MatchedFace m = describe(best, bold, italic);
     FcPatternDestroy(best);
     return m;
 }
 
-MatchedFace FaceMatcher::Describe(FcPattern* font, bool bold, bool italic)
+MatchedFace FaceMatcher::describe(FcPattern* font, bool bold, bool italic)
 {
     MatchedFace m;
     FcChar8* s = nullptr;
@@ -117,7 +117,7 @@ MatchedFace FaceMatcher::Describe(FcPattern* font, bool bold, bool italic)
         if (blob) {
             hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(m.index));
             hb_font_t* hb = hb_font_create(face);
-            FileStyle(hb, &m.fileBold, &m.fileItalic);
+            fileStyle(hb, &m.fileBold, &m.fileItalic);
             hb_font_destroy(hb);
             hb_face_destroy(face);
             hb_blob_destroy(blob);
@@ -128,14 +128,14 @@ MatchedFace FaceMatcher::Describe(FcPattern* font, bool bold, bool italic)
     return m;
 }
 
-void FaceMatcher::FileStyle(hb_font_t* font, bool* bold, bool* italic)
+void FaceMatcher::fileStyle(hb_font_t* font, bool* bold, bool* italic)
 {
     // HarfBuzz reads usWeightClass and fsSelection from OS/2, or the head table's macStyle.
     *bold = hb_style_get_value(font, HB_STYLE_TAG_WEIGHT) >= 600;
     *italic = hb_style_get_value(font, HB_STYLE_TAG_ITALIC) > 0.5f;
 }
 
-QFont FaceMatcher::ToQFont(const MatchedFace& face, int pixelSize)
+QFont FaceMatcher::toQFont(const MatchedFace& face, int pixelSize)
 {
     QFont font(face.family);
     font.setPixelSize(pixelSize > 0 ? pixelSize : 1);

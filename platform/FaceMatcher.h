@@ -25,24 +25,24 @@ class FaceMatcher {
 public:
     // The installed family that shows a face name the system may not have ("FixedSys",
     // "ＭＳ Ｐゴシック"...); other names are returned unchanged.
-    static QString SubstituteFamily(const QString& name);
+    static QString substituteFamily(const QString& name);
     // The em in device pixels of a stored height (pixels at 96 dpi, negative without internal
     // leading) on a device of `dotsPerInch`.
-    static double PixelSize(int height, double dotsPerInch);
+    static double pixelSize(int height, double dotsPerInch);
 
     // The fontconfig request for a stored font, substituted and defaulted; the caller destroys it.
-    static FcPattern* Pattern(const QString& name, int charset, bool bold, bool italic);
+    static FcPattern* fontPattern(const QString& name, int charset, bool bold, bool italic);
     // The face that shows a stored font.
-    static MatchedFace Match(const QString& name, int charset, bool bold, bool italic);
+    static MatchedFace match(const QString& name, int charset, bool bold, bool italic);
     // The face of one font fontconfig listed, with the styles asked for.
-    static MatchedFace Describe(FcPattern* font, bool bold, bool italic);
+    static MatchedFace describe(FcPattern* font, bool bold, bool italic);
 
     // The style the face file itself declares (OS/2 weight class and selection flags, else the
     // head table's style bits): fontconfig's answer only echoes the weight that was asked for.
-    static void FileStyle(hb_font_t* font, bool* bold, bool* italic);
+    static void fileStyle(hb_font_t* font, bool* bold, bool* italic);
 
     // A Qt font that shows `face` at `pixelSize` (the dialog's sample, the input method).
-    static QFont ToQFont(const MatchedFace& face, int pixelSize);
+    static QFont toQFont(const MatchedFace& face, int pixelSize);
 };
 
 } // namespace pomira

@@ -1,4 +1,4 @@
-// A file dialog component of the form: its settings, the last name chosen, reused for every call.
+// The main window's open or save dialog: its settings, the last name chosen, reused for every call.
 #pragma once
 
 #include "platform/FileDialogService.h"
@@ -12,15 +12,14 @@ public:
     FileDialog(FileDialogKind kind, FileDialogService& service, QWidget* owner = nullptr);
 
     FileDialogKind kind() const { return kind_; }
-    void setOwner(QWidget* owner) { owner_ = owner; }
 
-    // Bytes of the file system; set before Execute to propose a name, holds the choice afterwards.
+    // Bytes of the file system; set before execute() to propose a name, holds the choice afterwards.
     std::string fileName;
     QString filter;
     int filterIndex = 1;
     FileDialogOptions options;
 
-    // Shows the dialog. True when a name was chosen: FileName and FilterIndex then hold the choice.
+    // Shows the dialog. True when a name was chosen: fileName and filterIndex then hold the choice.
     // On cancel nothing changes.
     bool execute();
 

@@ -25,9 +25,9 @@ struct FileDialogRequest {
     std::string fileName;
     // The folder to start in when fileName names none (bytes); empty: the working folder.
     std::string folder;
-    // Qt form: "Name (patterns);;Name (patterns)".
+    // As Qt writes it: "Name (patterns);;Name (patterns)".
     QString filter;
-    int filterIndex = 1; // from 1, as the form description counts
+    int filterIndex = 1; // the chosen filter, counted from 1
     FileDialogOptions options;
 };
 

@@ -17,23 +17,24 @@
 
 namespace pomira {
 
-FindDialog::FindDialog(QWidget* owner) : FindDialog(Kind::Find, owner) {}
+FindDialog::FindDialog(const CodePage& codePage, QWidget* owner) : FindDialog(Kind::Find, codePage, owner) {}
 
-FindDialog::FindDialog(Kind kind, QWidget* owner)
+FindDialog::FindDialog(Kind kind, const CodePage& codePage, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      codePage_(codePage),
       kind_(kind)
 {
     setModal(false);
     setWindowTitle(kind == Kind::Find ? QStringLiteral("検索") : QStringLiteral("置換"));
-    options_ = kind == Kind::Find ? FindOptions{FindOption::frDown, FindOption::frHideUpDown}
-                                  : FindOptions{FindOption::frDown, FindOption::frDisableUpDown};
+    options_ = kind == Kind::Find ? FindOptions{FindOption::Down, FindOption::HideDirection}
+                                  : FindOptions{FindOption::Down, FindOption::DisableDirection};
 
     grid_ = new QGridLayout(this);
     grid_->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* findLabel = new QLabel(QStringLiteral("検索する文字列(&N):"), this);
     findEdit_ = new QLineEdit(this);
-    findEdit_->setValidator(new CodePageLimitValidator(MaxTextBytes, findEdit_));
+    findEdit_->setValidator(new CodePageLimitValidator(codePage_, MaxTextBytes, findEdit_));
     findEdit_->setMinimumWidth(findEdit_->fontMetrics().averageCharWidth() * 32);
     findLabel->setBuddy(findEdit_);
     grid_->addWidget(findLabel, 0, 0);
@@ -93,10 +94,10 @@ bool FindDialog::execute()
 
 void FindDialog::closeDialog() { reject(); }
 
-std::string FindDialog::boxBytes(const QLineEdit* edit)
+std::string FindDialog::boxBytes(const QLineEdit* edit) const
 {
     // The validator keeps typed text within the limit; this also covers text set from outside.
-    return CodePage::current().fromUnicode(CodePageLimitValidator::fittingPrefix(edit->text(), MaxTextBytes));
+    return codePage_.fromUnicode(CodePageLimitValidator::fittingPrefix(codePage_, edit->text(), MaxTextBytes));
 }
 
 void FindDialog::takeState(std::optional<FindOption> button)
@@ -105,10 +106,10 @@ void FindDialog::takeState(std::optional<FindOption> button)
     if (button)
         options << *button;
     if (matchCaseBox_->isChecked())
-        options << FindOption::frMatchCase;
+        options << FindOption::MatchCase;
     if (wholeWordBox_->isChecked())
-        options << FindOption::frWholeWord;
-    options << FindOption::frDown << (kind_ == Kind::Find ? FindOption::frHideUpDown : FindOption::frDisableUpDown);
+        options << FindOption::WholeWord;
+    options << FindOption::Down << (kind_ == Kind::Find ? FindOption::HideDirection : FindOption::DisableDirection);
     options_ = options;
     findText_ = boxBytes(findEdit_);
     takeTexts();
@@ -120,7 +121,7 @@ void FindDialog::pressFindNext()
 {
     if (findEdit_->text().isEmpty())
         return;
-    takeState(FindOption::frFindNext);
+    takeState(FindOption::FindNext);
     if (onFind)
         onFind(this);
 }

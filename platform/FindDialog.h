@@ -19,15 +19,17 @@ class QPushButton;
 
 namespace pomira {
 
+class CodePage;
+
 // The dialog keeps its state while closed: its texts, its boxes and where it was last closed.
-// FindText and Options give the state as the dialog last reported it (at its last event or when
+// findText() and options() give the state as the dialog last reported it (at its last event or when
 // it was closed); the texts are bytes in the code page, at most MaxTextBytes of them.
 class FindDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int MaxTextBytes = 255;
 
-    explicit FindDialog(QWidget* owner = nullptr);
+    explicit FindDialog(const CodePage& codePage, QWidget* owner = nullptr);
     ~FindDialog() override;
 
     // Opens a closed dialog, modeless, where it was last closed; on an open one only brings it
@@ -39,7 +41,7 @@ public:
     const std::string& findText() const { return findText_; }
     const FindOptions& options() const { return options_; }
 
-    // Raised by Find Next (Options then hold frFindNext); never while the find box is empty.
+    // Raised by Find Next (options() then hold FindNext); never while the find box is empty.
     std::function<void(FindDialog* sender)> onFind;
 
     // The controls, for tests that drive the dialog as a user would.
@@ -55,20 +57,21 @@ public:
 
 protected:
     enum class Kind { Find, Replace };
-    FindDialog(Kind kind, QWidget* owner);
+    FindDialog(Kind kind, const CodePage& codePage, QWidget* owner);
 
-    // Takes the state from the controls: Options rebuilt from nothing with `button` (when given),
+    // Takes the state from the controls: options() rebuilt from nothing with `button` (when given),
     // the boxes and the direction flags.
     void takeState(std::optional<FindOption> button);
     // The texts of a derived dialog, taken with the rest of the state.
     virtual void takeTexts() {}
     // Buttons that need a find text.
     virtual void updateButtons();
-    static std::string boxBytes(const QLineEdit* edit);
+    std::string boxBytes(const QLineEdit* edit) const;
 
     void done(int result) override;
     void showEvent(QShowEvent* event) override;
 
+    const CodePage& codePage_;
     QGridLayout* grid_ = nullptr;
     QLineEdit* findEdit_ = nullptr;
     QCheckBox* wholeWordBox_ = nullptr;

@@ -7,14 +7,14 @@
 namespace pomira {
 
 enum class FindOption : std::uint32_t {
-    frDown,
-    frFindNext,
-    frHideUpDown,
-    frMatchCase,
-    frDisableUpDown,
-    frReplace,
-    frReplaceAll,
-    frWholeWord,
+    Down,
+    FindNext,
+    HideDirection,
+    MatchCase,
+    DisableDirection,
+    Replace,
+    ReplaceAll,
+    WholeWord,
 };
 
 // A set of FindOption flags.

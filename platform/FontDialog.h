@@ -1,4 +1,4 @@
-// The form's font dialog component: its font and options, kept between uses.
+// The main window's font dialog: its font and options, kept between uses.
 #pragma once
 
 #include "platform/FontDialogService.h"
@@ -13,7 +13,7 @@ public:
     DialogFont font{QStringLiteral("System"), 128, -12, DialogFont::WindowTextColor};
     FontDialogOptions options;
 
-    // True on OK, with Font holding the choice; on Cancel Font stays as it was.
+    // True on OK, with font holding the choice; on Cancel font stays as it was.
     bool execute(QWidget* owner);
 
 private:

@@ -27,13 +27,13 @@ struct DialogFont {
 };
 
 struct FontDialogOptions {
-    bool ansiOnly = false;        // only fonts of the code page's script
-    bool shiftJis = false;        // the code page is Shift-JIS: its script is Japanese
-    bool effects = false;         // underline, strike-out and colour can be chosen
-    bool forceFontExist = false;  // only an installed family is accepted
-    int minFontSize = 0;          // points; 0: no limit
-    int maxFontSize = 0;
-    int pixelsPerInch = 96;       // for the size in points
+    bool scriptOnly = false;    // only fonts of the code page's script
+    bool shiftJis = false;      // the code page is Shift-JIS: its script is Japanese
+    bool showEffects = false;   // underline, strike-out and colour can be chosen
+    bool installedOnly = false; // only an installed family is accepted
+    int minPointSize = 0;       // 0: no limit
+    int maxPointSize = 0;
+    int pixelsPerInch = 96;     // for the size in points
 };
 
 class FontDialogService {

@@ -10,7 +10,7 @@ bool FontDialogs::execute(DialogFont& font, const FontDialogOptions& options, QW
     FontPickerDialog dialog(font, options, owner);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    font = dialog.Choice();
+    font = dialog.choice();
     return true;
 }
 

@@ -54,7 +54,7 @@ QString installedFamily(const QString& name)
 
 } // namespace
 
-const std::vector<FontPickerDialog::NamedColor>& FontPickerDialog::Colors()
+const std::vector<FontPickerDialog::NamedColor>& FontPickerDialog::colors()
 {
     static const std::vector<NamedColor> colors = {
         {DialogFont::WindowTextColor, QStringLiteral("ウィンドウの文字色")},
@@ -91,12 +91,12 @@ FontPickerDialog::FontPickerDialog(const DialogFont& font, const FontDialogOptio
     setWindowTitle(QStringLiteral("フォント"));
 
     family_ = new QFontComboBox(this);
-    if (options.ansiOnly && options.shiftJis)
+    if (options.scriptOnly && options.shiftJis)
         family_->setWritingSystem(QFontDatabase::Japanese);
     // A face that is not installed shows as the face that stands in for it in the editor.
     const QString installed = installedFamily(font.name);
     shownFamily_ = installed.isEmpty()
-        ? QFontInfo(QFont(FaceMatcher::Match(font.name, font.charset, false, false).family)).family()
+        ? QFontInfo(QFont(FaceMatcher::match(font.name, font.charset, false, false).family)).family()
         : installed;
     family_->setCurrentFont(QFont(shownFamily_));
     family_->setCurrentText(shownFamily_);
@@ -108,8 +108,8 @@ FontPickerDialog::FontPickerDialog(const DialogFont& font, const FontDialogOptio
     size_ = new QComboBox(this);
     size_->setEditable(true);
     size_->setInsertPolicy(QComboBox::NoInsert);
-    const int low = options.minFontSize > 0 ? options.minFontSize : 1;
-    const int high = options.maxFontSize > 0 ? options.maxFontSize : LargestSize;
+    const int low = options.minPointSize > 0 ? options.minPointSize : 1;
+    const int high = options.maxPointSize > 0 ? options.maxPointSize : LargestSize;
     for (int points : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         if (points >= low && points <= high)
             size_->addItem(QString::number(points));
@@ -132,7 +132,7 @@ FontPickerDialog::FontPickerDialog(const DialogFont& font, const FontDialogOptio
     underline_ = new QCheckBox(QStringLiteral("下線(&U)"), effects_);
     underline_->setChecked(font.underline);
     color_ = new QComboBox(effects_);
-    for (const NamedColor& entry : Colors())
+    for (const NamedColor& entry : colors())
         color_->addItem(swatch(toQColor(entry.color, palette())), entry.name, entry.color);
     int colorIndex = color_->findData(font.color);
     if (colorIndex < 0) { // a colour of its own, kept unless another is picked
@@ -148,7 +148,7 @@ FontPickerDialog::FontPickerDialog(const DialogFont& font, const FontDialogOptio
     effectsLayout->addWidget(colorLabel);
     effectsLayout->addWidget(color_);
     effectsLayout->addStretch();
-    effects_->setVisible(options.effects);
+    effects_->setVisible(options.showEffects);
 
     auto* sampleBox = new QGroupBox(QStringLiteral("サンプル"), this);
     sample_ = new QLabel(QStringLiteral("Aaあア亜"), sampleBox);
@@ -193,8 +193,8 @@ FontPickerDialog::FontPickerDialog(const DialogFont& font, const FontDialogOptio
 int FontPickerDialog::pointSize(bool* ok) const
 {
     const int points = size_->currentText().trimmed().toInt(ok);
-    const int low = options_.minFontSize > 0 ? options_.minFontSize : 1;
-    const int high = options_.maxFontSize > 0 ? options_.maxFontSize : LargestSize;
+    const int low = options_.minPointSize > 0 ? options_.minPointSize : 1;
+    const int high = options_.maxPointSize > 0 ? options_.maxPointSize : LargestSize;
     if (*ok && (points < low || points > high))
         *ok = false;
     return points;
@@ -205,14 +205,14 @@ bool FontPickerDialog::acceptable() const
     const QString family = family_->currentText().trimmed();
     if (family.isEmpty())
         return false;
-    if (options_.forceFontExist && family != shownFamily_ && installedFamily(family).isEmpty())
+    if (options_.installedOnly && family != shownFamily_ && installedFamily(family).isEmpty())
         return false;
     bool ok = false;
     pointSize(&ok);
     return ok || size_->currentText() == shownSize_;
 }
 
-DialogFont FontPickerDialog::Choice() const
+DialogFont FontPickerDialog::choice() const
 {
     DialogFont font = initial_;
     const QString family = family_->currentText().trimmed();
@@ -228,7 +228,7 @@ DialogFont FontPickerDialog::Choice() const
         if (ok)
             font.height = -roundDiv(static_cast<long long>(points) * (options_.pixelsPerInch > 0 ? options_.pixelsPerInch : 96), 72);
     }
-    if (options_.effects) {
+    if (options_.showEffects) {
         font.strikeOut = strikeOut_->isChecked();
         font.underline = underline_->isChecked();
         font.color = color_->currentData().toInt();
@@ -239,9 +239,9 @@ DialogFont FontPickerDialog::Choice() const
 void FontPickerDialog::updateSample()
 {
     // The face and styles the editor and its pages draw this font with.
-    const DialogFont font = Choice();
-    const MatchedFace face = FaceMatcher::Match(font.name, font.charset, font.bold, font.italic);
-    QFont shown = FaceMatcher::ToQFont(face, qRound(FaceMatcher::PixelSize(font.height, 96)));
+    const DialogFont font = choice();
+    const MatchedFace face = FaceMatcher::match(font.name, font.charset, font.bold, font.italic);
+    QFont shown = FaceMatcher::toQFont(face, qRound(FaceMatcher::pixelSize(font.height, 96)));
     shown.setUnderline(font.underline);
     shown.setStrikeOut(font.strikeOut);
     sample_->setFont(shown);

@@ -24,7 +24,7 @@ public:
         QString name;
     };
     // The window-text colour, then the sixteen standard colours.
-    static const std::vector<NamedColor>& Colors();
+    static const std::vector<NamedColor>& colors();
     // A colour value as the screen shows it (the window-text colour from `palette`).
     static QColor toQColor(std::int32_t color, const QPalette& palette);
 
@@ -32,19 +32,19 @@ public:
 
     // The font as the dialog's fields now give it. A field the user left alone keeps the value
     // the dialog opened with (a face that is not installed, a height between two point sizes).
-    DialogFont Choice() const;
+    DialogFont choice() const;
     // True when OK may close the dialog: a valid size and, when asked for, an installed face.
     bool acceptable() const;
 
-    QFontComboBox* FamilyBox() const { return family_; }
-    QComboBox* StyleBox() const { return style_; }
-    QComboBox* SizeBox() const { return size_; }
-    QCheckBox* StrikeOutBox() const { return strikeOut_; }
-    QCheckBox* UnderlineBox() const { return underline_; }
-    QComboBox* ColorBox() const { return color_; }
-    QGroupBox* EffectsBox() const { return effects_; }
-    QLabel* Sample() const { return sample_; }
-    QDialogButtonBox* Buttons() const { return buttons_; }
+    QFontComboBox* familyBox() const { return family_; }
+    QComboBox* styleBox() const { return style_; }
+    QComboBox* sizeBox() const { return size_; }
+    QCheckBox* strikeOutBox() const { return strikeOut_; }
+    QCheckBox* underlineBox() const { return underline_; }
+    QComboBox* colorBox() const { return color_; }
+    QGroupBox* effectsBox() const { return effects_; }
+    QLabel* sample() const { return sample_; }
+    QDialogButtonBox* buttons() const { return buttons_; }
 
 private:
     void updateSample();

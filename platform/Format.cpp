@@ -7,7 +7,7 @@
 
 namespace pomira {
 
-QString Format(QStringView pattern, std::initializer_list<FormatArg> args)
+QString formatMessage(QStringView pattern, std::initializer_list<FormatArg> args)
 {
     const std::vector<FormatArg> list(args);
     size_t next = 0;

@@ -1,4 +1,4 @@
-// Format with %s (a text unchanged), %d (a decimal integer) and %% (a percent sign).
+// formatMessage: %s (a text unchanged), %d (a decimal integer) and %% (a percent sign).
 #pragma once
 
 #include <QString>
@@ -12,6 +12,6 @@ namespace pomira {
 
 using FormatArg = std::variant<QString, std::int64_t>;
 
-QString Format(QStringView pattern, std::initializer_list<FormatArg> args);
+QString formatMessage(QStringView pattern, std::initializer_list<FormatArg> args);
 
 } // namespace pomira

@@ -20,7 +20,6 @@ public:
     // letters with its separator, and the hour style, time separator and marker position that
     // the locale's own time pattern shows.
     static LocaleFormats formatsFor(std::string_view posixName);
-    static LocaleFormats userFormats() { return formatsFor(userTimeLocale()); }
 
     // The two pattern conversions on their own (ICU pattern syntax in, picture letters out).
     static void applyDatePattern(const QString& icuPattern, LocaleFormats& formats);

@@ -1,20 +1,14 @@
-// The print dialog component over the current printer.
+// The print dialog over the current printer.
 #include "platform/PrintDialog.h"
 
-#include "platform/PrinterService.h"
 #include "platform/CurrentPrinter.h"
-
-#include <QPrinter>
+#include "platform/PrinterService.h"
 
 namespace pomira {
 
 bool PrintDialog::execute()
 {
-    auto choice = printer_.copyOfCurrent();
-    if (!printer_.service().execPrintDialog(*choice, owner_))
-        return false;
-    printer_.accept(std::move(choice));
-    return true;
+    return printer_.choose([this](QPrinter& choice) { return printer_.service().execPrintDialog(choice, owner_); });
 }
 
 } // namespace pomira

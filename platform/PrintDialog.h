@@ -1,4 +1,4 @@
-// The main window's print dialog component: shows the system's print dialog on the current printer.
+// The main window's print dialog: the system's print dialog on the current printer.
 #pragma once
 
 class QWidget;

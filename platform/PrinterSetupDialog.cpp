@@ -1,20 +1,14 @@
-// The printer set-up component over the current printer.
+// The printer set-up dialog over the current printer.
 #include "platform/PrinterSetupDialog.h"
 
-#include "platform/PrinterService.h"
 #include "platform/CurrentPrinter.h"
-
-#include <QPrinter>
+#include "platform/PrinterService.h"
 
 namespace pomira {
 
 bool PrinterSetupDialog::execute()
 {
-    auto choice = printer_.copyOfCurrent();
-    if (!printer_.service().execPageSetupDialog(*choice, owner_))
-        return false;
-    printer_.accept(std::move(choice));
-    return true;
+    return printer_.choose([this](QPrinter& choice) { return printer_.service().execPageSetupDialog(choice, owner_); });
 }
 
 } // namespace pomira

@@ -1,4 +1,4 @@
-// The main window's printer set-up component: printer, paper size and source, orientation.
+// The main window's printer set-up dialog: printer, paper size and source, orientation.
 #pragma once
 
 class QWidget;
@@ -11,7 +11,7 @@ class PrinterSetupDialog {
 public:
     PrinterSetupDialog(CurrentPrinter& printer, QWidget* owner) : printer_(printer), owner_(owner) {}
 
-    // As PrintDialog::Execute, with the printer set-up dialog; nothing is printed.
+    // As PrintDialog::execute, with the printer set-up dialog; nothing is printed.
     bool execute();
 
 private:

@@ -38,7 +38,6 @@ public:
 
     QComboBox* printerBox() const { return printer_; }
     QComboBox* paperBox() const { return paper_; }
-    QRadioButton* portraitButton() const { return portrait_; }
     QRadioButton* landscapeButton() const { return landscape_; }
     QPushButton* propertiesButton() const { return propertiesButton_; }
 

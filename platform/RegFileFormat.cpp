@@ -1,6 +1,8 @@
 // Reading and writing the REGEDIT4 export syntax.
 #include "platform/RegFileFormat.h"
 
+#include "platform/HexDigit.h"
+
 #include <QStringDecoder>
 
 #include <cstdint>
@@ -17,17 +19,6 @@ constexpr std::string_view RootName = "HKEY_CURRENT_USER";
 struct Failure {
     QString message;
 };
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -124,13 +115,13 @@ QByteArray hexBytes(std::string_view s, Lines& lines)
             return data;
         bool afterComma = false;
         while (true) {
-            if (s.empty() || hexDigit(s[0]) < 0)
+            if (s.empty() || hexDigitValue(s[0]) < 0)
                 throw Failure{QStringLiteral("expected a byte in hex data")};
-            int value = hexDigit(s[0]);
+            int value = hexDigitValue(s[0]);
             size_t digits = 1;
-            if (s.size() > 1 && hexDigit(s[1]) >= 0)
-                value = value * 16 + hexDigit(s[digits++]);
-            if (s.size() > digits && hexDigit(s[digits]) >= 0)
+            if (s.size() > 1 && hexDigitValue(s[1]) >= 0)
+                value = value * 16 + hexDigitValue(s[digits++]);
+            if (s.size() > digits && hexDigitValue(s[digits]) >= 0)
                 throw Failure{QStringLiteral("a byte has more than two hex digits")};
             data.append(static_cast<char>(value));
             s = trimLeft(s.substr(digits));
@@ -170,9 +161,9 @@ RegValue valueData(std::string_view s, Lines& lines)
             throw Failure{QStringLiteral("a dword needs 1 to 8 hex digits")};
         std::uint32_t n = 0;
         for (char c : s) {
-            if (hexDigit(c) < 0)
+            if (hexDigitValue(c) < 0)
                 throw Failure{QStringLiteral("bad digit in dword")};
-            n = n * 16 + static_cast<std::uint32_t>(hexDigit(c));
+            n = n * 16 + static_cast<std::uint32_t>(hexDigitValue(c));
         }
         return RegValue::dword(n);
     }
@@ -182,10 +173,10 @@ RegValue valueData(std::string_view s, Lines& lines)
         s.remove_prefix(4);
         std::uint32_t type = 0;
         size_t i = 0;
-        for (; i < s.size() && hexDigit(s[i]) >= 0; ++i) {
+        for (; i < s.size() && hexDigitValue(s[i]) >= 0; ++i) {
             if (i == 8)
                 throw Failure{QStringLiteral("type number too long")};
-            type = type * 16 + static_cast<std::uint32_t>(hexDigit(s[i]));
+            type = type * 16 + static_cast<std::uint32_t>(hexDigitValue(s[i]));
         }
         if (i == 0 || i + 1 >= s.size() || s[i] != ')' || s[i + 1] != ':')
             throw Failure{QStringLiteral("bad hex(type): prefix")};

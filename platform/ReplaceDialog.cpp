@@ -10,11 +10,11 @@
 
 namespace pomira {
 
-ReplaceDialog::ReplaceDialog(QWidget* owner) : FindDialog(Kind::Replace, owner)
+ReplaceDialog::ReplaceDialog(const CodePage& codePage, QWidget* owner) : FindDialog(Kind::Replace, codePage, owner)
 {
     auto* label = new QLabel(QStringLiteral("置換後の文字列(&P):"), this);
     replaceEdit_ = new QLineEdit(this);
-    replaceEdit_->setValidator(new CodePageLimitValidator(MaxTextBytes, replaceEdit_));
+    replaceEdit_->setValidator(new CodePageLimitValidator(codePage_, MaxTextBytes, replaceEdit_));
     label->setBuddy(replaceEdit_);
     replaceButton_ = new QPushButton(QStringLiteral("置換して次に(&R)"), this);
     replaceAllButton_ = new QPushButton(QStringLiteral("すべて置換(&A)"), this);
@@ -29,8 +29,8 @@ ReplaceDialog::ReplaceDialog(QWidget* owner) : FindDialog(Kind::Replace, owner)
     setTabOrder(replaceButton_, replaceAllButton_);
     setTabOrder(replaceAllButton_, cancelButton_);
 
-    connect(replaceButton_, &QPushButton::clicked, this, [this] { press(FindOption::frReplace); });
-    connect(replaceAllButton_, &QPushButton::clicked, this, [this] { press(FindOption::frReplaceAll); });
+    connect(replaceButton_, &QPushButton::clicked, this, [this] { press(FindOption::Replace); });
+    connect(replaceAllButton_, &QPushButton::clicked, this, [this] { press(FindOption::ReplaceAll); });
     updateButtons();
 }
 

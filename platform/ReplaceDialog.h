@@ -8,12 +8,12 @@ namespace pomira {
 class ReplaceDialog : public FindDialog {
     Q_OBJECT
 public:
-    explicit ReplaceDialog(QWidget* owner = nullptr);
+    explicit ReplaceDialog(const CodePage& codePage, QWidget* owner = nullptr);
     ~ReplaceDialog() override;
 
-    const std::string& ReplaceText() const { return replaceText_; }
+    const std::string& replaceText() const { return replaceText_; }
 
-    // Raised by Replace (Options hold frReplace) and Replace All (frReplaceAll).
+    // Raised by Replace (options() hold Replace) and Replace All (ReplaceAll).
     std::function<void(ReplaceDialog* sender)> onReplace;
 
     QLineEdit* replaceEdit() const { return replaceEdit_; }

@@ -7,12 +7,12 @@
 
 namespace pomira {
 
-std::unique_ptr<SettingsFile> SettingsFile::Create(const QString& key)
+std::unique_ptr<SettingsFile> SettingsFile::create(const QString& key)
 {
-    return Create(key, RegistryHive::currentUser());
+    return create(key, RegistryHive::currentUser());
 }
 
-std::unique_ptr<SettingsFile> SettingsFile::Create(const QString& key, Registry& registry)
+std::unique_ptr<SettingsFile> SettingsFile::create(const QString& key, Registry& registry)
 {
     return std::make_unique<SettingsFile>(registry, key);
 }
@@ -45,9 +45,9 @@ QString SettingsFile::readString(const QString& section, const QString& ident, c
         return QString();
     const std::optional<RegValue> value = registry_.queryValue(path, ident);
     if (!value || value->data.size() > info->data.size())
-        throw Exception(Format(u"'%s' の取得に失敗しました", {ident}));
+        throw Exception(formatMessage(u"'%s' の取得に失敗しました", {ident}));
     if (value->type != RegType::Sz && value->type != RegType::ExpandSz)
-        throw Exception(Format(u"'%s' のﾃﾞｰﾀ型が不正です", {ident}));
+        throw Exception(formatMessage(u"'%s' のﾃﾞｰﾀ型が不正です", {ident}));
     const qsizetype zero = value->data.indexOf('\0');
     return QString::fromUtf8(zero < 0 ? value->data : value->data.first(zero));
 }
@@ -122,11 +122,11 @@ void SettingsFile::writeString(const QString& section, const QString& ident, con
 {
     const QString path = sectionPath(section);
     if (!registry_.createKey(path))
-        throw Exception(Format(u"ｷｰ %s の作成に失敗しました", {section}));
+        throw Exception(formatMessage(u"ｷｰ %s の作成に失敗しました", {section}));
     if (!registry_.keyExists(path))
         return;
     if (!registry_.setValue(path, ident, RegValue::string(value)))
-        throw Exception(Format(u"'%s' の設定に失敗しました", {ident}));
+        throw Exception(formatMessage(u"'%s' の設定に失敗しました", {ident}));
 }
 
 void SettingsFile::writeInteger(const QString& section, const QString& ident, std::int32_t value)

@@ -17,13 +17,12 @@ class SettingsFile {
 public:
     // Opens `key` under HKEY_CURRENT_USER, creating it when missing. When that fails nothing is
     // reported and every section resolves directly under HKEY_CURRENT_USER.
-    static std::unique_ptr<SettingsFile> Create(const QString& key);
-    static std::unique_ptr<SettingsFile> Create(const QString& key, Registry& registry);
+    static std::unique_ptr<SettingsFile> create(const QString& key);
+    static std::unique_ptr<SettingsFile> create(const QString& key, Registry& registry);
 
     SettingsFile(Registry& registry, const QString& key);
 
-    // The key that sections resolve under; empty for HKEY_CURRENT_USER itself.
-    const QString& currentPath() const { return key_; }
+    // False when sections resolve under the hive's root (the key is HKEY_CURRENT_USER itself).
     bool hasKey() const { return !key_.isEmpty(); }
 
     QString readString(const QString& section, const QString& ident, const QString& defaultValue);

@@ -53,7 +53,7 @@ std::optional<std::string> SystemClipboard::textOf(const QMimeData* data, std::s
     return bytes;
 }
 
-std::optional<std::string> SystemClipboard::Text(std::size_t maxBytes)
+std::optional<std::string> SystemClipboard::text(std::size_t maxBytes)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr)
@@ -69,7 +69,7 @@ QString SystemClipboard::PlainText(std::string_view bytes, const CodePage& codeP
     return text;
 }
 
-void SystemClipboard::SetText(const std::string& text)
+void SystemClipboard::setText(const std::string& text)
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(PlainText(text, codePage_), QClipboard::Clipboard);

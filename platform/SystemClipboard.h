@@ -17,8 +17,8 @@ class SystemClipboard : public ClipboardService {
 public:
     explicit SystemClipboard(const CodePage& codePage);
 
-    std::optional<std::string> Text(std::size_t maxBytes = AllBytes) override;
-    void SetText(const std::string& text) override;
+    std::optional<std::string> text(std::size_t maxBytes = AllBytes) override;
+    void setText(const std::string& text) override;
 
     // The plain text that `data` carries, in the code page; nothing for pictures, file lists
     // (text/uri-list without text/plain) and other formats.

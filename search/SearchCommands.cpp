@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/FindDialog.h"
 #include "platform/ReplaceDialog.h"
+#include "platform/DrawingLock.h"
 #include "platform/WindowFunctions.h"
 
 #include <QApplication>
@@ -15,29 +16,7 @@
 namespace pomira {
 
 namespace {
-// Keeps the window's drawing suspended for the life of the object, also when an edit throws.
-class DrawingSuspended {
-public:
-    explicit DrawingSuspended(QWidget& window) : window_(window) {}
-    ~DrawingSuspended()
-    {
-        if (held_)
-            lockDrawing(nullptr);
-    }
-    DrawingSuspended(const DrawingSuspended&) = delete;
-    DrawingSuspended& operator=(const DrawingSuspended&) = delete;
-    void lock()
-    {
-        if (!held_)
-            held_ = lockDrawing(&window_);
-    }
-
-private:
-    QWidget& window_;
-    bool held_ = false;
-};
-
-// The editor's own update bracket (BeginUpdate / EndUpdate), closed also when an edit throws.
+// The editor's own update bracket (beginUpdate / endUpdate), closed also when an edit throws.
 class EditorBatch {
 public:
     explicit EditorBatch(VerticalTextEdit& edit) : edit_(edit) { edit_.beginUpdate(); }
@@ -59,8 +38,8 @@ SearchCommands::SearchCommands(Application& application, QWidget& window, Vertic
 SearchOptions SearchCommands::searchOptionsOf(const FindOptions& options)
 {
     SearchOptions result;
-    result.wholeWord = options.contains(FindOption::frWholeWord);
-    result.matchCase = options.contains(FindOption::frMatchCase);
+    result.wholeWord = options.contains(FindOption::WholeWord);
+    result.matchCase = options.contains(FindOption::MatchCase);
     return result;
 }
 
@@ -77,7 +56,7 @@ void SearchCommands::findFromDialog(const FindDialog& sender)
     const TextPos start = edit_.selectionStart() + edit_.selectionLength();
     const TextPos found = edit_.findText(text, start, edit_.document().length() - start, options);
     if (found < 0) {
-        showMessage(Format(u"\"%s\"が見つかりません", {edit_.document().codePage().toUnicode(text)}));
+        showMessage(formatMessage(u"\"%s\"が見つかりません", {edit_.document().codePage().toUnicode(text)}));
         return;
     }
     edit_.setSelectionStart(found);
@@ -88,12 +67,12 @@ void SearchCommands::findFromDialog(const FindDialog& sender)
 void SearchCommands::replaceFromDialog()
 {
     const FindOptions& options = replaceDialog_.options();
-    if (options.contains(FindOption::frReplace)) {
+    if (options.contains(FindOption::Replace)) {
         // Letter case always counts here, whatever the Match case box says.
         if (edit_.selectedText() == replaceDialog_.findText())
-            edit_.replaceSelection(replaceDialog_.ReplaceText());
-    } else if (options.contains(FindOption::frReplaceAll)) {
-        replaceAll(replaceDialog_.findText(), replaceDialog_.ReplaceText());
+            edit_.replaceSelection(replaceDialog_.replaceText());
+    } else if (options.contains(FindOption::ReplaceAll)) {
+        replaceAll(replaceDialog_.findText(), replaceDialog_.replaceText());
     }
 }
 
@@ -103,7 +82,7 @@ std::int64_t SearchCommands::replaceAll(const std::string& findText, const std::
     const SearchOptions options = searchOptionsOf(replaceDialog_.options());
     TextDocument& doc = edit_.document();
     {
-        DrawingSuspended drawing(window_);
+        DrawingLock drawing(window_, DrawingLock::When::Later);
         {
             // Each hit is selected and replaced in the text itself: while nothing is drawn, the
             // editor need not scroll every hit into view, and it is told of the edits as a batch.
@@ -129,7 +108,7 @@ std::int64_t SearchCommands::replaceAll(const std::string& findText, const std::
             edit_.setSelectionLength(0);
         }
     }
-    showMessage(Format(u"%d回の置換を行いました。", {count}));
+    showMessage(formatMessage(u"%d回の置換を行いました。", {count}));
     return count;
 }
 

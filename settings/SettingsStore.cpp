@@ -13,11 +13,9 @@
 
 namespace pomira {
 
-std::unique_ptr<SettingsFile> RegIni;
-
-void openSettings(Registry* registry)
+void SettingsStore::open(Registry* registry)
 {
-    RegIni = registry != nullptr ? SettingsFile::Create(Settings::Key, *registry) : SettingsFile::Create(Settings::Key);
+    file_ = registry != nullptr ? SettingsFile::create(Settings::Key, *registry) : SettingsFile::create(Settings::Key);
 }
 
 void showGreeting(Application& app)
@@ -38,13 +36,13 @@ int screenPixelsPerInch(const VerticalTextEdit& edit)
     return ppi > 0 ? static_cast<int>(ppi) : 96;
 }
 
-QString cutFontName(const QString& name, int maxBytes)
+QString cutFontName(const QString& name, const CodePage& codePage, int maxBytes)
 {
     int bytes = 0;
     qsizetype end = 0;
     while (end < name.size()) {
         const qsizetype length = name[end].isHighSurrogate() && end + 1 < name.size() && name[end + 1].isLowSurrogate() ? 2 : 1;
-        bytes += static_cast<int>(toCodePage(name.mid(end, length)).size());
+        bytes += static_cast<int>(codePage.fromUnicode(name.mid(end, length)).size());
         if (bytes > maxBytes)
             break;
         end += length;
@@ -52,22 +50,22 @@ QString cutFontName(const QString& name, int maxBytes)
     return name.left(end);
 }
 
-void greetOnFirstRun(Application& app)
+void SettingsStore::greetOnFirstRun(Application& app) const
 {
-    if (RegIni && RegIni->readBool(Settings::Section, QStringLiteral("First?"), true))
+    if (file_ && file_->readBool(Settings::Section, QStringLiteral("First?"), true))
         showGreeting(app);
 }
 
-void applyStoredSettings(QAction* wordWrap1, VerticalTextEdit& edit)
+void SettingsStore::apply(QAction* wordWrap, VerticalTextEdit& edit) const
 {
-    if (!RegIni)
+    if (!file_)
         return;
-    SettingsFile& ini = *RegIni;
+    SettingsFile& ini = *file_;
     const QString& s = Settings::Section;
 
     const bool wrap = ini.readBool(s, QStringLiteral("Return"), true);
-    if (wordWrap1 != nullptr)
-        wordWrap1->setChecked(wrap);
+    if (wordWrap != nullptr)
+        wordWrap->setChecked(wrap);
     edit.setWordWrap(wrap);
 
     const int ppi = screenPixelsPerInch(edit);
@@ -78,7 +76,7 @@ void applyStoredSettings(QAction* wordWrap1, VerticalTextEdit& edit)
     };
     const QString name = ini.readString(s, QStringLiteral("FontName"), QStringLiteral("FixedSys"));
     if (!name.isEmpty())
-        change([&](EditorFont& f) { f.name = cutFontName(name); });
+        change([&](EditorFont& f) { f.name = cutFontName(name, edit.document().codePage()); });
     const std::int32_t charset = ini.readInteger(s, QStringLiteral("FontCharset"), kShiftJisCharset);
     change([&](EditorFont& f) { f.charset = charset & 0xFF; });
     const std::int32_t size = ini.readInteger(s, QStringLiteral("FontSize"), 12);
@@ -97,11 +95,11 @@ void applyStoredSettings(QAction* wordWrap1, VerticalTextEdit& edit)
             change([style = style](EditorFont& f) { f.*style = true; });
 }
 
-void writeSettings(const VerticalTextEdit& edit)
+void SettingsStore::write(const VerticalTextEdit& edit)
 {
-    if (!RegIni)
+    if (!file_)
         return;
-    SettingsFile& ini = *RegIni;
+    SettingsFile& ini = *file_;
     const QString& s = Settings::Section;
     const EditorFont& font = edit.editorFont();
     ini.writeBool(s, QStringLiteral("First?"), false);
@@ -120,8 +118,8 @@ void writeSettings(const VerticalTextEdit& edit)
     if (font.strikeOut)
         letters += u'S';
     ini.writeString(s, QStringLiteral("FontStyle"), letters);
-    RegIni->release();
-    RegIni.reset();
+    file_->release();
+    file_.reset();
 }
 
 } // namespace pomira

@@ -3,13 +3,13 @@
 
 namespace pomira {
 
-std::optional<std::string> FakeClipboardService::Text(std::size_t maxBytes)
+std::optional<std::string> FakeClipboardService::text(std::size_t maxBytes)
 {
     if (!readable || !contents)
         return std::nullopt;
     return contents->substr(0, maxBytes);
 }
 
-void FakeClipboardService::SetText(const std::string& text) { contents = text; }
+void FakeClipboardService::setText(const std::string& text) { contents = text; }
 
 } // namespace pomira

@@ -7,8 +7,8 @@ namespace pomira {
 
 class FakeClipboardService : public ClipboardService {
 public:
-    std::optional<std::string> Text(std::size_t maxBytes = AllBytes) override;
-    void SetText(const std::string& text) override;
+    std::optional<std::string> text(std::size_t maxBytes = AllBytes) override;
+    void setText(const std::string& text) override;
 
     // The text in the code page; nothing stands for a picture, a file list or other data.
     std::optional<std::string> contents;

@@ -46,8 +46,8 @@ const std::vector<ShortcutCase> shortcutCases = {
 // A clipboard that another program holds in a way that raises an error on every read.
 class FailingClipboard : public ClipboardService {
 public:
-    std::optional<std::string> Text(std::size_t) override { throw Exception(QStringLiteral("クリップボードを開けません")); }
-    void SetText(const std::string&) override {}
+    std::optional<std::string> text(std::size_t) override { throw Exception(QStringLiteral("クリップボードを開けません")); }
+    void setText(const std::string&) override {}
 };
 
 using DispatchTest = MainWindowFixture;

@@ -231,7 +231,7 @@ TEST_F(EditMenuTest, DateTimeWrapAndFont)
     EXPECT_EQ(f.editor()->editorFont(), before);
     ASSERT_EQ(fontDialogs.opened.size(), 1u);
     EXPECT_EQ(fontDialogs.opened[0].name, QStringLiteral("FixedSys"));
-    EXPECT_TRUE(fontDialogs.lastOptions.ansiOnly && fontDialogs.lastOptions.effects && fontDialogs.lastOptions.forceFontExist);
+    EXPECT_TRUE(fontDialogs.lastOptions.scriptOnly && fontDialogs.lastOptions.showEffects && fontDialogs.lastOptions.installedOnly);
     fontDialogs.answers.push_back({picked, true});
     f.findChild<QAction*>("fontAction")->trigger();
     EXPECT_EQ(f.editor()->editorFont().name, QStringLiteral("IPAexMincho"));

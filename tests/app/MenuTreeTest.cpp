@@ -15,7 +15,6 @@ struct Item {
     const char* name;
     const char* caption;
     const char* shortcut;
-    int groupIndex;
     bool checked;
 };
 
@@ -27,37 +26,37 @@ struct Menu {
 
 const std::vector<Menu> mainMenu = {
     {"fileMenu", "ﾌｧｲﾙ(&F)",
-     {{"newAction", "新規作成(&N)", "Ctrl+N", 0, false},
-      {"openAction", "開く(&O)", "Ctrl+O", 0, false},
-      {"saveAction", "上書き保存(&S)", "Ctrl+S", 0, false},
-      {"saveAsAction", "名前を付けて保存(&A)...", "", 0, false},
-      {"fileSeparator1", "-", "", 0, false},
-      {"printSetupAction", "ﾍﾟｰｼﾞ設定(&T)...", "", 0, false},
-      {"printAction", "印刷(&P)", "Ctrl+P", 0, false},
-      {"fileSeparator2", "-", "", 0, false},
-      {"exitAction", "ﾎﾟﾐﾗの終了(&X)", "", 0, false}}},
+     {{"newAction", "新規作成(&N)", "Ctrl+N", false},
+      {"openAction", "開く(&O)", "Ctrl+O", false},
+      {"saveAction", "上書き保存(&S)", "Ctrl+S", false},
+      {"saveAsAction", "名前を付けて保存(&A)...", "", false},
+      {"fileSeparator1", "-", "", false},
+      {"printSetupAction", "ﾍﾟｰｼﾞ設定(&T)...", "", false},
+      {"printAction", "印刷(&P)", "Ctrl+P", false},
+      {"fileSeparator2", "-", "", false},
+      {"exitAction", "ﾎﾟﾐﾗの終了(&X)", "", false}}},
     {"editMenu", "編集(&E)",
-     {{"undoAction", "元に戻す(&U)", "Ctrl+Z", 0, false},
-      {"editSeparator1", "-", "", 0, false},
-      {"cutAction", "切り取り(&T)", "Ctrl+X", 0, false},
-      {"copyAction", "ｺﾋﾟｰ(&C)", "Ctrl+C", 0, false},
-      {"pasteAction", "貼り付け(&P)", "Ctrl+V", 0, false},
-      {"deleteAction", "削除(&L)", "", 0, false},
-      {"editSeparator2", "-", "", 0, false},
-      {"selectAllAction", "すべて選択(&A)", "", 0, false},
-      {"dateTimeAction", "日付と時刻(&D)", "", 0, false},
-      {"editSeparator3", "-", "", 0, false},
-      {"wordWrapAction", "下端で折り返す(&H)", "", 1, true},
-      {"editSeparator4", "-", "", 1, false},
-      {"fontAction", "ﾌｫﾝﾄ(&F)...", "", 1, false}}},
+     {{"undoAction", "元に戻す(&U)", "Ctrl+Z", false},
+      {"editSeparator1", "-", "", false},
+      {"cutAction", "切り取り(&T)", "Ctrl+X", false},
+      {"copyAction", "ｺﾋﾟｰ(&C)", "Ctrl+C", false},
+      {"pasteAction", "貼り付け(&P)", "Ctrl+V", false},
+      {"deleteAction", "削除(&L)", "", false},
+      {"editSeparator2", "-", "", false},
+      {"selectAllAction", "すべて選択(&A)", "", false},
+      {"dateTimeAction", "日付と時刻(&D)", "", false},
+      {"editSeparator3", "-", "", false},
+      {"wordWrapAction", "下端で折り返す(&H)", "", true},
+      {"editSeparator4", "-", "", false},
+      {"fontAction", "ﾌｫﾝﾄ(&F)...", "", false}}},
     {"searchMenu", "検索(&S)",
-     {{"findAction", "検索(&F)...", "", 0, false},
-      {"findNextAction", "次を検索(&N)", "F3", 0, false},
-      {"replaceAction", "置換(&R)...", "", 0, false}}},
+     {{"findAction", "検索(&F)...", "", false},
+      {"findNextAction", "次を検索(&N)", "F3", false},
+      {"replaceAction", "置換(&R)...", "", false}}},
     {"helpMenu", "ﾍﾙﾌﾟ(&H)",
-     {{"helpTopicsAction", "ﾄﾋﾟｯｸの検索(&H)", "", 0, false},
-      {"helpSeparator", "-", "", 0, false},
-      {"aboutAction", "ﾊﾞｰｼﾞｮﾝ情報(&A)...", "", 0, false}}},
+     {{"helpTopicsAction", "ﾄﾋﾟｯｸの検索(&H)", "", false},
+      {"helpSeparator", "-", "", false},
+      {"aboutAction", "ﾊﾞｰｼﾞｮﾝ情報(&A)...", "", false}}},
 };
 
 void expectItems(const QMenu& menu, const std::vector<Item>& expected)
@@ -74,7 +73,6 @@ void expectItems(const QMenu& menu, const std::vector<Item>& expected)
         // A separator line has no text (a style would draw it as a section title).
         EXPECT_EQ(action->text().toStdString(), separator ? "" : item.caption);
         EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText).toStdString(), item.shortcut);
-        EXPECT_EQ(MainWindow::GroupIndex(action), item.groupIndex);
         EXPECT_EQ(action->isChecked(), item.checked);
         EXPECT_EQ(action->isCheckable(), item.checked);
         EXPECT_TRUE(action->isEnabled());
@@ -107,12 +105,12 @@ TEST_F(MenuTreeTest, MainMenuHoldsTheFourMenusWithTheirItemsInOrder)
 TEST_F(MenuTreeTest, ContextMenuHoldsTheEditCommandsWithoutShortcuts)
 {
     MainWindow& f = create();
-    expectItems(*f.contextMenu(), {{"contextUndoAction", "元に戻す(&U)", "", 0, false},
-                               {"contextSeparator", "-", "", 0, false},
-                               {"contextCutAction", "切り取り(&T)", "", 0, false},
-                               {"contextCopyAction", "ｺﾋﾟｰ(&C)", "", 0, false},
-                               {"contextPasteAction", "貼り付け(&P)", "", 0, false},
-                               {"contextDeleteAction", "削除(&L)", "", 0, false}});
+    expectItems(*f.contextMenu(), {{"contextUndoAction", "元に戻す(&U)", "", false},
+                               {"contextSeparator", "-", "", false},
+                               {"contextCutAction", "切り取り(&T)", "", false},
+                               {"contextCopyAction", "ｺﾋﾟｰ(&C)", "", false},
+                               {"contextPasteAction", "貼り付け(&P)", "", false},
+                               {"contextDeleteAction", "削除(&L)", "", false}});
 }
 
 TEST_F(MenuTreeTest, EditorFillsTheWindowWithTheFormSettings)

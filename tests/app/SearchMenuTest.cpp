@@ -19,8 +19,8 @@ TEST_F(SearchMenuTest, ItemsOpenTheirDialogsAndF3SearchesWithTheFindDialog)
     showActive();
     ASSERT_NE(f.findDialog(), nullptr);
     ASSERT_NE(f.replaceDialog(), nullptr);
-    EXPECT_EQ(f.findDialog()->options(), (FindOptions{FindOption::frDown, FindOption::frHideUpDown}));
-    EXPECT_EQ(f.replaceDialog()->options(), (FindOptions{FindOption::frDown, FindOption::frDisableUpDown}));
+    EXPECT_EQ(f.findDialog()->options(), (FindOptions{FindOption::Down, FindOption::HideDirection}));
+    EXPECT_EQ(f.replaceDialog()->options(), (FindOptions{FindOption::Down, FindOption::DisableDirection}));
 
     f.editor()->document().setText("find me, find me, find me");
     f.findChild<QAction*>("findAction")->trigger();

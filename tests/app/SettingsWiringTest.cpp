@@ -1,6 +1,7 @@
 // The main window opens, applies and writes the stored settings at start-up and close.
 #include "settings/SettingsStore.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/MainWindowLookup.h"
 
 namespace pomira::test {
 namespace {
@@ -20,7 +21,8 @@ TEST_F(SettingsWiringTest, FirstRunGreetsBeforeTheWindowIsShown)
 {
     registry.root.find(SettingsPath)->removeValue(u"First?");
     std::vector<bool> visible;
-    messages.onShow = [&](const MessageBoxRequest&) { visible.push_back(MainForm != nullptr && MainForm->isVisible()); };
+    messages.onShow = [&](const MessageBoxRequest&) { const MainWindow* window = findMainWindow();
+        visible.push_back(window != nullptr && window->isVisible()); };
     create();
     ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("貴方は、このごろ日本人の心を忘れていませんか？"));
@@ -46,9 +48,9 @@ TEST_F(SettingsWiringTest, CompletedCloseWritesTheSettingsAndReleasesTheStore)
 {
     MainWindow& f = create();
     f.show();
-    ASSERT_NE(RegIni, nullptr);
+    ASSERT_TRUE(f.settings().isOpen());
     EXPECT_TRUE(f.close());
-    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_FALSE(f.settings().isOpen());
     EXPECT_EQ(stored("Return"), QStringLiteral("1"));
     EXPECT_EQ(stored("FontName"), QStringLiteral("FixedSys"));
     EXPECT_EQ(stored("FontSize"), QStringLiteral("12"));
@@ -64,7 +66,7 @@ TEST_F(SettingsWiringTest, RefusedWriteIsReportedAndTheWindowClosesAnyway)
     EXPECT_FALSE(f.isVisible());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("'FontColor' の設定に失敗しました."));
-    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_FALSE(f.settings().isOpen());
     EXPECT_EQ(stored("FontSize"), QStringLiteral("12"));
     EXPECT_EQ(stored("FontColor"), QStringLiteral("<missing>"));
     EXPECT_EQ(stored("FontStyle"), QStringLiteral("<missing>"));
@@ -87,7 +89,7 @@ TEST_F(SettingsWiringTest, StoreNeverOpenedWritesNothing)
 {
     failingStep = "command line";
     MainWindow& f = create();
-    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_FALSE(f.settings().isOpen());
     f.show();
     registry.writes = 0;
     EXPECT_TRUE(f.close());

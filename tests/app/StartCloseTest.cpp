@@ -1,5 +1,6 @@
 // The start-up and close order, their failures, Exit and the end of the session.
 #include "MainWindowFixture.h"
+#include "tests/support/MainWindowLookup.h"
 #include "platform/RegistryHive.h"
 #include "platform/SessionManager.h"
 #include "settings/SettingsStore.h"
@@ -29,12 +30,12 @@ TEST_F(StartCloseTest, StartUpRunsEveryStepInOrderWithoutABox)
     MainWindow& f = create();
     EXPECT_EQ(steps, createSteps);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(MainForm, &f);
+    EXPECT_EQ(findMainWindow(), &f);
     EXPECT_TRUE(f.acceptDrops());
     EXPECT_FALSE(f.editor()->isModified());
     EXPECT_FALSE(f.isVisible());
     form.reset();
-    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(findMainWindow(), nullptr);
 }
 
 class FailingStartUpStep : public StartCloseTest, public ::testing::WithParamInterface<size_t> {};
@@ -46,8 +47,9 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
     bool formVisibleDuringBox = true;
     bool formSetDuringBox = false;
     messages.onShow = [&](const MessageBoxRequest&) {
-        formSetDuringBox = MainForm != nullptr;
-        formVisibleDuringBox = MainForm != nullptr && MainForm->isVisible();
+        const MainWindow* window = findMainWindow();
+        formSetDuringBox = window != nullptr;
+        formVisibleDuringBox = window != nullptr && window->isVisible();
     };
     MainWindow& f = create();
 
@@ -146,7 +148,7 @@ TEST_P(UnwritableSettings, AreReportedOnceAndTheProgramEnds)
     EXPECT_EQ(registry.writes, failure.written);
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(application.isTerminated());
-    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_FALSE(f.settings().isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(CloseBoxAndExit, UnwritableSettings,
@@ -217,7 +219,7 @@ TEST_P(UnwritableHiveClose, IsReportedOnceAndTheProgramEnds)
     MainWindow& f = create();
     f.show();
     // Start-up step 5 on that hive.
-    openSettings(&hive);
+    f.settings().open(&hive);
     f.close();
 
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -249,7 +251,7 @@ TEST_F(StartCloseTest, FailureBeforeTheCloseIsAgreedKeepsTheWindow)
     EXPECT_FALSE(application.isTerminated());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("確認できません."));
-    EXPECT_NE(RegIni, nullptr);
+    EXPECT_TRUE(f.settings().isOpen());
 
     steps.clear();
     failingStep.clear();
@@ -445,7 +447,7 @@ TEST_F(StartCloseTest, AReplacedWindowLeavesTheNewOnesIconTextHookInPlace)
     auto older = std::move(form);
     MainWindow& newer = create();
     older.reset();
-    EXPECT_EQ(MainForm, &newer);
+    EXPECT_EQ(findMainWindow(), &newer);
     application.setTitle(QStringLiteral("b.txt - ﾎﾟﾐﾗ"));
     EXPECT_EQ(newer.windowIconText(), QStringLiteral("b.txt - ﾎﾟﾐﾗ"));
 }

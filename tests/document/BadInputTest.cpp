@@ -136,10 +136,10 @@ class KeptFile : public ::testing::TestWithParam<std::tuple<Kept, Route>> {};
 TEST_P(KeptFile, IsShownAndSavedBackByteForByte)
 {
     const auto& [c, route] = GetParam();
-    const CodePageScope scope(c.codePage);
     TempDir dir;
     const std::string path = dir.write("file.txt", c.onDisk);
     FormFixture f;
+    f.codePage = std::make_unique<CodePage>(c.codePage);
     f.open(route, path);
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_EQ(f.form->fileName(), path);

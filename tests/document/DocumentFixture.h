@@ -21,7 +21,7 @@ class DocumentFixture : public ::testing::Test {
 protected:
     DocumentFixture()
         : edit(&form), app(messages), openDialog(FileDialogKind::Open, dialogs, &form),
-          saveDialog(FileDialogKind::Save, dialogs, &form), doc(form, edit, app, openDialog, saveDialog)
+          saveDialog(FileDialogKind::Save, dialogs, &form), doc(form, edit, app, openDialog, saveDialog, edit.document().codePage())
     {
         DocumentCommands::setUpOpenDialog(openDialog);
         DocumentCommands::setUpSaveDialog(saveDialog);

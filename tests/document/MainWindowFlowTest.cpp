@@ -5,6 +5,7 @@
 #include "platform/FileDialog.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/FakeWindowServices.h"
+#include "tests/support/MainWindowLookup.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -80,7 +81,10 @@ TEST_F(MainFormFlow, AMissingCommandLineFileIsReportedBeforeTheWindowAndStopsSta
 {
     const std::string missing = dir.file("ない.txt");
     bool visibleDuringBox = true;
-    messages.onShow = [&](const MessageBoxRequest&) { visibleDuringBox = MainForm && MainForm->isVisible(); };
+    messages.onShow = [&](const MessageBoxRequest&) {
+        const MainWindow* window = findMainWindow();
+        visibleDuringBox = window != nullptr && window->isVisible();
+    };
     MainWindow& f = create({missing});
 
     ASSERT_EQ(messages.shown.size(), 1u);

@@ -77,7 +77,7 @@ TEST(DateTimeText, ShortDateAgreesWithEveryLocalesOwnFormat)
         std::string expected;
         text.toUTF8String(expected);
         const LocaleFormats formats = LocaleService::formatsFor(name);
-        EXPECT_EQ(DateTimeText::Format(formats.shortDateFormat, when, formats, utf8), expected)
+        EXPECT_EQ(DateTimeText::format(formats.shortDateFormat, when, formats, utf8), expected)
             << name << " " << formats.shortDateFormat.toStdString();
         ++compared;
     }
@@ -124,7 +124,7 @@ TEST(DateTimeText, RandomDatePatternsFormatAsIcuFormatsThem)
         text.toUTF8String(expected);
         LocaleFormats formats = names;
         LocaleService::applyDatePattern(pattern, formats);
-        EXPECT_EQ(DateTimeText::Format(formats.shortDateFormat, when, formats, utf8), expected)
+        EXPECT_EQ(DateTimeText::format(formats.shortDateFormat, when, formats, utf8), expected)
             << pattern.toStdString() << " -> " << formats.shortDateFormat.toStdString();
     }
 }
@@ -185,7 +185,7 @@ TEST(DateTimeText, PictureLetters)
         {"h hh H HH m mm s ss t tt", "9 09 9 09 5 05 7 07 A AM"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DateTimeText::Format(QString::fromLatin1(c.picture), at(9, 5, 7), en, utf8), c.text) << c.picture;
+        EXPECT_EQ(DateTimeText::format(QString::fromLatin1(c.picture), at(9, 5, 7), en, utf8), c.text) << c.picture;
 }
 
 TEST(LocaleService, DatePatternsBecomePictures)

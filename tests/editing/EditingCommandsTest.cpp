@@ -116,10 +116,10 @@ TEST_F(EditingCommandsTest, EnablingFollowsUndoSelectionAndClipboard)
 TEST_F(EditingCommandsTest, ClipboardTestReadsOnlyTheFirstBytes)
 {
     struct Probe : FakeClipboardService {
-        std::optional<std::string> Text(std::size_t maxBytes) override
+        std::optional<std::string> text(std::size_t maxBytes) override
         {
             asked = maxBytes;
-            return FakeClipboardService::Text(maxBytes);
+            return FakeClipboardService::text(maxBytes);
         }
         std::size_t asked = 0;
     } probe;

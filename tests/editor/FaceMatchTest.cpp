@@ -144,7 +144,7 @@ TEST(FaceMatcher, EditorPagesAndTheDialogSampleAgree)
         SCOPED_TRACE(std::string(c.name) + (c.bold ? " bold" : "") + (c.italic ? " italic" : ""));
         EditorFont font = fontOf(c.name, c.bold, c.italic);
         font.charset = c.charset;
-        const MatchedFace face = FaceMatcher::Match(font.name, font.charset, font.bold, font.italic);
+        const MatchedFace face = FaceMatcher::match(font.name, font.charset, font.bold, font.italic);
         EXPECT_TRUE(face.file.endsWith(QString::fromLatin1(c.file))) << face.file.toStdString();
         EXPECT_EQ(face.bold, c.bold);
 
@@ -165,7 +165,7 @@ TEST(FaceMatcher, EditorPagesAndTheDialogSampleAgree)
         shown.bold = font.bold;
         shown.italic = font.italic;
         FontPickerDialog dialog(shown, FontDialogOptions{});
-        const QFont sample = dialog.Sample()->font();
+        const QFont sample = dialog.sample()->font();
         EXPECT_EQ(sample.bold(), c.bold);
         EXPECT_EQ(sample.italic(), c.italic);
         EXPECT_EQ(sample.pixelSize(), 16);
@@ -193,9 +193,9 @@ TEST(FaceMatcher, EditorPagesAndTheDialogSampleAgree)
 TEST(FaceMatcher, TheDialogShowsTheFaceThatStandsInForAMissingOne)
 {
     FontPickerDialog dialog(DialogFont{QStringLiteral("FixedSys"), 128, -16}, FontDialogOptions{});
-    EXPECT_EQ(QFontInfo(QFont(dialog.FamilyBox()->currentText())).family(),
+    EXPECT_EQ(QFontInfo(QFont(dialog.familyBox()->currentText())).family(),
               QFontInfo(QFont(QStringLiteral("IPAGothic"))).family());
-    EXPECT_EQ(dialog.Choice().name, QStringLiteral("FixedSys"));
+    EXPECT_EQ(dialog.choice().name, QStringLiteral("FixedSys"));
 }
 
 } // namespace

@@ -39,7 +39,7 @@ std::string messageOf(F f)
     try {
         f();
     } catch (const Exception& e) {
-        return QString(e.Message()).normalized(QString::NormalizationForm_KC).toStdString();
+        return QString(e.message()).normalized(QString::NormalizationForm_KC).toStdString();
     }
     return "";
 }

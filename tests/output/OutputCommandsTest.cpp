@@ -282,16 +282,15 @@ TEST_F(OutputCommandsTest, TheJobIsNamedAfterTheDocumentReadAtEachPrint)
 
 TEST_F(OutputCommandsTest, InShiftJisTheJobNameShowsAUtf8FileNameAsUtf8)
 {
-    struct Locale {
-        CodePage::Kind before = CodePage::current().kind();
-        Locale() { CodePage::setCurrent(CodePage::Kind::Cp932); }
-        ~Locale() { CodePage::setCurrent(before); }
-    } shiftJis;
+    const CodePage cp932(CodePage::Kind::Cp932);
+    VerticalTextEdit sjisEdit(&window, cp932);
+    OutputCommands sjis{{app, sjisEdit, printer, printDialog, printerSetupDialog, help, about, [this] { return fileName; }}};
+    const auto print = [&] { return app.guard([&] { sjis.print(); }); };
     fileName = "/tmp/日本語名.txt";
-    ASSERT_TRUE(run(&OutputCommands::print));
+    ASSERT_TRUE(print());
     EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("/tmp/日本語名.txt"));
     fileName = "/tmp/\x95\x5c.txt";
-    ASSERT_TRUE(run(&OutputCommands::print));
+    ASSERT_TRUE(print());
     EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("/tmp/表.txt"));
 }
 
@@ -341,8 +340,8 @@ TEST_F(OutputCommandsTest, AnErrorWhileShowingAboutShowsNaze)
 
 TEST_F(OutputCommandsTest, HelpOpensTheHelpDocumentInTheViewerAndSaysWhereItIsWhenNoViewerShowsIt)
 {
-    const QUrl document = QUrl::fromLocalFile(HelpFile::Locate());
-    const QStringList whereItIs{OutputCommands::HelpNotShown + QStringLiteral("\n") + HelpFile::Locate()};
+    const QUrl document = QUrl::fromLocalFile(HelpFile::locate());
+    const QStringList whereItIs{OutputCommands::HelpNotShown + QStringLiteral("\n") + HelpFile::locate()};
 
     EXPECT_TRUE(run(&OutputCommands::showHelp));
     ASSERT_EQ(help.opened.size(), 1u);
@@ -366,12 +365,12 @@ TEST_F(OutputCommandsTest, HelpOpensTheHelpDocumentInTheViewerAndSaysWhereItIsWh
 
 TEST(HelpFile, IsFoundFromTheProgramsOwnFolderWhereTheBuildTreeHasACopy)
 {
-    EXPECT_EQ(HelpFile::Beside(QStringLiteral("/opt/pomira/bin")), QStringLiteral("/opt/pomira/share/pomira/help/index.html"));
+    EXPECT_EQ(HelpFile::besideProgram(QStringLiteral("/opt/pomira/bin")), QStringLiteral("/opt/pomira/share/pomira/help/index.html"));
     const char* binaryDir = std::getenv("POMIRA_BINARY_DIR");
     const char* testData = std::getenv("POMIRA_TEST_DATA");
     ASSERT_NE(binaryDir, nullptr);
     ASSERT_NE(testData, nullptr);
-    QFile copy(HelpFile::Beside(QString::fromLocal8Bit(binaryDir) + QStringLiteral("/app")));
+    QFile copy(HelpFile::besideProgram(QString::fromLocal8Bit(binaryDir) + QStringLiteral("/app")));
     QFile source(QDir::cleanPath(QString::fromLocal8Bit(testData) + QStringLiteral("/../../docs/help/index.html")));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << copy.fileName().toStdString();
     ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << source.fileName().toStdString();

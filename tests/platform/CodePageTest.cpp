@@ -55,15 +55,6 @@ TEST(CodePage, Utf8RoundTripsSupplementary)
     EXPECT_EQ(cp.toUnicode(cp.fromUnicode(s)), s);
 }
 
-TEST(CodePage, ReferencesStayValidAcrossASwitch)
-{
-    const CodePage& before = CodePage::current();
-    CodePage::setCurrent(before.isCp932() ? CodePage::Kind::Utf8 : CodePage::Kind::Cp932);
-    EXPECT_EQ(before.toUnicode("abc"), QStringLiteral("abc"));
-    CodePage::setCurrent(before.kind());
-    EXPECT_EQ(&CodePage::current(), &before);
-}
-
 TEST(CodePage, Cp932ControlCharactersKeepTheirOwnCodes)
 {
     // The converter's table would swap 0x1A, 0x1C and 0x7F; typed or pasted controls must be

@@ -32,9 +32,9 @@ DialogFont gothic()
 FontDialogOptions formOptions()
 {
     FontDialogOptions o;
-    o.ansiOnly = true;
-    o.effects = true;
-    o.forceFontExist = true;
+    o.scriptOnly = true;
+    o.showEffects = true;
+    o.installedOnly = true;
     return o;
 }
 
@@ -42,42 +42,42 @@ TEST(FontPickerDialog, ShowsTheFontItOpensOnInJapanese)
 {
     FontPickerDialog dialog(gothic(), formOptions());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("フォント"));
-    EXPECT_EQ(dialog.FamilyBox()->currentText(), QStringLiteral("IPAGothic"));
-    EXPECT_EQ(dialog.StyleBox()->currentText(), QStringLiteral("太字"));
-    EXPECT_EQ(dialog.SizeBox()->currentText(), QStringLiteral("12"));
-    EXPECT_TRUE(dialog.UnderlineBox()->isChecked());
-    EXPECT_FALSE(dialog.StrikeOutBox()->isChecked());
-    EXPECT_EQ(dialog.ColorBox()->currentText(), QStringLiteral("赤"));
-    EXPECT_EQ(dialog.ColorBox()->count(), 17);
-    EXPECT_EQ(dialog.ColorBox()->itemText(0), QStringLiteral("ウィンドウの文字色"));
-    EXPECT_EQ(dialog.StrikeOutBox()->text(), QStringLiteral("取り消し線(&K)"));
-    EXPECT_EQ(dialog.UnderlineBox()->text(), QStringLiteral("下線(&U)"));
-    EXPECT_EQ(dialog.EffectsBox()->title(), QStringLiteral("文字飾り"));
-    EXPECT_EQ(dialog.Buttons()->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
-    EXPECT_EQ(dialog.Buttons()->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
-    EXPECT_EQ(dialog.Choice(), gothic());
-    EXPECT_EQ(dialog.Sample()->font().pixelSize(), 16);
-    EXPECT_TRUE(dialog.Sample()->font().bold());
-    EXPECT_TRUE(dialog.Sample()->font().underline());
-    EXPECT_EQ(dialog.Sample()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(dialog.familyBox()->currentText(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(dialog.styleBox()->currentText(), QStringLiteral("太字"));
+    EXPECT_EQ(dialog.sizeBox()->currentText(), QStringLiteral("12"));
+    EXPECT_TRUE(dialog.underlineBox()->isChecked());
+    EXPECT_FALSE(dialog.strikeOutBox()->isChecked());
+    EXPECT_EQ(dialog.colorBox()->currentText(), QStringLiteral("赤"));
+    EXPECT_EQ(dialog.colorBox()->count(), 17);
+    EXPECT_EQ(dialog.colorBox()->itemText(0), QStringLiteral("ウィンドウの文字色"));
+    EXPECT_EQ(dialog.strikeOutBox()->text(), QStringLiteral("取り消し線(&K)"));
+    EXPECT_EQ(dialog.underlineBox()->text(), QStringLiteral("下線(&U)"));
+    EXPECT_EQ(dialog.effectsBox()->title(), QStringLiteral("文字飾り"));
+    EXPECT_EQ(dialog.buttons()->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dialog.buttons()->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(dialog.choice(), gothic());
+    EXPECT_EQ(dialog.sample()->font().pixelSize(), 16);
+    EXPECT_TRUE(dialog.sample()->font().bold());
+    EXPECT_TRUE(dialog.sample()->font().underline());
+    EXPECT_EQ(dialog.sample()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
 TEST(FontPickerDialog, ReturnsWhatTheUserChanged)
 {
     FontPickerDialog dialog(gothic(), formOptions());
-    dialog.FamilyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho")));
-    dialog.StyleBox()->setCurrentIndex(1);
-    dialog.SizeBox()->setCurrentText(QStringLiteral("20"));
-    dialog.StrikeOutBox()->setChecked(true);
-    dialog.UnderlineBox()->setChecked(false);
-    dialog.ColorBox()->setCurrentIndex(dialog.ColorBox()->findText(QStringLiteral("青")));
+    dialog.familyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho")));
+    dialog.styleBox()->setCurrentIndex(1);
+    dialog.sizeBox()->setCurrentText(QStringLiteral("20"));
+    dialog.strikeOutBox()->setChecked(true);
+    dialog.underlineBox()->setChecked(false);
+    dialog.colorBox()->setCurrentIndex(dialog.colorBox()->findText(QStringLiteral("青")));
     DialogFont expected{QStringLiteral("IPAexMincho"), 128, -27, 0xFF0000};
     expected.italic = true;
     expected.strikeOut = true;
-    EXPECT_EQ(dialog.Choice(), expected);
-    EXPECT_TRUE(dialog.Sample()->font().italic());
-    EXPECT_TRUE(dialog.Sample()->font().strikeOut());
-    EXPECT_EQ(dialog.Sample()->font().pixelSize(), 27);
+    EXPECT_EQ(dialog.choice(), expected);
+    EXPECT_TRUE(dialog.sample()->font().italic());
+    EXPECT_TRUE(dialog.sample()->font().strikeOut());
+    EXPECT_EQ(dialog.sample()->font().pixelSize(), 27);
 }
 
 TEST(FontPickerDialog, FieldsLeftAloneKeepTheirValues)
@@ -86,15 +86,15 @@ TEST(FontPickerDialog, FieldsLeftAloneKeepTheirValues)
     odd.italic = true;
     FontPickerDialog dialog(odd, formOptions());
     // The face the editor draws it with.
-    EXPECT_EQ(dialog.FamilyBox()->currentText(), QFontInfo(QFont(QStringLiteral("IPAGothic"))).family());
-    EXPECT_EQ(dialog.SizeBox()->currentText(), QStringLiteral("14"));
-    EXPECT_EQ(dialog.ColorBox()->currentText(), QStringLiteral("その他"));
+    EXPECT_EQ(dialog.familyBox()->currentText(), QFontInfo(QFont(QStringLiteral("IPAGothic"))).family());
+    EXPECT_EQ(dialog.sizeBox()->currentText(), QStringLiteral("14"));
+    EXPECT_EQ(dialog.colorBox()->currentText(), QStringLiteral("その他"));
     EXPECT_TRUE(dialog.acceptable());
-    EXPECT_EQ(dialog.Choice(), odd);
-    dialog.SizeBox()->setCurrentText(QStringLiteral("13"));
-    EXPECT_EQ(dialog.Choice().height, -17);
-    dialog.FamilyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho")));
-    EXPECT_EQ(dialog.Choice().name, QStringLiteral("IPAexMincho"));
+    EXPECT_EQ(dialog.choice(), odd);
+    dialog.sizeBox()->setCurrentText(QStringLiteral("13"));
+    EXPECT_EQ(dialog.choice().height, -17);
+    dialog.familyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho")));
+    EXPECT_EQ(dialog.choice().name, QStringLiteral("IPAexMincho"));
 }
 
 TEST(FontPickerDialog, OkNeedsAnInstalledFaceAndAValidSize)
@@ -111,25 +111,25 @@ TEST(FontPickerDialog, OkNeedsAnInstalledFaceAndAValidSize)
     };
     for (const Case& c : cases) {
         FontPickerDialog dialog(gothic(), formOptions());
-        dialog.FamilyBox()->setCurrentText(QString::fromLatin1(c.family));
-        dialog.SizeBox()->setCurrentText(QString::fromLatin1(c.size));
+        dialog.familyBox()->setCurrentText(QString::fromLatin1(c.family));
+        dialog.sizeBox()->setCurrentText(QString::fromLatin1(c.size));
         EXPECT_EQ(dialog.acceptable(), c.acceptable) << c.family << " " << c.size;
-        EXPECT_EQ(dialog.Buttons()->button(QDialogButtonBox::Ok)->isEnabled(), c.acceptable);
+        EXPECT_EQ(dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled(), c.acceptable);
     }
     FontPickerDialog dialog(gothic(), formOptions());
-    dialog.FamilyBox()->setCurrentText(QStringLiteral("ipaexmincho"));
-    EXPECT_EQ(dialog.Choice().name, QStringLiteral("IPAexMincho"));
+    dialog.familyBox()->setCurrentText(QStringLiteral("ipaexmincho"));
+    EXPECT_EQ(dialog.choice().name, QStringLiteral("IPAexMincho"));
 }
 
 TEST(FontPickerDialog, WithoutEffectsTheyStayAsTheyWere)
 {
     FontDialogOptions options = formOptions();
-    options.effects = false;
+    options.showEffects = false;
     FontPickerDialog dialog(gothic(), options);
-    EXPECT_TRUE(dialog.EffectsBox()->isHidden());
-    dialog.UnderlineBox()->setChecked(false);
-    dialog.ColorBox()->setCurrentIndex(0);
-    EXPECT_EQ(dialog.Choice(), gothic());
+    EXPECT_TRUE(dialog.effectsBox()->isHidden());
+    dialog.underlineBox()->setChecked(false);
+    dialog.colorBox()->setCurrentIndex(0);
+    EXPECT_EQ(dialog.choice(), gothic());
 }
 
 TEST(FontPickerDialog, InShiftJisOnlyJapaneseFacesAreOffered)
@@ -139,8 +139,8 @@ TEST(FontPickerDialog, InShiftJisOnlyJapaneseFacesAreOffered)
         options.shiftJis = shiftJis;
         FontPickerDialog dialog(gothic(), options);
         QStringList names;
-        for (int i = 0; i < dialog.FamilyBox()->count(); ++i)
-            names << dialog.FamilyBox()->itemText(i);
+        for (int i = 0; i < dialog.familyBox()->count(); ++i)
+            names << dialog.familyBox()->itemText(i);
         return names;
     };
     const QStringList japanese = families(true);
@@ -157,14 +157,14 @@ void answerNextDialog(std::function<void(FontPickerDialog&)> change, bool ok)
         auto* dialog = qobject_cast<FontPickerDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         change(*dialog);
-        dialog->Buttons()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        dialog->buttons()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
     });
 }
 
 TEST(FontDialogs, OkReturnsTheChoiceCancelLeavesTheFont)
 {
     FontDialogs service;
-    const auto pickMincho = [](FontPickerDialog& d) { d.FamilyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho"))); };
+    const auto pickMincho = [](FontPickerDialog& d) { d.familyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho"))); };
     DialogFont font = gothic();
     answerNextDialog(pickMincho, false);
     EXPECT_FALSE(service.execute(font, formOptions(), nullptr));
@@ -175,9 +175,9 @@ TEST(FontDialogs, OkReturnsTheChoiceCancelLeavesTheFont)
     // OK does not close on a face that is not installed.
     answerNextDialog(
         [](FontPickerDialog& d) {
-            d.FamilyBox()->setCurrentText(QStringLiteral("No Such Face"));
-            d.Buttons()->button(QDialogButtonBox::Ok)->setEnabled(true);
-            d.Buttons()->button(QDialogButtonBox::Ok)->click();
+            d.familyBox()->setCurrentText(QStringLiteral("No Such Face"));
+            d.buttons()->button(QDialogButtonBox::Ok)->setEnabled(true);
+            d.buttons()->button(QDialogButtonBox::Ok)->click();
             EXPECT_TRUE(d.isVisible());
         },
         false);

@@ -18,12 +18,12 @@ QString errorOf(const std::function<void()>& action)
     try {
         action();
     } catch (const Exception& e) {
-        return e.Message();
+        return e.message();
     }
     return QString();
 }
 
-TEST(RegIniFile, ConvertsIntegersAsAWhole)
+TEST(SettingsFileTest, ConvertsIntegersAsAWhole)
 {
     const std::pair<const char16_t*, std::optional<std::int32_t>> cases[] = {
         {u"14", 14},
@@ -70,7 +70,7 @@ TEST(RegIniFile, ConvertsIntegersAsAWhole)
         EXPECT_EQ(SettingsFile::strToInt(text), expected) << QString::fromUtf16(text).toStdString();
 }
 
-TEST(RegIniFile, ReadsDefaultsEmptyTextAndTexts)
+TEST(SettingsFileTest, ReadsDefaultsEmptyTextAndTexts)
 {
     FakeRegistry registry;
     SettingsFile ini(registry, Key);
@@ -100,7 +100,7 @@ TEST(RegIniFile, ReadsDefaultsEmptyTextAndTexts)
     EXPECT_EQ(ini.readString(QStringLiteral("Other"), QStringLiteral("Text"), QStringLiteral("d")), QStringLiteral("d"));
 }
 
-TEST(RegIniFile, NonTextDataFailWithTheValueName)
+TEST(SettingsFileTest, NonTextDataFailWithTheValueName)
 {
     FakeRegistry registry;
     SettingsFile ini(registry, Key);
@@ -117,7 +117,7 @@ TEST(RegIniFile, NonTextDataFailWithTheValueName)
     }
 }
 
-TEST(RegIniFile, DataThatVanishOrGrowBetweenTheTwoLooksFailToRead)
+TEST(SettingsFileTest, DataThatVanishOrGrowBetweenTheTwoLooksFailToRead)
 {
     enum class Change { Grow, Vanish, Shrink };
     for (const Change change : {Change::Grow, Change::Vanish, Change::Shrink}) {
@@ -142,7 +142,7 @@ TEST(RegIniFile, DataThatVanishOrGrowBetweenTheTwoLooksFailToRead)
     }
 }
 
-TEST(RegIniFile, WritesTextsAndNamesTheFailure)
+TEST(SettingsFileTest, WritesTextsAndNamesTheFailure)
 {
     FakeRegistry registry;
     SettingsFile ini(registry, Key);
@@ -172,7 +172,7 @@ TEST(RegIniFile, WritesTextsAndNamesTheFailure)
               QStringLiteral("ｷｰ Other の作成に失敗しました"));
 }
 
-TEST(RegIniFile, WithoutItsKeySectionsResolveUnderTheRoot)
+TEST(SettingsFileTest, WithoutItsKeySectionsResolveUnderTheRoot)
 {
     FakeRegistry registry;
     registry.put(u"Settings", QStringLiteral("FontSize"), RegValue::string(QStringLiteral("20")));

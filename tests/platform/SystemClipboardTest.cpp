@@ -122,16 +122,16 @@ TEST(SystemClipboard, ReadsAndWritesTheSystemClipboard)
 {
     const CodePage cp932(CodePage::Kind::Cp932);
     SystemClipboard service(cp932);
-    service.SetText("\x95\x5c\r\nx"); // 表
+    service.setText("\x95\x5c\r\nx"); // 表
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("表\nx"));
-    EXPECT_EQ(service.Text(), "\x95\x5c\r\nx");
-    EXPECT_EQ(service.Text(2), "\x95\x5c");
+    EXPECT_EQ(service.text(), "\x95\x5c\r\nx");
+    EXPECT_EQ(service.text(2), "\x95\x5c");
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(image);
-    EXPECT_EQ(service.Text(), std::nullopt);
+    EXPECT_EQ(service.text(), std::nullopt);
     QGuiApplication::clipboard()->clear();
-    EXPECT_EQ(service.Text(), std::nullopt);
+    EXPECT_EQ(service.text(), std::nullopt);
 }
 
 TEST(SystemClipboard, TextPutOnTheClipboardHasLfLineBreaksAndReadsBackWithCrLf)
@@ -155,11 +155,11 @@ TEST(SystemClipboard, TextPutOnTheClipboardHasLfLineBreaksAndReadsBackWithCrLf)
     };
     for (const Case& c : cases) {
         SystemClipboard service(c.codePage);
-        service.SetText(c.bytes);
+        service.setText(c.bytes);
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->data(QStringLiteral("text/plain")), c.plain) << c.bytes;
-        EXPECT_EQ(service.Text(), c.back) << c.bytes;
+        EXPECT_EQ(service.text(), c.back) << c.bytes;
     }
     QGuiApplication::clipboard()->clear();
 }

@@ -13,7 +13,12 @@
 namespace pomira {
 namespace {
 
-using test::CodePageScope;
+// The code page of the dialogs that are not about the byte limit.
+const CodePage& utf8()
+{
+    static const CodePage codePage(CodePage::Kind::Utf8);
+    return codePage;
+}
 
 QStringList texts(const QWidget& dialog)
 {
@@ -28,8 +33,8 @@ QStringList texts(const QWidget& dialog)
 TEST(FindDialog, ShowsTheLabelsJapaneseUsersKnow)
 {
     QWidget owner;
-    FindDialog find(&owner);
-    ReplaceDialog replace(&owner);
+    FindDialog find(utf8(), &owner);
+    ReplaceDialog replace(utf8(), &owner);
     EXPECT_EQ(find.windowTitle(), QStringLiteral("検索"));
     EXPECT_EQ(replace.windowTitle(), QStringLiteral("置換"));
     const QStringList common = {QStringLiteral("検索する文字列(&N):"), QStringLiteral("次を検索(&F)"),
@@ -58,7 +63,7 @@ TEST(FindDialog, ShowsTheLabelsJapaneseUsersKnow)
 TEST(FindDialog, ButtonsNeedAFindText)
 {
     QWidget owner;
-    ReplaceDialog dialog(&owner);
+    ReplaceDialog dialog(utf8(), &owner);
     int events = 0;
     dialog.onFind = [&](FindDialog*) { ++events; };
     dialog.onReplace = [&](ReplaceDialog*) { ++events; };
@@ -89,10 +94,10 @@ TEST(FindDialog, OptionsAreRebuiltForEveryEvent)
 {
     using enum FindOption;
     QWidget owner;
-    FindDialog find(&owner);
-    ReplaceDialog replace(&owner);
-    EXPECT_EQ(find.options(), (FindOptions{frDown, frHideUpDown}));
-    EXPECT_EQ(replace.options(), (FindOptions{frDown, frDisableUpDown}));
+    FindDialog find(utf8(), &owner);
+    ReplaceDialog replace(utf8(), &owner);
+    EXPECT_EQ(find.options(), (FindOptions{Down, HideDirection}));
+    EXPECT_EQ(replace.options(), (FindOptions{Down, DisableDirection}));
 
     std::vector<FindOptions> seen;
     find.onFind = [&](FindDialog* d) { seen.push_back(d->options()); };
@@ -110,12 +115,12 @@ TEST(FindDialog, OptionsAreRebuiltForEveryEvent)
         FindOptions expected;
     };
     const std::vector<Step> steps = {
-        {&find, find.findNextButton(), true, true, {frFindNext, frMatchCase, frWholeWord, frDown, frHideUpDown}},
-        {&find, find.findNextButton(), false, false, {frFindNext, frDown, frHideUpDown}},
-        {&replace, replace.replaceButton(), true, false, {frReplace, frMatchCase, frDown, frDisableUpDown}},
-        {&replace, replace.findNextButton(), false, true, {frFindNext, frWholeWord, frDown, frDisableUpDown}},
-        {&replace, replace.replaceAllButton(), false, false, {frReplaceAll, frDown, frDisableUpDown}},
-        {&replace, replace.replaceButton(), false, false, {frReplace, frDown, frDisableUpDown}},
+        {&find, find.findNextButton(), true, true, {FindNext, MatchCase, WholeWord, Down, HideDirection}},
+        {&find, find.findNextButton(), false, false, {FindNext, Down, HideDirection}},
+        {&replace, replace.replaceButton(), true, false, {Replace, MatchCase, Down, DisableDirection}},
+        {&replace, replace.findNextButton(), false, true, {FindNext, WholeWord, Down, DisableDirection}},
+        {&replace, replace.replaceAllButton(), false, false, {ReplaceAll, Down, DisableDirection}},
+        {&replace, replace.replaceButton(), false, false, {Replace, Down, DisableDirection}},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
@@ -127,34 +132,34 @@ TEST(FindDialog, OptionsAreRebuiltForEveryEvent)
         EXPECT_EQ(steps[i].dialog->options(), steps[i].expected);
     }
     // Each dialog keeps its own boxes.
-    EXPECT_TRUE(replace.options().contains(frReplace));
-    EXPECT_FALSE(find.options().contains(frReplace));
+    EXPECT_TRUE(replace.options().contains(Replace));
+    EXPECT_FALSE(find.options().contains(Replace));
 }
 
 TEST(FindDialog, TextsAreThoseOfTheLastReport)
 {
     QWidget owner;
-    ReplaceDialog dialog(&owner);
+    ReplaceDialog dialog(utf8(), &owner);
     dialog.execute();
     dialog.findEdit()->setText("first");
     dialog.replaceEdit()->setText("one");
     EXPECT_EQ(dialog.findText(), "");
-    EXPECT_EQ(dialog.ReplaceText(), "");
+    EXPECT_EQ(dialog.replaceText(), "");
     dialog.findNextButton()->click();
     EXPECT_EQ(dialog.findText(), "first");
-    EXPECT_EQ(dialog.ReplaceText(), "one");
+    EXPECT_EQ(dialog.replaceText(), "one");
     dialog.findEdit()->setText("second");
     EXPECT_EQ(dialog.findText(), "first");
     dialog.closeDialog(); // closing keeps what the user typed
     EXPECT_EQ(dialog.findText(), "second");
-    EXPECT_FALSE(dialog.options().contains(FindOption::frFindNext));
+    EXPECT_FALSE(dialog.options().contains(FindOption::FindNext));
 }
 
 TEST(FindDialog, EnterPressesFindNextAndEscapeClosesWithoutAnEvent)
 {
     QWidget owner;
     owner.show();
-    ReplaceDialog dialog(&owner);
+    ReplaceDialog dialog(utf8(), &owner);
     std::vector<FindOptions> seen;
     int replaces = 0;
     dialog.onFind = [&](FindDialog* d) { seen.push_back(d->options()); };
@@ -164,7 +169,7 @@ TEST(FindDialog, EnterPressesFindNextAndEscapeClosesWithoutAnEvent)
     QTest::keyClick(dialog.findEdit(), Qt::Key_Return);
     QTest::keyClick(dialog.replaceEdit(), Qt::Key_Enter);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_TRUE(seen[0].contains(FindOption::frFindNext));
+    EXPECT_TRUE(seen[0].contains(FindOption::FindNext));
     EXPECT_EQ(replaces, 0);
 
     dialog.move(140, 90);
@@ -180,7 +185,7 @@ TEST(FindDialog, ExecuteReopensWhereClosedAndKeepsAnOpenDialogAsItIs)
 {
     QWidget owner;
     owner.show();
-    FindDialog dialog(&owner);
+    FindDialog dialog(utf8(), &owner);
     EXPECT_EQ(dialog.lastClosedPosition(), std::nullopt);
     dialog.execute();
     EXPECT_TRUE(dialog.isVisible());
@@ -203,7 +208,7 @@ TEST(FindDialog, ExecuteReopensWhereClosedAndKeepsAnOpenDialogAsItIs)
     EXPECT_EQ(dialog.findEdit()->text(), QStringLiteral("kept"));
     EXPECT_TRUE(dialog.matchCaseBox()->isChecked());
     EXPECT_EQ(dialog.findText(), "kept");
-    EXPECT_TRUE(dialog.options().contains(FindOption::frMatchCase));
+    EXPECT_TRUE(dialog.options().contains(FindOption::MatchCase));
 
     dialog.move(40, 50);
     const QPoint second = dialog.pos();
@@ -244,28 +249,28 @@ TEST(FindDialog, BoxesHoldAtMost255BytesOfWholeCharacters)
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CodePageScope scope(c.codePage);
+        const CodePage codePage(c.codePage);
         QWidget owner;
-        ReplaceDialog dialog(&owner);
+        ReplaceDialog dialog(codePage, &owner);
         dialog.execute();
         for (QLineEdit* box : {dialog.findEdit(), dialog.replaceEdit()}) {
             box->setText(c.before);
             box->setCursorPosition(c.cursor);
             box->insert(c.inserted);
             EXPECT_EQ(box->text(), c.expected);
-            EXPECT_EQ(CodePage::current().fromUnicode(box->text()).size(), c.bytes);
+            EXPECT_EQ(codePage.fromUnicode(box->text()).size(), c.bytes);
         }
         dialog.replaceButton()->click();
-        EXPECT_EQ(dialog.findText(), CodePage::current().fromUnicode(c.expected));
-        EXPECT_EQ(dialog.ReplaceText(), CodePage::current().fromUnicode(c.expected));
+        EXPECT_EQ(dialog.findText(), codePage.fromUnicode(c.expected));
+        EXPECT_EQ(dialog.replaceText(), codePage.fromUnicode(c.expected));
     }
 }
 
 TEST(FindDialog, TypingStopsAtTheLimit)
 {
-    CodePageScope scope(CodePage::Kind::Cp932);
+    const CodePage cp932(CodePage::Kind::Cp932);
     QWidget owner;
-    FindDialog dialog(&owner);
+    FindDialog dialog(cp932, &owner);
     dialog.execute();
     dialog.findEdit()->setText(QStringLiteral("あ").repeated(127));
     dialog.findEdit()->end(false);

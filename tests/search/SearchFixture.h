@@ -24,19 +24,6 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace pomira::test {
 
-// Sets the program's code page for the life of the object; declared first so that it outlives
-// every document that refers to the code page.
-class CodePageScope {
-public:
-    explicit CodePageScope(CodePage::Kind kind) : previous_(CodePage::current().kind()) { CodePage::setCurrent(kind); }
-    ~CodePageScope() { CodePage::setCurrent(previous_); }
-    CodePageScope(const CodePageScope&) = delete;
-    CodePageScope& operator=(const CodePageScope&) = delete;
-
-private:
-    CodePage::Kind previous_;
-};
-
 class SearchWindow {
 public:
     explicit SearchWindow(CodePage::Kind kind = CodePage::Kind::Utf8)
@@ -44,11 +31,11 @@ public:
     {
         app.setTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
         app.setMainWindow(window.get());
-        edit = new VerticalTextEdit(window.get());
+        edit = new VerticalTextEdit(window.get(), codePage);
         edit->resize(400, 300);
         window->setFocusProxy(edit);
-        findDialog = new FindDialog(window.get());
-        replaceDialog = new ReplaceDialog(window.get());
+        findDialog = new FindDialog(codePage, window.get());
+        replaceDialog = new ReplaceDialog(codePage, window.get());
         commands = std::make_unique<SearchCommands>(app, *window, *edit, *findDialog, *replaceDialog);
         findDialog->onFind = [this](FindDialog* sender) { commands->findFromDialog(*sender); };
         replaceDialog->onFind = [this](FindDialog* sender) { commands->findFromDialog(*sender); };
@@ -86,7 +73,8 @@ public:
         return texts;
     }
 
-    CodePageScope codePage;
+    // Declared first so that it outlives every document and dialog that refers to it.
+    const CodePage codePage;
     FakeMessageService messages;
     Application app;
     std::unique_ptr<QWidget> window;

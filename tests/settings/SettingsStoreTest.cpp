@@ -34,7 +34,6 @@ protected:
         wordWrap1.setChecked(true);
         edit.setVerticalLayout();
     }
-    ~SettingsStoreTest() override { RegIni.reset(); }
 
     // The hive holds the Settings key with these value lines.
     void seed(const std::string& valueLines)
@@ -46,12 +45,12 @@ protected:
     bool startUp(Registry* registry = nullptr)
     {
         return application.guard([&] {
-            openSettings(registry != nullptr ? registry : &hive);
-            greetOnFirstRun(application);
-            applyStoredSettings(&wordWrap1, edit);
+            store.open(registry != nullptr ? registry : &hive);
+            store.greetOnFirstRun(application);
+            store.apply(&wordWrap1, edit);
         });
     }
-    bool close() { return application.guard([&] { writeSettings(edit); }); }
+    bool close() { return application.guard([&] { store.write(edit); }); }
 
     // The values of the Settings key, as texts; a value of another type shows as "<type N>".
     std::map<std::string, std::string> stored()
@@ -85,6 +84,7 @@ protected:
     FakeMessageService messages;
     Application application{messages};
     QAction wordWrap1;
+    SettingsStore store;
     VerticalTextEdit edit;
 };
 
@@ -113,7 +113,7 @@ TEST_F(SettingsStoreTest, FirstStartGreetsAndTheFirstCloseWritesTheSevenValues)
     EXPECT_TRUE(wordWrap1.isChecked());
 
     ASSERT_TRUE(close());
-    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_FALSE(store.isOpen());
     EXPECT_EQ(stored(), FirstClose);
     const std::string text = TempDir::read(hivePath);
     EXPECT_NE(text.find(std::string(SettingsKeyLine) + "\"First?\"=\"0\"\n\"Return\"=\"1\"\n\"FontName\"=\"FixedSys\"\n"
@@ -245,18 +245,16 @@ TEST_F(SettingsStoreTest, EachFontChangeReachesTheEditorAtOnce)
 
 TEST_F(SettingsStoreTest, LongFontNamesAreCutAtACharacterBoundary)
 {
-    EXPECT_EQ(cutFontName(QString(40, u'a')), QString(31, u'a'));
-    EXPECT_EQ(cutFontName(QString(31, u'a')), QString(31, u'a'));
+    const CodePage utf8(CodePage::Kind::Utf8);
+    const CodePage cp932(CodePage::Kind::Cp932);
+    EXPECT_EQ(cutFontName(QString(40, u'a'), utf8), QString(31, u'a'));
+    EXPECT_EQ(cutFontName(QString(31, u'a'), utf8), QString(31, u'a'));
     const QString kanji = QString(20, u'明');
-    const CodePage::Kind saved = CodePage::current().kind();
-    CodePage::setCurrent(CodePage::Kind::Utf8);
-    EXPECT_EQ(cutFontName(kanji), QString(10, u'明')); // 3 bytes each: 30, not 31 with half a character
-    EXPECT_EQ(cutFontName(QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600")),
+    EXPECT_EQ(cutFontName(kanji, utf8), QString(10, u'明')); // 3 bytes each: 30, not 31 with half a character
+    EXPECT_EQ(cutFontName(QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"), utf8),
               QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"));
-    CodePage::setCurrent(CodePage::Kind::Cp932);
-    EXPECT_EQ(cutFontName(kanji), QString(15, u'明')); // 2 bytes each
-    EXPECT_EQ(cutFontName(QStringLiteral("a") + kanji), QStringLiteral("a") + QString(15, u'明'));
-    CodePage::setCurrent(saved);
+    EXPECT_EQ(cutFontName(kanji, cp932), QString(15, u'明')); // 2 bytes each
+    EXPECT_EQ(cutFontName(QStringLiteral("a") + kanji, cp932), QStringLiteral("a") + QString(15, u'明'));
 
     seed("\"First?\"=\"0\"\n\"FontName\"=\"" + std::string(40, 'F') + "\"\n");
     ASSERT_TRUE(startUp());
@@ -298,7 +296,7 @@ TEST_F(SettingsStoreTest, NumberStoredAsDwordStopsStartUpAndTheNextCloseRewrites
     expected.charset = 1;
     EXPECT_EQ(edit.editorFont(), expected);
 
-    ASSERT_NE(RegIni, nullptr); // the store stays open, so the close rewrites everything as text
+    ASSERT_TRUE(store.isOpen()); // the store stays open, so the close rewrites everything as text
     ASSERT_TRUE(close());
     auto written = FirstClose;
     written["Return"] = "0";
@@ -333,8 +331,8 @@ TEST_F(SettingsStoreTest, UnwritableFolderFallsBackToTheRootAndTheCloseFails)
     dir.write("file", "x");
     RegistryHive unwritable(dir.file("file/pomira/hkcu.reg"));
     ASSERT_TRUE(startUp(&unwritable));
-    ASSERT_NE(RegIni, nullptr);
-    EXPECT_FALSE(RegIni->hasKey());
+    ASSERT_TRUE(store.isOpen());
+    EXPECT_FALSE(store.file()->hasKey());
     EXPECT_EQ(texts(), Greeting);
     EXPECT_EQ(edit.editorFont(), EditorFont());
 
@@ -342,7 +340,7 @@ TEST_F(SettingsStoreTest, UnwritableFolderFallsBackToTheRootAndTheCloseFails)
     EXPECT_FALSE(close());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｷｰ Settings の作成に失敗しました."));
-    EXPECT_NE(RegIni, nullptr); // kept for the next close
+    EXPECT_TRUE(store.isOpen()); // kept for the next close
 }
 
 TEST_F(SettingsStoreTest, RefusedValueAbandonsTheCloseAndKeepsWhatWasWritten)
@@ -354,13 +352,13 @@ TEST_F(SettingsStoreTest, RefusedValueAbandonsTheCloseAndKeepsWhatWasWritten)
     EXPECT_FALSE(close());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("'FontSize' の設定に失敗しました."));
-    EXPECT_NE(RegIni, nullptr);
+    EXPECT_TRUE(store.isOpen());
     EXPECT_NE(registry.find(SettingsPath, u"FontCharset"), nullptr);
     EXPECT_EQ(registry.find(SettingsPath, u"FontColor"), nullptr);
 
     registry.refuseValue.clear();
     EXPECT_TRUE(close());
-    EXPECT_EQ(RegIni, nullptr);
+    EXPECT_FALSE(store.isOpen());
     EXPECT_NE(registry.find(SettingsPath, u"FontStyle"), nullptr);
     EXPECT_TRUE(close()); // nothing open, nothing written
 }

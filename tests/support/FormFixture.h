@@ -42,18 +42,6 @@ inline const char* routeName(Route route)
     return "?";
 }
 
-// Sets the program's code page for the life of the object.
-class CodePageScope {
-public:
-    explicit CodePageScope(CodePage::Kind kind) : previous_(CodePage::current().kind()) { CodePage::setCurrent(kind); }
-    ~CodePageScope() { CodePage::setCurrent(previous_); }
-    CodePageScope(const CodePageScope&) = delete;
-    CodePageScope& operator=(const CodePageScope&) = delete;
-
-private:
-    CodePage::Kind previous_;
-};
-
 class FormFixture {
 public:
     FormFixture() { application.setTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
@@ -61,7 +49,9 @@ public:
     // Every service a fake; a test about one real service replaces that pointer before build().
     MainWindowServices services(std::vector<std::string> arguments = {})
     {
-        return fakes.services(application, std::move(arguments));
+        MainWindowServices s = fakes.services(application, std::move(arguments));
+        s.codePage = codePage.get();
+        return s;
     }
 
     MainWindow& build(MainWindowServices s)
@@ -119,6 +109,8 @@ public:
         return QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) + QStringLiteral(" は開けません.");
     }
 
+    // The code page the window is built with; the locale's while empty.
+    std::unique_ptr<CodePage> codePage;
     FakeMessageService messages;
     Application application{messages};
     FakeWindowServices fakes;

@@ -1,7 +1,7 @@
-# Helpers that make one static library per room and one test program per room's test folder.
+# Helpers that make one static library per module and one test program per module's test folder.
 
-# pomira_room(NAME [DEPS target...]): a library pomira_NAME from every .cpp in the folder.
-function(pomira_room name)
+# pomira_module(NAME [DEPS target...]): a library pomira_NAME from every .cpp in the folder.
+function(pomira_module name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
                                       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
