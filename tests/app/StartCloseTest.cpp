@@ -6,6 +6,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QAction>
+#include <QStringList>
 #include <QScreen>
 
 #include <algorithm>
@@ -24,13 +25,68 @@ const std::vector<std::string> closeSteps = {"close guard", "close action", "wri
 
 using StartCloseTest = MainWindowFixture;
 
+const QString SettingsPath = QStringLiteral("Software\\Tarvix\\Pomira\\Settings");
+const std::string commandLineText = "from the command line";
+
+// What each start-up step leaves behind, so that a test sees the work and not only the label.
+// The stored settings turn wrapping off and the greeting's look at the store is recorded.
+class StartUpEffects {
+public:
+    StartUpEffects(const Application& application, FakeRegistry& registry) : application_(application)
+    {
+        RegIni.reset();
+        registry.put(SettingsPath, QStringLiteral("Return"), RegValue::string(QStringLiteral("0")));
+        registry.afterQuery = [this](FakeRegistry&, QStringView, QStringView name) { queried_.push_back(name.toString()); };
+    }
+
+    // One flag per step of createSteps: has its work been done in `f`?
+    std::vector<bool> done(MainWindow& f) const
+    {
+        return {f.acceptDrops(),
+                f.editor()->isVertical(),
+                application_.title() != QStringLiteral("ﾎﾟﾐﾗ"), // names the document
+                f.editor()->document().text() == commandLineText,
+                RegIni != nullptr,
+                queried_.contains(QStringLiteral("First?")),
+                !f.editor()->wordWrap()};
+    }
+
+private:
+    const Application& application_;
+    QStringList queried_;
+};
+
+std::vector<bool> firstDone(size_t count)
+{
+    std::vector<bool> flags(createSteps.size(), false);
+    std::fill(flags.begin(), flags.begin() + static_cast<std::ptrdiff_t>(count), true);
+    return flags;
+}
+
 TEST_F(StartCloseTest, StartUpRunsEveryStepInOrderWithoutABox)
 {
-    MainWindow& f = create();
+    TempDir dir;
+    const std::string path = dir.write("a.txt", commandLineText);
+    StartUpEffects effects(application, registry);
+    // When each step begins, the ones before it have done their work and it and the later ones not yet.
+    std::vector<std::vector<bool>> doneAtEachStep;
+    MainWindowServices s = services({path});
+    s.onStep = [&](std::string_view step) {
+        steps.emplace_back(step);
+        // The window being built is the program's main form from its first step on.
+        if (MainForm != nullptr)
+            doneAtEachStep.push_back(effects.done(*MainForm));
+    };
+    form = std::make_unique<MainWindow>(std::move(s));
+    application.setMainWindow(form.get());
+    MainWindow& f = *form;
     EXPECT_EQ(steps, createSteps);
+    ASSERT_EQ(doneAtEachStep.size(), createSteps.size());
+    for (size_t i = 0; i < createSteps.size(); ++i)
+        EXPECT_EQ(doneAtEachStep[i], firstDone(i)) << createSteps[i];
+    EXPECT_EQ(effects.done(f), firstDone(createSteps.size()));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(MainForm, &f);
-    EXPECT_TRUE(f.acceptDrops());
     EXPECT_FALSE(f.editor()->isModified());
     EXPECT_FALSE(f.isVisible());
     form.reset();
@@ -43,15 +99,24 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
 {
     const size_t failing = GetParam();
     failingStep = createSteps[failing];
+    StartUpEffects effects(application, registry);
     bool formVisibleDuringBox = true;
     bool formSetDuringBox = false;
+    std::vector<bool> doneDuringBox;
     messages.onShow = [&](const MessageBoxRequest&) {
         formSetDuringBox = MainForm != nullptr;
         formVisibleDuringBox = MainForm != nullptr && MainForm->isVisible();
+        if (MainForm != nullptr)
+            doneDuringBox = effects.done(*MainForm);
     };
     MainWindow& f = create();
 
     EXPECT_EQ(steps, std::vector<std::string>(createSteps.begin(), createSteps.begin() + qsizetype(failing) + 1));
+    // When the error shows, the steps before the failing one have done their work, it and the
+    // rest none (without a file on the command line that step has nothing to show).
+    std::vector<bool> expected = firstDone(failing);
+    expected[3] = false;
+    EXPECT_EQ(doneDuringBox, expected);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("失敗しました."));
     // Once the document is marked untitled, the application title names it.
