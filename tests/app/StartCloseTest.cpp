@@ -4,6 +4,7 @@
 #include "platform/SessionManager.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WithoutRootRights.h"
 
 #include <QAction>
 #include <QStringList>
@@ -245,8 +246,7 @@ const UnwritableHive unwritableHives[] = {
      [](const std::string& home) {
          std::filesystem::create_directory(home + "/pomira");
          std::filesystem::permissions(home + "/pomira", std::filesystem::perms(0555));
-         // The superuser writes into any folder.
-         return ::geteuid() != 0;
+         return ::geteuid() != 0; // the superuser writes into any folder
      }},
 };
 
@@ -254,46 +254,48 @@ class UnwritableHiveClose : public StartCloseTest, public ::testing::WithParamIn
 
 TEST_P(UnwritableHiveClose, IsReportedOnceAndTheProgramEnds)
 {
-    const UnwritableHive& hiveCase = unwritableHives[GetParam()];
-    TempDir home;
-    if (!hiveCase.arrange(home.path()))
-        GTEST_SKIP() << "run as the superuser, who may write into a read-only folder";
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    const std::string keep = saved != nullptr ? saved : "";
-    setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
-    RegistryHive hive(RegistryHive::defaultPath());
-    if (saved != nullptr)
-        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
-    ASSERT_EQ(hive.filePath(), home.file("pomira/hkcu.reg"));
-    const auto before = [&] {
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(home.path(), ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->path().filename() != "hkcu.reg.lock")
-                names.push_back(it->path().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    };
-    const std::vector<std::string> files = before();
+    // As nobody when the tests run as root, who writes into a read-only folder.
+    withoutRootRights([this] {
+        const UnwritableHive& hiveCase = unwritableHives[GetParam()];
+        TempDir home;
+        ASSERT_TRUE(hiveCase.arrange(home.path()));
+        const char* saved = std::getenv("XDG_CONFIG_HOME");
+        const std::string keep = saved != nullptr ? saved : "";
+        setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+        RegistryHive hive(RegistryHive::defaultPath());
+        if (saved != nullptr)
+            setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        ASSERT_EQ(hive.filePath(), home.file("pomira/hkcu.reg"));
+        const auto before = [&] {
+            std::vector<std::string> names;
+            std::error_code ec;
+            for (auto it = std::filesystem::recursive_directory_iterator(home.path(), ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                if (it->path().filename() != "hkcu.reg.lock")
+                    names.push_back(it->path().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> files = before();
 
-    MainWindow& f = create();
-    f.show();
-    // Start-up step 5 on that hive.
-    openSettings(&hive);
-    f.close();
+        MainWindow& f = create();
+        f.show();
+        // Start-up step 5 on that hive.
+        openSettings(&hive);
+        f.close();
 
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｷｰ Settings の作成に失敗しました."));
-    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(application.isTerminated());
-    EXPECT_EQ(before(), files);
-    if (std::string(hiveCase.name) == "SelfLinkingFile") {
-        EXPECT_EQ(std::filesystem::read_symlink(home.file("pomira/hkcu.reg")), "hkcu.reg");
-    }
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｷｰ Settings の作成に失敗しました."));
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(application.isTerminated());
+        EXPECT_EQ(before(), files);
+        if (std::string(hiveCase.name) == "SelfLinkingFile") {
+            EXPECT_EQ(std::filesystem::read_symlink(home.file("pomira/hkcu.reg")), "hkcu.reg");
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnwritableHiveClose, ::testing::Range(0, int(std::size(unwritableHives))),
