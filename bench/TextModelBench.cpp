@@ -215,5 +215,3 @@ BENCHMARK(Memory1GiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 
 } // namespace
 } // namespace pomira
-
-BENCHMARK_MAIN();
