@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace pomira::test {
 
@@ -10,5 +12,13 @@ namespace pomira::test {
 // test here unless it passed there: a case about refused permissions is tested, not skipped.
 // (A fork alone is not enough: a lock that another thread held at the fork never comes free.)
 void withoutRootRights(const std::function<void()>& body);
+
+// Runs the program argv[0] with `argv`, as nobody when the tests run as root; gives what it
+// printed on its standard output (and its error output, when `andErrors`) and its wait status.
+struct ProgramRun {
+    std::string printed;
+    int status = 0;
+};
+ProgramRun runWithoutRootRights(std::vector<std::string> argv, bool andErrors);
 
 } // namespace pomira::test
