@@ -33,12 +33,16 @@ const std::string commandLineText = "from the command line";
 // The stored settings turn wrapping off and the greeting's look at the store is recorded.
 class StartUpEffects {
 public:
-    StartUpEffects(const Application& application, FakeRegistry& registry) : application_(application)
+    StartUpEffects(const Application& application, FakeRegistry& registry)
+        : application_(application), registry_(registry)
     {
         RegIni.reset();
         registry.put(SettingsPath, QStringLiteral("Return"), RegValue::string(QStringLiteral("0")));
         registry.afterQuery = [this](FakeRegistry&, QStringView, QStringView name) { queried_.push_back(name.toString()); };
     }
+    ~StartUpEffects() { registry_.afterQuery = nullptr; }
+    StartUpEffects(const StartUpEffects&) = delete;
+    StartUpEffects& operator=(const StartUpEffects&) = delete;
 
     // One flag per step of createSteps: has its work been done in `f`?
     std::vector<bool> done(MainWindow& f) const
@@ -54,6 +58,7 @@ public:
 
 private:
     const Application& application_;
+    FakeRegistry& registry_;
     QStringList queried_;
 };
 
