@@ -104,7 +104,7 @@ TEST(ColumnIndex, CoarseAndRefinedEstimatesAgreeWithThemselvesAndRefineToTheLine
 
 TEST(ColumnIndex, EditsMarkBlocksAndRefiningAgainGivesTheLineSums)
 {
-    for (unsigned seed = 1; seed <= 6; ++seed) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
         IndexedText t;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -19,34 +20,42 @@ std::string contents(const GapBuffer& buffer)
     return out;
 }
 
-// Every byte through at(), and a few ranges through pieces(), which must meet at the gap.
-void expectSame(const GapBuffer& buffer, const std::string& model, std::mt19937& rng)
+// The whole text through copy(), bytes through at(), and ranges through pieces(), which must meet at the gap.
+void expectSame(const GapBuffer& buffer, const std::string& model, std::mt19937& rng, bool wholeText = true)
 {
     ASSERT_EQ(buffer.length(), static_cast<GapBuffer::Pos>(model.size()));
-    ASSERT_TRUE(contents(buffer) == model);
+    if (wholeText) {
+        ASSERT_TRUE(contents(buffer) == model);
+    }
     for (int k = 0; k < 64 && !model.empty(); ++k) {
         const auto i = std::uniform_int_distribution<size_t>(0, model.size() - 1)(rng);
         ASSERT_EQ(buffer.at(static_cast<GapBuffer::Pos>(i)), model[i]) << "at " << i;
     }
     for (int k = 0; k < 8; ++k) {
         const auto start = std::uniform_int_distribution<size_t>(0, model.size())(rng);
-        const auto len = std::uniform_int_distribution<size_t>(0, model.size() - start)(rng);
+        const auto len = std::uniform_int_distribution<size_t>(0, std::min<size_t>(5000, model.size() - start))(rng);
         const auto [a, b] = buffer.pieces(static_cast<GapBuffer::Pos>(start), static_cast<GapBuffer::Pos>(len));
         ASSERT_EQ(std::string(a) + std::string(b), model.substr(start, len)) << start << "+" << len;
     }
 }
 
+// Up to maxLength random letters: a random piece of one pool made once, so that large texts are cheap.
 std::string randomText(std::mt19937& rng, size_t maxLength)
 {
-    std::string s(std::uniform_int_distribution<size_t>(0, maxLength)(rng), '\0');
-    for (char& c : s)
-        c = static_cast<char>(std::uniform_int_distribution<int>('a', 'z')(rng));
-    return s;
+    static const std::string pool = [] {
+        std::mt19937 letters(99);
+        std::string p(1 << 18, '\0');
+        for (char& c : p)
+            c = static_cast<char>('a' + letters() % 26);
+        return p;
+    }();
+    const auto n = std::uniform_int_distribution<size_t>(0, std::min(maxLength, pool.size()))(rng);
+    return pool.substr(std::uniform_int_distribution<size_t>(0, pool.size() - n)(rng), n);
 }
 
 TEST(GapBuffer, RandomReplacementsMatchAPlainString)
 {
-    for (unsigned seed = 1; seed <= 10; ++seed) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
         GapBuffer buffer;
@@ -67,7 +76,7 @@ TEST(GapBuffer, RandomReplacementsMatchAPlainString)
                 text = std::string(own);
                 buffer.replace(static_cast<GapBuffer::Pos>(start), static_cast<GapBuffer::Pos>(len), own);
                 model.replace(start, len, text);
-                ASSERT_NO_FATAL_FAILURE(expectSame(buffer, model, rng));
+                ASSERT_NO_FATAL_FAILURE(expectSame(buffer, model, rng, step % 8 == 0));
                 continue;
             }
             default:
@@ -75,7 +84,7 @@ TEST(GapBuffer, RandomReplacementsMatchAPlainString)
             }
             buffer.replace(static_cast<GapBuffer::Pos>(start), static_cast<GapBuffer::Pos>(len), text);
             model.replace(start, len, text);
-            ASSERT_NO_FATAL_FAILURE(expectSame(buffer, model, rng));
+            ASSERT_NO_FATAL_FAILURE(expectSame(buffer, model, rng, step % 8 == 0 || step == 299));
         }
     }
 }

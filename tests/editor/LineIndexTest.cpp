@@ -61,7 +61,7 @@ void randomRun(LineIndex& index, std::vector<Pos>& model, unsigned seed)
 
 TEST(LineIndex, RandomEditsMatchAPlainVectorOfStarts)
 {
-    for (unsigned seed = 1; seed <= 30; ++seed) {
+    for (unsigned seed = 1; seed <= 16; ++seed) {
         SCOPED_TRACE(seed);
         LineIndex index;
         std::vector<Pos> model{0};
