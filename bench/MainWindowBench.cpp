@@ -20,7 +20,7 @@ struct Services {
     FakeMessageService messages;
     Application application{messages};
     pomira::test::FakeWindowServices fakes;
-    services() { application.setTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
+    Services() { application.setTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
     std::unique_ptr<MainWindow> create() { return std::make_unique<MainWindow>(fakes.services(application)); }
 };
 
@@ -69,13 +69,3 @@ void BM_ShortcutDispatch(benchmark::State& state)
 BENCHMARK(BM_ShortcutDispatch)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

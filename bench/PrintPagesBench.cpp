@@ -71,13 +71,3 @@ void BM_PrintToPdf(benchmark::State& state)
 BENCHMARK(BM_PrintToPdf)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

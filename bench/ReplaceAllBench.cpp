@@ -5,6 +5,7 @@
 #include "platform/FindDialog.h"
 #include "platform/ReplaceDialog.h"
 #include "search/SearchCommands.h"
+#include "bench/BenchMain.h"
 
 #include <QCheckBox>
 
@@ -154,15 +155,8 @@ void BM_Sed(benchmark::State& state)
 }
 BENCHMARK(BM_Sed)->ArgName("matchCase")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication qt(argc, argv);
-    benchmark::initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+// The ratios to sed, printed after all the figures.
+[[maybe_unused]] const bool summary = pomira::bench::printAfterBenchmarks([] {
     for (int matchCase : {1, 0}) {
         if (bestReplaceAll[matchCase] > 0 && bestSed[matchCase] > 0)
             std::printf("%s: Replace All %.3f s, sed %.3f s, ratio %.2f (%zu hits in %.0f MB)\n",
@@ -170,5 +164,6 @@ int main(int argc, char** argv)
                         bestSed[matchCase], bestReplaceAll[matchCase] / bestSed[matchCase], expectedHits(),
                         static_cast<double>(documentText().size()) / 1e6);
     }
-    return 0;
-}
+});
+
+} // namespace

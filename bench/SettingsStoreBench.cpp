@@ -91,5 +91,3 @@ void BM_ParseHive(benchmark::State& state)
 BENCHMARK(BM_ParseHive)->Arg(10)->Arg(1000);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include "platform/FindDialog.h"
 #include "platform/ReplaceDialog.h"
 #include "search/SearchCommands.h"
+#include "bench/BenchMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,17 +32,8 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-std::string dataFile(const char* name)
-{
-    const char* dir = std::getenv("POMIRA_BENCH_DATA");
-    return std::string(dir ? dir : "build/bench-data") + "/" + name;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0;
-}
+using pomira::bench::dataFile;
+using pomira::bench::fileExists;
 
 double fileMB(const std::string& path)
 {
@@ -98,7 +90,7 @@ struct Editor {
 std::string dataFileOrSkip(benchmark::State& state, const char* name)
 {
     const std::string path = dataFile(name);
-    if (exists(path))
+    if (fileExists(path))
         return path;
     state.SkipWithError(("missing " + path + ": run bench/run.sh").c_str());
     return {};
@@ -212,10 +204,10 @@ void BM_ReplaceAll100MB(benchmark::State& state)
     const double sed = timeCommand(std::string("LC_ALL=C sed 's/猫/犬/g") + (matchCase ? "" : "I") + "' '" + path + "'");
     Editor e;
     // The box counts once the dialog has reported it, here by closing.
-    e.replaceDialog()->execute();
-    e.replaceDialog()->matchCaseBox()->setChecked(matchCase);
-    e.replaceDialog()->closeDialog();
-    pomira::SearchCommands commands(e.app, e.window, *e.edit, *e.findDialog(), *e.replaceDialog());
+    e.replaceDialog->execute();
+    e.replaceDialog->matchCaseBox()->setChecked(matchCase);
+    e.replaceDialog->closeDialog();
+    pomira::SearchCommands commands(e.app, e.window, *e.edit, *e.findDialog, *e.replaceDialog);
     const std::string cat = pomira::toCodePage(QStringLiteral("猫"));
     const std::string dog = pomira::toCodePage(QStringLiteral("犬"));
     double best = 1e9, bestUndo = 1e9;
@@ -402,21 +394,14 @@ void BM_WrapToggle100MB(benchmark::State& state)
 }
 BENCHMARK(BM_WrapToggle100MB)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication qt(argc, argv);
-    if (argc == 3 && std::string(argv[1]) == "--open-and-paint") {
-        Editor e;
-        e.edit->loadFile(argv[2]);
-        e.paint();
-        return 0;
-    }
-    std::printf("cores: %ld\n", ::sysconf(_SC_NPROCESSORS_ONLN));
-    benchmark::initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+// The measuring process of PeakMemory1GiB: open FILE and paint its first page.
+[[maybe_unused]] const bool openAndPaint = pomira::bench::runInsteadWith("--open-and-paint", [](int argc, char** argv) {
+    if (argc != 3)
+        return 2;
+    Editor e;
+    e.edit->loadFile(argv[2]);
+    e.paint();
     return 0;
-}
+});
+
+} // namespace

@@ -70,6 +70,26 @@ BENCHMARK_CAPTURE(Load100MB, lf_utf8, true, false)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(Load100MB, crlf_cp932, false, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Load100MB, lf_cp932, true, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Stepping back one character at a time through a single CP932 line of a million pairs, from
+// its end to its start: each step must cost the same wherever it is in the line.
+void StepBackLongLineCp932(benchmark::State& state)
+{
+    TextDocument doc(codePageOf(true));
+    std::string text;
+    for (int i = 0; i < 1000000; ++i)
+        text += "\x82\xa0";
+    doc.setText(text);
+    for (auto _ : state) {
+        TextPos pos = doc.length();
+        while (pos > 0)
+            pos = doc.prevCharStart(pos);
+        benchmark::DoNotOptimize(pos);
+    }
+    state.counters["ns_per_step"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(StepBackLongLineCp932)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void Save100MB(benchmark::State& state)
 {
     TextDocument doc(codePageOf(false));
@@ -215,5 +235,3 @@ BENCHMARK(Memory1GiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 
 } // namespace
 } // namespace pomira
-
-BENCHMARK_MAIN();

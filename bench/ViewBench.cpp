@@ -1,4 +1,6 @@
-// Painting and editing in the vertical view: viewport paints, keystrokes, far jumps, long lines, wrap toggles.
+// Painting and editing in the vertical view: viewport paints and keystrokes in 1 GiB (the suite has the rest).
+#include "bench/BenchMain.h"
+#include "bench/JapaneseText.h"
 #include "editor/VerticalTextEdit.h"
 
 #include <QApplication>
@@ -7,12 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,44 +23,14 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // The suite's data file when bench/run.sh wrote it; otherwise text of about `bytes` made here.
-std::string dataFile(const char* name)
-{
-    const char* dir = std::getenv("POMIRA_BENCH_DATA");
-    return std::string(dir ? dir : "build/bench-data") + "/" + name;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string generated(std::size_t bytes, bool lineBreaks)
-{
-    const char* words[] = {"吾輩は", "猫である。", "名前は", "まだ無い。", "どこで", "生れたか", "とんと",
-                           "見当が", "つかぬ。", "「ちょっと」", "コーヒー", "2026年", "ABC", "text", "１２３", "、"};
-    std::mt19937 random(20261220);
-    std::string text;
-    text.reserve(bytes + 256);
-    std::size_t lineStart = 0;
-    const std::size_t target = 100;
-    while (text.size() < bytes) {
-        text += words[random() % std::size(words)];
-        if (lineBreaks && text.size() - lineStart >= target - 20 + random() % 40) {
-            text += "\r\n";
-            lineStart = text.size();
-        }
-    }
-    return text;
-}
-
 void load(VerticalTextEdit& edit, const char* file, std::size_t bytes, bool lineBreaks)
 {
-    const std::string path = dataFile(file);
-    if (exists(path))
+    const std::string path = bench::dataFile(file);
+    if (bench::fileExists(path))
         edit.loadFile(path);
     else
-        edit.document().setText(generated(bytes, lineBreaks));
+        edit.document().setText(bench::japaneseText(static_cast<std::int64_t>(bytes), edit.document().codePage(),
+                                                    lineBreaks ? "\r\n" : ""));
 }
 
 struct View {
@@ -162,78 +131,4 @@ void BM_KeystrokeMiddle1GiB(benchmark::State& state)
 }
 BENCHMARK(BM_KeystrokeMiddle1GiB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Ctrl+End then paint, and Ctrl+Home then paint, in 1 GiB.
-void BM_FarJump1GiB(benchmark::State& state)
-{
-    View& v = bigView(state.range(0) != 0);
-    v.edit->setSelectionStart(0);
-    v.paint();
-    std::vector<double> ms;
-    bool toEnd = true;
-    for (auto _ : state) {
-        v.edit->setEditorFont(v.edit->editorFont());
-        const auto t0 = Clock::now();
-        v.key(toEnd ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
-        ms.push_back(msSince(t0));
-        toEnd = !toEnd;
-    }
-    percentiles(state, ms);
-}
-BENCHMARK(BM_FarJump1GiB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A 10 MB single line: open with its first paint, then keystrokes in its middle.
-void BM_SingleLine10MB(benchmark::State& state)
-{
-    const bool wrap = state.range(0) != 0;
-    std::vector<double> open, keys;
-    for (auto _ : state) {
-        View v(wrap);
-        auto t0 = Clock::now();
-        load(*v.edit, "ja-10m-one-line-utf8.txt", 10'000'000, false);
-        v.paint();
-        open.push_back(msSince(t0));
-        v.edit->setSelectionStart(v.edit->document().nextCharStart(v.edit->document().length() / 2 - 4));
-        v.edit->setSelectionLength(0);
-        v.paint();
-        for (int i = 0; i < 50; ++i) {
-            t0 = Clock::now();
-            v.key(Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
-            keys.push_back(msSince(t0));
-        }
-    }
-    std::sort(open.begin(), open.end());
-    state.counters["open_ms"] = open[open.size() / 2];
-    percentiles(state, keys);
-}
-BENCHMARK(BM_SingleLine10MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Wrap toggled on 100 MB, then the viewport painted.
-void BM_WrapToggle100MB(benchmark::State& state)
-{
-    View v(true);
-    load(*v.edit, "ja-100m-crlf-utf8.txt", 100'000'000, true);
-    v.edit->setSelectionStart(v.edit->document().lineStart(v.edit->document().lineCount() / 2));
-    v.edit->setSelectionLength(0);
-    v.paint();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        v.edit->setWordWrap(!v.edit->wordWrap());
-        v.paint();
-        ms.push_back(msSince(t0));
-    }
-    percentiles(state, ms);
-}
-BENCHMARK(BM_WrapToggle100MB)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication qt(argc, argv);
-    benchmark::initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -38,7 +38,7 @@ function(pomira_test name)
   # The program sets up a scratch home again for itself; this one also covers what it starts.
   pomira_scratch_home(home)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POMIRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;POMIRA_BINARY_DIR=${PROJECT_BINARY_DIR};${home}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POMIRA_BINARY_DIR=${PROJECT_BINARY_DIR};${home}")
 endfunction()
 
 # pomira_scratch_home(VAR): in VAR, the environment entries that give a test a home folder of its

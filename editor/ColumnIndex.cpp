@@ -136,7 +136,8 @@ TextPos ColumnIndex::lineAt(std::int64_t column, std::int64_t* before)
     if (!refined_.empty() && !refined_[static_cast<size_t>(block)]) {
         const std::int64_t inBlock = columns_[static_cast<size_t>(block)];
         const TextPos lines = end - first;
-        TextPos line = first + (inBlock > 0 ? (column - sum) * lines / inBlock : 0);
+        // The last line whose share, as columnsBefore() counts it, starts at or before `column`.
+        TextPos line = first + (inBlock > 0 ? ((column - sum + 1) * lines - 1) / inBlock : 0);
         line = std::clamp<TextPos>(line, first, end - 1);
         if (before)
             *before = sum + inBlock * (line - first) / std::max<TextPos>(1, lines);

@@ -191,7 +191,14 @@ void TextFile::setWriteFunction(WriteFunction write) { writeFunction = write ? w
 
 bool TextFile::isSaveTemporary(std::string_view fileName, std::string_view targetName)
 {
+#if !defined(__clang__) // GCC 12 at -O3 sees an overlap in "." + string that cannot happen
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     const std::string prefix = "." + temporaryStem(std::string(targetName)) + ".";
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     constexpr std::string_view suffix = ".tmp";
     return fileName.size() == prefix.size() + 6 + suffix.size() && fileName.substr(0, prefix.size()) == prefix &&
            fileName.substr(fileName.size() - suffix.size()) == suffix;

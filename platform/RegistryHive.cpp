@@ -233,8 +233,16 @@ bool RegistryHive::keepBrokenAside(const std::string& target)
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 0; n < 1000; ++n) {
         std::string aside = target + ".broken-" + stamp.toStdString();
-        if (n > 0)
+        if (n > 0) {
+#if !defined(__clang__) // GCC 12 at -O3 sees an overlap in "-" + to_string() that cannot happen
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
             aside += "-" + std::to_string(n);
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+        }
         struct stat st {};
         if (::lstat(aside.c_str(), &st) == 0)
             continue;

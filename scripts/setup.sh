@@ -58,8 +58,8 @@ case "$what" in
     cmake --preset ci
     cmake --build --preset ci -j "$jobs"
     ctest --preset ci -j "$jobs"
-    # Qt and fontconfig keep caches until exit on purpose: leaks are not reported.
-    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+    # Leaks fail the run, except the caches that libraries keep until exit on purpose (tests/lsan.supp).
+    export ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$here/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1
     cmake --preset asan
     cmake --build --preset asan -j "$jobs"
     ctest --preset asan -j "$jobs"

@@ -81,15 +81,19 @@ TEST_F(DispatchTest, EveryMenuKeyRunsItsItemAndNeverReachesTheEditor)
         SCOPED_TRACE(c.item);
         auto* item = f.findChild<QAction*>(QString::fromLatin1(c.item));
         ASSERT_NE(item, nullptr);
-        // The Edit menu's items follow the editor's state; EditMenuTest drives their keys.
-        if (f.findChild<QMenu*>("editMenu")->actions().contains(item))
-            continue;
+        // The Edit menu's items follow the editor's state, which the key refreshes first: give
+        // them something to undo, a selection to cut or copy and a clipboard text to paste.
+        if (f.findChild<QMenu*>("editMenu")->actions().contains(item)) {
+            f.editor()->replaceSelection("abc");
+            f.editor()->setSelectionStart(0);
+            f.editor()->setSelectionLength(3);
+            fakes.clipboard.contents = "xyz";
+        }
         QSignalSpy triggered(item, &QAction::triggered);
         QTest::keyClick(f.editor(), c.key.key(), c.key.keyboardModifiers());
         EXPECT_EQ(triggered.count(), 1);
     }
     EXPECT_EQ(counter.presses, 0);
-    EXPECT_EQ(f.editor()->document().length(), 0);
     EXPECT_EQ(f.menuShortcuts().size(), qsizetype(shortcutCases.size()));
     // Ctrl+P reached the fake print dialog, never the machine's own.
     EXPECT_EQ(fakes.printers.printDialogs, 1);

@@ -5,8 +5,10 @@
 #include "platform/SessionManager.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WithoutRootRights.h"
 
 #include <QAction>
+#include <QStringList>
 #include <QScreen>
 
 #include <algorithm>
@@ -25,13 +27,72 @@ const std::vector<std::string> closeSteps = {"close guard", "close action", "wri
 
 using StartCloseTest = MainWindowFixture;
 
+const QString SettingsPath = QStringLiteral("Software\\Tarvix\\Pomira\\Settings");
+const std::string commandLineText = "from the command line";
+
+// What each start-up step leaves behind, so that a test sees the work and not only the label.
+// The stored settings turn wrapping off and the greeting's look at the store is recorded.
+class StartUpEffects {
+public:
+    StartUpEffects(const Application& application, FakeRegistry& registry)
+        : application_(application), registry_(registry)
+    {
+        registry.put(SettingsPath, QStringLiteral("Return"), RegValue::string(QStringLiteral("0")));
+        registry.afterQuery = [this](FakeRegistry&, QStringView, QStringView name) { queried_.push_back(name.toString()); };
+    }
+    ~StartUpEffects() { registry_.afterQuery = nullptr; }
+    StartUpEffects(const StartUpEffects&) = delete;
+    StartUpEffects& operator=(const StartUpEffects&) = delete;
+
+    // One flag per step of createSteps: has its work been done in `f`?
+    std::vector<bool> done(MainWindow& f) const
+    {
+        return {f.acceptDrops(),
+                f.editor()->isVertical(),
+                application_.title() != QStringLiteral("ﾎﾟﾐﾗ"), // names the document
+                f.editor()->document().text() == commandLineText,
+                f.settings().isOpen(),
+                queried_.contains(QStringLiteral("First?")),
+                !f.editor()->wordWrap()};
+    }
+
+private:
+    const Application& application_;
+    FakeRegistry& registry_;
+    QStringList queried_;
+};
+
+std::vector<bool> firstDone(size_t count)
+{
+    std::vector<bool> flags(createSteps.size(), false);
+    std::fill(flags.begin(), flags.begin() + static_cast<std::ptrdiff_t>(count), true);
+    return flags;
+}
+
 TEST_F(StartCloseTest, StartUpRunsEveryStepInOrderWithoutABox)
 {
-    MainWindow& f = create();
+    TempDir dir;
+    const std::string path = dir.write("a.txt", commandLineText);
+    StartUpEffects effects(application, registry);
+    // When each step begins, the ones before it have done their work and it and the later ones not yet.
+    std::vector<std::vector<bool>> doneAtEachStep;
+    MainWindowServices s = services({path});
+    s.onStep = [&](std::string_view step) {
+        steps.emplace_back(step);
+        // The window being built is the program's main form from its first step on.
+        if (MainWindow* window = findMainWindow())
+            doneAtEachStep.push_back(effects.done(*window));
+    };
+    form = std::make_unique<MainWindow>(std::move(s));
+    application.setMainWindow(form.get());
+    MainWindow& f = *form;
     EXPECT_EQ(steps, createSteps);
+    ASSERT_EQ(doneAtEachStep.size(), createSteps.size());
+    for (size_t i = 0; i < createSteps.size(); ++i)
+        EXPECT_EQ(doneAtEachStep[i], firstDone(i)) << createSteps[i];
+    EXPECT_EQ(effects.done(f), firstDone(createSteps.size()));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(findMainWindow(), &f);
-    EXPECT_TRUE(f.acceptDrops());
     EXPECT_FALSE(f.editor()->isModified());
     EXPECT_FALSE(f.isVisible());
     form.reset();
@@ -44,16 +105,25 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
 {
     const size_t failing = GetParam();
     failingStep = createSteps[failing];
+    StartUpEffects effects(application, registry);
     bool formVisibleDuringBox = true;
     bool formSetDuringBox = false;
+    std::vector<bool> doneDuringBox;
     messages.onShow = [&](const MessageBoxRequest&) {
-        const MainWindow* window = findMainWindow();
+        MainWindow* window = findMainWindow();
         formSetDuringBox = window != nullptr;
         formVisibleDuringBox = window != nullptr && window->isVisible();
+        if (window != nullptr)
+            doneDuringBox = effects.done(*window);
     };
     MainWindow& f = create();
 
     EXPECT_EQ(steps, std::vector<std::string>(createSteps.begin(), createSteps.begin() + qsizetype(failing) + 1));
+    // When the error shows, the steps before the failing one have done their work, it and the
+    // rest none (without a file on the command line that step has nothing to show).
+    std::vector<bool> expected = firstDone(failing);
+    expected[3] = false;
+    EXPECT_EQ(doneDuringBox, expected);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("失敗しました."));
     // Once the document is marked untitled, the application title names it.
@@ -182,8 +252,7 @@ const UnwritableHive unwritableHives[] = {
      [](const std::string& home) {
          std::filesystem::create_directory(home + "/pomira");
          std::filesystem::permissions(home + "/pomira", std::filesystem::perms(0555));
-         // The superuser writes into any folder.
-         return ::geteuid() != 0;
+         return ::geteuid() != 0; // the superuser writes into any folder
      }},
 };
 
@@ -191,46 +260,48 @@ class UnwritableHiveClose : public StartCloseTest, public ::testing::WithParamIn
 
 TEST_P(UnwritableHiveClose, IsReportedOnceAndTheProgramEnds)
 {
-    const UnwritableHive& hiveCase = unwritableHives[GetParam()];
-    TempDir home;
-    if (!hiveCase.arrange(home.path()))
-        GTEST_SKIP() << "run as the superuser, who may write into a read-only folder";
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    const std::string keep = saved != nullptr ? saved : "";
-    setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
-    RegistryHive hive(RegistryHive::defaultPath());
-    if (saved != nullptr)
-        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
-    ASSERT_EQ(hive.filePath(), home.file("pomira/hkcu.reg"));
-    const auto before = [&] {
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(home.path(), ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->path().filename() != "hkcu.reg.lock")
-                names.push_back(it->path().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    };
-    const std::vector<std::string> files = before();
+    // As nobody when the tests run as root, who writes into a read-only folder.
+    withoutRootRights([this] {
+        const UnwritableHive& hiveCase = unwritableHives[GetParam()];
+        TempDir home;
+        ASSERT_TRUE(hiveCase.arrange(home.path()));
+        const char* saved = std::getenv("XDG_CONFIG_HOME");
+        const std::string keep = saved != nullptr ? saved : "";
+        setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+        RegistryHive hive(RegistryHive::defaultPath());
+        if (saved != nullptr)
+            setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        ASSERT_EQ(hive.filePath(), home.file("pomira/hkcu.reg"));
+        const auto before = [&] {
+            std::vector<std::string> names;
+            std::error_code ec;
+            for (auto it = std::filesystem::recursive_directory_iterator(home.path(), ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                if (it->path().filename() != "hkcu.reg.lock")
+                    names.push_back(it->path().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> files = before();
 
-    MainWindow& f = create();
-    f.show();
-    // Start-up step 5 on that hive.
-    f.settings().open(&hive);
-    f.close();
+        MainWindow& f = create();
+        f.show();
+        // Start-up step 5 on that hive.
+        f.settings().open(&hive);
+        f.close();
 
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｷｰ Settings の作成に失敗しました."));
-    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(application.isTerminated());
-    EXPECT_EQ(before(), files);
-    if (std::string(hiveCase.name) == "SelfLinkingFile") {
-        EXPECT_EQ(std::filesystem::read_symlink(home.file("pomira/hkcu.reg")), "hkcu.reg");
-    }
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｷｰ Settings の作成に失敗しました."));
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(application.isTerminated());
+        EXPECT_EQ(before(), files);
+        if (std::string(hiveCase.name) == "SelfLinkingFile") {
+            EXPECT_EQ(std::filesystem::read_symlink(home.file("pomira/hkcu.reg")), "hkcu.reg");
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnwritableHiveClose, ::testing::Range(0, int(std::size(unwritableHives))),

@@ -1,6 +1,7 @@
 // Files a user may hand the main window that are not plain text files, and text files with
 // unusual bytes: each is refused with a clear message or shown and saved back byte for byte.
 #include "tests/support/FormFixture.h"
+#include "tests/support/WithoutRootRights.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,7 +28,7 @@ std::string sparseFile(const TempDir& dir, off_t size)
 
 struct Refused {
     const char* what;
-    // Makes the thing in `dir` and gives its name; an empty name skips the case.
+    // Makes the thing in `dir` and gives its name.
     std::function<std::string(const TempDir& dir)> make;
 };
 
@@ -73,30 +74,34 @@ class RefusedFile : public ::testing::TestWithParam<std::tuple<Refused, Route>> 
 TEST_P(RefusedFile, IsReportedAndNothingChanges)
 {
     const auto& [c, route] = GetParam();
-    TempDir dir;
-    const std::string path = c.make(dir);
-    if (path.empty())
-        GTEST_SKIP() << "running as root, which reads every file";
+    const auto check = [&c = c, route = route] {
+        TempDir dir;
+        const std::string path = c.make(dir);
 
-    FormFixture f;
-    const std::string before = dir.write("before.txt", "kept\r\ntext");
-    if (route != Route::CommandLine)
-        f.create({before});
-    f.open(route, path);
+        FormFixture f;
+        const std::string before = dir.write("before.txt", "kept\r\ntext");
+        if (route != Route::CommandLine)
+            f.create({before});
+        f.open(route, path);
 
-    ASSERT_EQ(f.messages.shown.size(), 1u);
-    EXPECT_EQ(f.messages.shown[0].text, FormFixture::cannotOpen(path));
-    if (route == Route::CommandLine) {
-        EXPECT_EQ(f.form->fileName(), "無題");
-        EXPECT_EQ(f.text(), "");
-        EXPECT_EQ(f.form->windowTitle(), u"無題 - ﾎﾟﾐﾗ");
-    } else {
-        EXPECT_EQ(f.form->fileName(), before);
-        EXPECT_EQ(f.text(), "kept\r\ntext");
-        EXPECT_EQ(f.form->windowTitle(), QString::fromStdString(before) + QStringLiteral(" - ﾎﾟﾐﾗ"));
-        EXPECT_FALSE(f.form->editor()->isModified());
-    }
-    EXPECT_TRUE(f.paints());
+        ASSERT_EQ(f.messages.shown.size(), 1u);
+        EXPECT_EQ(f.messages.shown[0].text, FormFixture::cannotOpen(path));
+        if (route == Route::CommandLine) {
+            EXPECT_EQ(f.form->fileName(), "無題");
+            EXPECT_EQ(f.text(), "");
+            EXPECT_EQ(f.form->windowTitle(), u"無題 - ﾎﾟﾐﾗ");
+        } else {
+            EXPECT_EQ(f.form->fileName(), before);
+            EXPECT_EQ(f.text(), "kept\r\ntext");
+            EXPECT_EQ(f.form->windowTitle(), QString::fromStdString(before) + QStringLiteral(" - ﾎﾟﾐﾗ"));
+            EXPECT_FALSE(f.form->editor()->isModified());
+        }
+        EXPECT_TRUE(f.paints());
+    };
+    if (std::string_view(c.what) == "Unreadable")
+        withoutRootRights(check);
+    else
+        check();
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, RefusedFile,

@@ -1,5 +1,6 @@
 // The open document's file on disk: huge, linked, protected, deleted or changed behind the program's back.
 #include "tests/support/FormFixture.h"
+#include "tests/support/WithoutRootRights.h"
 
 #include <QTest>
 
@@ -127,19 +128,19 @@ TEST(FileOnDisk, AReadOnlyFileOpensButIsNotOverwritten)
 
 TEST(FileOnDisk, AReadOnlyFolderStillSavesAWritableFileInPlace)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root, which writes into any folder (tests/editor covers it as another user)";
-    TempDir dir;
-    const std::string path = dir.write("in-ro.txt", "keep");
-    FormFixture f;
-    f.create({path});
-    ::chmod(dir.path().c_str(), 0555);
-    f.form->editor()->replaceSelection("x");
-    f.form->findChild<QAction*>("saveAction")->trigger();
-    ::chmod(dir.path().c_str(), 0755);
-    EXPECT_TRUE(f.messages.shown.empty());
-    EXPECT_EQ(TempDir::read(path), "xkeep");
-    EXPECT_FALSE(f.form->editor()->isModified());
+    withoutRootRights([] {
+        TempDir dir;
+        const std::string path = dir.write("in-ro.txt", "keep");
+        FormFixture f;
+        f.create({path});
+        ::chmod(dir.path().c_str(), 0555);
+        f.form->editor()->replaceSelection("x");
+        f.form->findChild<QAction*>("saveAction")->trigger();
+        ::chmod(dir.path().c_str(), 0755);
+        EXPECT_TRUE(f.messages.shown.empty());
+        EXPECT_EQ(TempDir::read(path), "xkeep");
+        EXPECT_FALSE(f.form->editor()->isModified());
+    });
 }
 
 } // namespace

@@ -71,10 +71,11 @@ TEST(TextDocument, CharacterSteppingInBothCodePages)
     }
 }
 
-TEST(TextDocument, Cp932StepsBackFromALongLineWithoutWalkingFromTheStart)
+TEST(TextDocument, Cp932StepsBackOnePairAtATimeThroughALongLine)
 {
-    // One line of a million double-byte characters: stepping back over all of it must not
-    // rescan the line each time (that would take minutes).
+    // One line of a million double-byte characters whose trail bytes cannot lead: every step back
+    // lands on the pair's lead byte, never inside a pair, and the walk ends at the line's start.
+    // (How long the walk takes is measured by the benchmarks, not here.)
     const CodePage cp932(CodePage::Kind::Cp932);
     TextDocument doc(cp932);
     std::string text;
@@ -84,7 +85,11 @@ TEST(TextDocument, Cp932StepsBackFromALongLineWithoutWalkingFromTheStart)
     TextPos pos = doc.length();
     int steps = 0;
     while (pos > 0) {
-        pos = doc.prevCharStart(pos);
+        const TextPos back = doc.prevCharStart(pos);
+        ASSERT_EQ(back, pos - 2) << "step " << steps;
+        ASSERT_TRUE(doc.isCharStart(back));
+        ASSERT_FALSE(doc.isCharStart(back + 1));
+        pos = back;
         ++steps;
     }
     EXPECT_EQ(steps, 1000000);

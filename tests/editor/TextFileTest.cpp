@@ -3,6 +3,7 @@
 #include "editor/TextFile.h"
 #include "platform/Exception.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WithoutRootRights.h"
 
 #include <gtest/gtest.h>
 
@@ -168,36 +169,12 @@ TEST(TextFile, LoadRefusesATextThatItsLineBreaksWouldMakeTooLong)
 // ignores permission bits); returns what it printed.
 std::string runHelper(const std::vector<std::string>& args, int* status = nullptr)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        return "pipe failed";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        std::vector<char*> argv;
-        std::string helper = POMIRA_FILE_HELPER;
-        argv.push_back(helper.data());
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(4);
-    }
-    ::close(out[1]);
-    std::string printed;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
-        printed.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
+    std::vector<std::string> argv{POMIRA_FILE_HELPER};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const test::ProgramRun run = test::runWithoutRootRights(argv, false);
     if (status)
-        *status = st;
-    return QString::fromUtf8(printed).normalized(QString::NormalizationForm_KC).toStdString();
+        *status = run.status;
+    return QString::fromUtf8(run.printed).normalized(QString::NormalizationForm_KC).toStdString();
 }
 
 // A folder that the helper's user may use.

@@ -392,7 +392,13 @@ TEST_F(Editor, OpensAtTheRightEdgeWithBothScrollBarsAndScrollsWithTheWheel)
     edit.setWordWrap(false);
     setText(std::string(3000, 'a'));
     edit.setSelectionStart(0);
-    EXPECT_TRUE(edit.verticalScrollBar()->isEnabled() || edit.verticalScrollBar()->maximum() == 0);
+    // One unwrapped column of 3000 letters is far longer than the window is tall; its length is
+    // known once it has been drawn, and the bar follows.
+    (void)edit.grab();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edit.verticalScrollBar()->isEnabled());
+    EXPECT_GT(edit.verticalScrollBar()->maximum(), edit.viewport()->height());
+    EXPECT_EQ(edit.verticalScrollBar()->value(), 0);
     key(Qt::Key_End);
     EXPECT_GT(edit.verticalScrollBar()->value(), 0);
     EXPECT_FALSE(edit.cellRect(3000).isEmpty());

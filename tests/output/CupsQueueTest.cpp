@@ -36,8 +36,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -238,10 +240,20 @@ ChildRun runChild(LocalCups& cups, const char* scenario, const QString& title = 
         EXPECT_TRUE((run).output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << (run).output.toStdString();   \
     } while (false)
 
+// In CI (CI=true) the server must start, so that a broken set-up fails instead of hiding.
+inline bool inContinuousIntegration()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string_view(ci) == "true";
+}
+
 #define START_CUPS_OR_SKIP(cups)                                                                                   \
     const QString reason = (cups).start();                                                                         \
-    if (!reason.isEmpty())                                                                                         \
-    GTEST_SKIP() << reason.toStdString()
+    if (!reason.isEmpty()) {                                                                                       \
+        if (inContinuousIntegration())                                                                             \
+            FAIL() << "cupsd did not start: " << reason.toStdString();                                             \
+        GTEST_SKIP() << reason.toStdString();                                                                      \
+    }
 
 TEST(CupsQueue, TheJobReachesTheQueueUnderTheDocumentsNameCutOnAWholeCharacter)
 {

@@ -367,11 +367,9 @@ TEST(HelpFile, IsFoundFromTheProgramsOwnFolderWhereTheBuildTreeHasACopy)
 {
     EXPECT_EQ(HelpFile::besideProgram(QStringLiteral("/opt/pomira/bin")), QStringLiteral("/opt/pomira/share/pomira/help/index.html"));
     const char* binaryDir = std::getenv("POMIRA_BINARY_DIR");
-    const char* testData = std::getenv("POMIRA_TEST_DATA");
     ASSERT_NE(binaryDir, nullptr);
-    ASSERT_NE(testData, nullptr);
     QFile copy(HelpFile::besideProgram(QString::fromLocal8Bit(binaryDir) + QStringLiteral("/app")));
-    QFile source(QDir::cleanPath(QString::fromLocal8Bit(testData) + QStringLiteral("/../../docs/help/index.html")));
+    QFile source(QStringLiteral(POMIRA_HELP_SOURCE));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << copy.fileName().toStdString();
     ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << source.fileName().toStdString();
     EXPECT_EQ(copy.readAll(), source.readAll());
@@ -379,9 +377,7 @@ TEST(HelpFile, IsFoundFromTheProgramsOwnFolderWhereTheBuildTreeHasACopy)
 
 TEST(HelpFile, TheHelpDocumentDescribesEveryCommand)
 {
-    const char* testData = std::getenv("POMIRA_TEST_DATA");
-    ASSERT_NE(testData, nullptr);
-    QFile file(QDir::cleanPath(QString::fromLocal8Bit(testData) + QStringLiteral("/../../docs/help/index.html")));
+    QFile file(QStringLiteral(POMIRA_HELP_SOURCE));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const QString html = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(html.contains(QStringLiteral("lang=\"ja\"")));

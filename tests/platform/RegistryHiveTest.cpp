@@ -2,6 +2,7 @@
 #include "platform/RegFileFormat.h"
 #include "platform/RegistryHive.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WithoutRootRights.h"
 
 #include <gtest/gtest.h>
 
@@ -134,34 +135,34 @@ TEST(RegistryHive, FolderThatCannotBeCreatedRefusesWrites)
 
 TEST(RegistryHive, ReadOnlyFolderRefusesWritesAndKeepsTheFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root is not bound by folder permissions";
-    TempDir dir;
-    const std::string path = dir.file("hkcu.reg");
-    RegistryHive hive(path);
-    ASSERT_TRUE(hive.createKey(u"K"));
-    ASSERT_TRUE(hive.setValue(u"K", u"v", RegValue::string("1")));
-    const std::string before = TempDir::read(path);
-    ::chmod(dir.path().c_str(), 0500);
-    EXPECT_FALSE(hive.setValue(u"K", u"v", RegValue::string("2")));
-    EXPECT_EQ(*hive.queryValue(u"K", u"v"), RegValue::string("1"));
-    ::chmod(dir.path().c_str(), 0700);
-    EXPECT_EQ(TempDir::read(path), before);
-    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"hkcu.reg", "hkcu.reg.lock"}));
+    test::withoutRootRights([] {
+        TempDir dir;
+        const std::string path = dir.file("hkcu.reg");
+        RegistryHive hive(path);
+        ASSERT_TRUE(hive.createKey(u"K"));
+        ASSERT_TRUE(hive.setValue(u"K", u"v", RegValue::string("1")));
+        const std::string before = TempDir::read(path);
+        ::chmod(dir.path().c_str(), 0500);
+        EXPECT_FALSE(hive.setValue(u"K", u"v", RegValue::string("2")));
+        EXPECT_EQ(*hive.queryValue(u"K", u"v"), RegValue::string("1"));
+        ::chmod(dir.path().c_str(), 0700);
+        EXPECT_EQ(TempDir::read(path), before);
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"hkcu.reg", "hkcu.reg.lock"}));
+    });
 }
 
 TEST(RegistryHive, UnreadableFileIsNeverReplaced)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
-    TempDir dir;
-    const std::string path = dir.write("hkcu.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=\"1\"\n");
-    ::chmod(path.c_str(), 0);
-    RegistryHive hive(path);
-    EXPECT_FALSE(hive.keyExists(u"K"));
-    EXPECT_FALSE(hive.createKey(u"Other"));
-    ::chmod(path.c_str(), 0600);
-    EXPECT_EQ(TempDir::read(path), "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=\"1\"\n");
+    test::withoutRootRights([] {
+        TempDir dir;
+        const std::string path = dir.write("hkcu.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=\"1\"\n");
+        ::chmod(path.c_str(), 0);
+        RegistryHive hive(path);
+        EXPECT_FALSE(hive.keyExists(u"K"));
+        EXPECT_FALSE(hive.createKey(u"Other"));
+        ::chmod(path.c_str(), 0600);
+        EXPECT_EQ(TempDir::read(path), "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=\"1\"\n");
+    });
 }
 
 TEST(RegistryHive, FifoInPlaceOfTheFileNeitherHangsNorIsRead)
