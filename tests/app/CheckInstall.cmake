@@ -1,7 +1,9 @@
 # Installs the build into a scratch root, checks the installed files and the validators' verdicts,
 # then builds the Debian package and checks its files, its dependencies, that its program names no
 # folder of the build machine, and lintian's verdict.
-# Inputs: SRC (the source folder), BIN (the build folder), SCRATCH (an empty folder to work in).
+# Inputs: SRC (the source folder), BIN (the build folder), SCRATCH (an empty folder to work in),
+# SANITIZED (true for a sanitizer build, which is never shipped: its instrumentation names the
+# headers' folders and it goes without the hardening flags).
 file(REMOVE_RECURSE ${SCRATCH})
 set(root ${SCRATCH}/root)
 
@@ -136,7 +138,11 @@ endforeach()
 # The shipped program names neither the source nor the build folder.
 run(dpkg-deb -x ${deb} ${SCRATCH}/unpacked)
 run(strings -a ${SCRATCH}/unpacked/usr/bin/pomira)
-foreach(folder ${SRC} ${BIN})
+set(folders ${SRC} ${BIN})
+if(SANITIZED)
+  set(folders)
+endif()
+foreach(folder ${folders})
   string(FIND "${out}" "${folder}" at)
   if(NOT at LESS 0)
     string(SUBSTRING "${out}" ${at} 200 around)
@@ -144,9 +150,13 @@ foreach(folder ${SRC} ${BIN})
   endif()
 endforeach()
 
-# lintian: no error, no warning, and none of its hardening notes.
+# lintian: no error, no warning, and (for a shipped build) none of its hardening notes.
 execute_process(COMMAND lintian --display-info --tag-display-limit 0 ${deb} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-string(REGEX MATCHALL "(^|\n)(E|W): [^\n]*|(^|\n)I: [^\n]*hardening[^\n]*" complaints "${out}")
+set(complain "(^|\n)(E|W): [^\n]*")
+if(NOT SANITIZED)
+  string(APPEND complain "|(^|\n)I: [^\n]*hardening[^\n]*")
+endif()
+string(REGEX MATCHALL "${complain}" complaints "${out}")
 if(NOT rc EQUAL 0 OR complaints)
   message(FATAL_ERROR "lintian (exit ${rc}):\n${out}\n${err}")
 endif()
