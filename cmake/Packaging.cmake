@@ -15,13 +15,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The package carries the program without its debugging information.
 set(CPACK_STRIP_FILES ON)
-# The libraries the program links come from dpkg-shlibdeps; named here are the ones it may link
-# only indirectly (HarfBuzz, fontconfig) and what it loads at run time: the platform plugins, Qt's
-# Japanese translations for the standard buttons, and a Japanese font.
+# The libraries the program links (Qt, ICU, HarfBuzz, fontconfig) come from dpkg-shlibdeps; named
+# here is what it loads at run time: the platform plugins, Qt's Japanese translations for the
+# standard buttons, and a Japanese font. Recommended: Japanese input through fcitx5 (IBus works
+# through Qt's own plugin) and native Wayland windows.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libharfbuzz0b, libfontconfig1, qt6-qpa-plugins, qt6-translations-l10n, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-ipaexfont-mincho")
+    "qt6-qpa-plugins, qt6-translations-l10n, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-ipaexfont-mincho, fcitx5-frontend-qt6, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Only the program and its data, not the static libraries or test programs.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/")
 include(CPack)

@@ -5,21 +5,24 @@
 #                                 under AddressSanitizer and UndefinedBehaviorSanitizer; as root
 #                                 both runs see a default printer (a cupsd of their own), and a
 #                                 test that sends it a job fails the run
-#   scripts/setup.sh build        only install and build
+#   scripts/setup.sh build        only install and build the editor (without the tests)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 what=${1:-run}
 [ $# -gt 0 ] && shift
 
+# Installs the packages of the lists named (scripts/packages-<list>.txt) that are missing.
 install_missing() {
-  local missing=()
-  while read -r pkg; do
-    case "$pkg" in ''|'#'*) continue ;; esac
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
-    fi
-  done < "$here/scripts/packages.txt"
+  local missing=() list
+  for list in "$@"; do
+    while read -r pkg; do
+      case "$pkg" in ''|'#'*) continue ;; esac
+      if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$pkg")
+      fi
+    done < "$here/scripts/packages-$list.txt"
+  done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local sudo=()
@@ -32,18 +35,19 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 case "$what" in
   run)
-    install_missing
-    cmake --preset default >/dev/null
+    install_missing run
+    [ -d build/default ] || echo "building the editor (first run only)…"
+    cmake --preset default -DPOMIRA_TESTS=OFF >/dev/null
     cmake --build --preset default -j "$jobs" --target pomira
     exec ./build/default/app/pomira "$@"
     ;;
   build)
-    install_missing
-    cmake --preset default
+    install_missing run
+    cmake --preset default -DPOMIRA_TESTS=OFF
     cmake --build --preset default -j "$jobs"
     ;;
   test)
-    install_missing
+    install_missing run test
     export QT_QPA_PLATFORM=offscreen
     # A desktop has a default printer: the tests run with one, so that none can reach it unasked.
     cups_dir=$(mktemp -d "${TMPDIR:-/tmp}/pomira-cups-XXXXXX")

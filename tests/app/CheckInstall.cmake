@@ -1,6 +1,9 @@
 # Installs the build into a scratch root, checks the installed files and the validators' verdicts,
-# then builds the Debian package and checks its files and dependencies.
-# Inputs: BIN (the build folder), SCRATCH (an empty folder to work in).
+# then builds the Debian package and checks its files, its dependencies, that its program names no
+# folder of the build machine, and lintian's verdict.
+# Inputs: SRC (the source folder), BIN (the build folder), SCRATCH (an empty folder to work in),
+# SANITIZED (true for a sanitizer build, which is never shipped: its instrumentation names the
+# headers' folders and it goes without the hardening flags).
 file(REMOVE_RECURSE ${SCRATCH})
 set(root ${SCRATCH}/root)
 
@@ -21,7 +24,11 @@ set(expected
     ${root}/usr/bin/pomira
     ${share}/applications/org.tarvix.Pomira.desktop
     ${share}/metainfo/org.tarvix.Pomira.metainfo.xml
-    ${share}/icons/hicolor/scalable/apps/pomira.svg)
+    ${share}/icons/hicolor/scalable/apps/pomira.svg
+    ${share}/doc/pomira/copyright
+    ${share}/doc/pomira/changelog.gz
+    ${share}/man/man1/pomira.1.gz
+    ${share}/man/ja/man1/pomira.1.gz)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected ${share}/icons/hicolor/${size}x${size}/apps/pomira.png)
 endforeach()
@@ -63,6 +70,32 @@ if(out)
 endif()
 run(appstreamcli validate --no-net ${share}/metainfo/org.tarvix.Pomira.metainfo.xml)
 
+# The compressed pages are the sources, and carry no name or time of their own (gzip -n).
+foreach(pair "data/debian/changelog=doc/pomira/changelog.gz" "man/man1/pomira.1=man/man1/pomira.1.gz"
+             "man/ja/man1/pomira.1=man/ja/man1/pomira.1.gz")
+  string(REPLACE "=" ";" pair ${pair})
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  file(READ ${share}/${to} header LIMIT 8 HEX)
+  if(NOT header STREQUAL "1f8b080000000000")
+    message(FATAL_ERROR "${to} keeps a name or a time: ${header}")
+  endif()
+  run(gzip -dc ${share}/${to})
+  file(READ ${SRC}/${from} source)
+  if(NOT out STREQUAL source)
+    message(FATAL_ERROR "${to} is not ${from}")
+  endif()
+endforeach()
+run(dpkg-parsechangelog -l ${SRC}/data/debian/changelog -S Version)
+string(STRIP "${out}" version)
+file(READ ${share}/metainfo/org.tarvix.Pomira.metainfo.xml metainfo)
+foreach(line "<release version=\"${version}\"" "<project_license>MIT</project_license>")
+  string(FIND "${metainfo}" "${line}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the metainfo lacks ${line}")
+  endif()
+endforeach()
+
 # The Debian package.
 run(cpack -G DEB --config ${BIN}/CPackConfig.cmake -B ${SCRATCH}/deb)
 file(GLOB deb ${SCRATCH}/deb/pomira_*.deb)
@@ -70,15 +103,25 @@ if(NOT deb)
   message(FATAL_ERROR "no package made")
 endif()
 run(dpkg-deb -f ${deb} Depends)
+string(STRIP "${out}" out)
 foreach(dep libqt6widgets6 libqt6printsupport6 libqt6gui6 libicu72 libharfbuzz0b libfontconfig1 qt6-qpa-plugins
             qt6-translations-l10n fonts-ipafont-gothic)
+  string(REGEX MATCHALL "(^|[ ,|])${dep}[ ,(]|(^|[ ,|])${dep}$" hits "${out}")
+  list(LENGTH hits count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "the package should depend once on ${dep}, not ${count} times: ${out}")
+  endif()
+endforeach()
+run(dpkg-deb -f ${deb} Recommends)
+foreach(dep fcitx5-frontend-qt6 qt6-wayland)
   string(FIND "${out}" "${dep}" at)
   if(at LESS 0)
-    message(FATAL_ERROR "the package does not depend on ${dep}: ${out}")
+    message(FATAL_ERROR "the package does not recommend ${dep}: ${out}")
   endif()
 endforeach()
 run(dpkg-deb -c ${deb})
-foreach(path ./usr/bin/pomira ./usr/share/applications/org.tarvix.Pomira.desktop
+foreach(path ./usr/bin/pomira ./usr/share/applications/org.tarvix.Pomira.desktop ./usr/share/doc/pomira/copyright
+             ./usr/share/doc/pomira/changelog.gz ./usr/share/man/man1/pomira.1.gz ./usr/share/man/ja/man1/pomira.1.gz
              ./usr/share/metainfo/org.tarvix.Pomira.metainfo.xml ./usr/share/icons/hicolor/256x256/apps/pomira.png)
   string(FIND "${out}" "${path}" at)
   if(at LESS 0)
@@ -91,3 +134,29 @@ foreach(stray tests_ libpomira .a\n)
     message(FATAL_ERROR "the package holds build files (${stray})")
   endif()
 endforeach()
+
+# The shipped program names neither the source nor the build folder.
+run(dpkg-deb -x ${deb} ${SCRATCH}/unpacked)
+run(strings -a ${SCRATCH}/unpacked/usr/bin/pomira)
+set(folders ${SRC} ${BIN})
+if(SANITIZED)
+  set(folders)
+endif()
+foreach(folder ${folders})
+  string(FIND "${out}" "${folder}" at)
+  if(NOT at LESS 0)
+    string(SUBSTRING "${out}" ${at} 200 around)
+    message(FATAL_ERROR "the program names the build machine's folder ${folder}: ${around}")
+  endif()
+endforeach()
+
+# lintian: no error, no warning, and (for a shipped build) none of its hardening notes.
+execute_process(COMMAND lintian --display-info --tag-display-limit 0 ${deb} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(complain "(^|\n)(E|W): [^\n]*")
+if(NOT SANITIZED)
+  string(APPEND complain "|(^|\n)I: [^\n]*hardening[^\n]*")
+endif()
+string(REGEX MATCHALL "${complain}" complaints "${out}")
+if(NOT rc EQUAL 0 OR complaints)
+  message(FATAL_ERROR "lintian (exit ${rc}):\n${out}\n${err}")
+endif()
