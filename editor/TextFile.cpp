@@ -196,20 +196,34 @@ TextFile::Stamp stampOf(const struct stat& st)
     return stamp;
 }
 
-// Makes room on disk for `length` bytes of the open file without touching what it holds.
-bool reserve(int fd, off_t length)
+// Makes room on disk for the text first + second in the open file without touching what it holds
+// (the fd's offset is left anywhere). Where the file system cannot reserve space, the part of the
+// text past the file's old end is written first instead, which takes the same room.
+bool reserve(int fd, std::string_view first, std::string_view second)
 {
-    if (length == 0)
-        return true;
+    const auto length = static_cast<off_t>(first.size() + second.size());
     struct stat before{};
     if (::fstat(fd, &before) != 0)
         return false;
-    int error;
-    do
-        error = ::posix_fallocate(fd, 0, length);
-    while (error == EINTR);
-    if (error == 0)
+    if (length <= before.st_size)
         return true;
+    int result;
+    do
+        result = ::fallocate(fd, 0, 0, length);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return true;
+    if (errno == EOPNOTSUPP) {
+        const auto oldEnd = static_cast<size_t>(before.st_size);
+        if (oldEnd >= first.size()) {
+            second.remove_prefix(oldEnd - first.size());
+            first = {};
+        } else {
+            first.remove_prefix(oldEnd);
+        }
+        if (::lseek(fd, before.st_size, SEEK_SET) == before.st_size && writeAll(fd, first) && writeAll(fd, second))
+            return true;
+    }
     // A failed reservation may have lengthened the file: give it back its own length.
     struct stat after{};
     if (::fstat(fd, &after) == 0 && after.st_size != before.st_size && ::ftruncate(fd, before.st_size) != 0) {
@@ -324,12 +338,12 @@ TextFile::Stamp TextFile::saveInPlace(const std::string& path, const std::string
         throw Exception(createError(path));
     const auto total = static_cast<off_t>(first.size() + second.size());
     // No byte of the old text is overwritten until the disk has room for the whole new one.
-    if (!reserve(fd, total)) {
+    if (!reserve(fd, first, second)) {
         ::close(fd);
         throw Exception(writeError());
     }
     struct stat st{};
-    const bool written = writeAll(fd, first) && writeAll(fd, second) && ::ftruncate(fd, total) == 0 &&
+    const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, first) && writeAll(fd, second) && ::ftruncate(fd, total) == 0 &&
                          ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
     if (::close(fd) != 0 || !written)
         throw Exception(writeError());
