@@ -168,14 +168,14 @@ bool writeAll(int fd, std::string_view bytes)
 
 // Removes what killed saves of `name` left in `dir`: only regular files of the temporaries' name
 // pattern that belong to the user.
-void removeOldTemporaries(const std::string& dir, const std::string& name, const std::string& keep)
+void removeOldTemporaries(const std::string& dir, const std::string& name)
 {
     DIR* d = ::opendir(dir.c_str());
     if (!d)
         return;
     const uid_t user = ::geteuid();
     while (const dirent* e = ::readdir(d)) {
-        if (e->d_name == keep || !TextFile::isSaveTemporary(e->d_name, name))
+        if (!TextFile::isSaveTemporary(e->d_name, name))
             continue;
         struct stat st{};
         if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == user)
@@ -326,7 +326,7 @@ TextFile::Loaded TextFile::load(const std::string& path, Pos maxLength)
     out.bytes.setLength(done + added);
     std::string target = path;
     if (followLinks(target))
-        removeOldTemporaries(directoryOf(target), nameOf(target), "");
+        removeOldTemporaries(directoryOf(target), nameOf(target));
     return out;
 }
 
@@ -365,6 +365,8 @@ TextFile::Stamp TextFile::save(const std::string& path, std::string_view first, 
 
     const std::string dir = directoryOf(target);
     const std::string name = nameOf(target);
+    // What killed saves left takes room the new temporary may need.
+    removeOldTemporaries(dir, name);
     std::string temporary = dir + "/." + temporaryStem(name) + ".XXXXXX.tmp";
     const int fd = ::mkostemps(temporary.data(), 4, O_CLOEXEC);
     if (fd < 0) {
@@ -403,7 +405,6 @@ TextFile::Stamp TextFile::save(const std::string& path, std::string_view first, 
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    removeOldTemporaries(dir, name, nameOf(temporary));
     return stampOf(written);
 }
 

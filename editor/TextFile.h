@@ -49,7 +49,8 @@ public:
     // takes no new files, and a file with more than one hard link (so that every name sees the
     // new text), are overwritten in place instead: the new length is reserved first, so a full
     // disk leaves the file unchanged; only a write error after that leaves it cut.
-    // Returns the stamp of the saved file.
+    // Temporaries that killed saves of the file left beside it are removed before the new one is
+    // written. Returns the stamp of the saved file.
     static Stamp save(const std::string& path, std::string_view first, std::string_view second);
 
     // True when `stamp` is known and the file at `path` exists and differs from it. A missing

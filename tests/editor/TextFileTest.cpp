@@ -388,6 +388,22 @@ TEST(TextFile, InPlaceSaveOnAFullDiskLeavesTheFileUnchanged)
     EXPECT_EQ(filesIn(shared.dir.file("disk")), (std::vector<std::string>{"linked.txt", "locked", "other-name.txt"}));
 }
 
+TEST(TextFile, LeftoversThatFillTheDiskGoBeforeTheNewTemporaryIsWritten)
+{
+    test::TempDir dir;
+    SmallDisk disk(dir.file("disk"), "1m");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    const std::string path = dir.write("disk/doc.txt", linesOf(100000, 'o'));
+    dir.write("disk/.doc.txt.K1lled.tmp", linesOf(800000, 'k'));
+    TextDocument doc(utf8());
+    const std::string text = linesOf(300000, 'n');
+    doc.setText(text);
+    EXPECT_EQ(messageOf([&] { doc.saveToFile(path); }), "");
+    EXPECT_TRUE(test::TempDir::read(path) == text);
+    EXPECT_EQ(filesIn(dir.file("disk")), std::vector<std::string>{"doc.txt"});
+}
+
 TEST(TextFile, FileWithSeveralNamesIsSavedInPlaceAndAnOrdinaryOneByRename)
 {
     test::TempDir dir;
