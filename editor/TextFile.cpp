@@ -213,7 +213,7 @@ bool reserve(int fd, std::string_view first, std::string_view second)
     while (result != 0 && errno == EINTR);
     if (result == 0)
         return true;
-    if (errno == EOPNOTSUPP) {
+    if (errno == EOPNOTSUPP || errno == ENOSYS) {
         const auto oldEnd = static_cast<size_t>(before.st_size);
         if (oldEnd >= first.size()) {
             second.remove_prefix(oldEnd - first.size());
@@ -343,8 +343,8 @@ TextFile::Stamp TextFile::saveInPlace(const std::string& path, const std::string
         throw Exception(writeError());
     }
     struct stat st{};
-    const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, first) && writeAll(fd, second) && ::ftruncate(fd, total) == 0 &&
-                         ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+    const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, first) && writeAll(fd, second) &&
+                         ::ftruncate(fd, total) == 0 && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
     if (::close(fd) != 0 || !written)
         throw Exception(writeError());
     return stampOf(st);
