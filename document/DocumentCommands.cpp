@@ -74,6 +74,8 @@ bool DocumentCommands::querySaveChanges()
 bool DocumentCommands::saveDocument()
 {
     if (!isUntitled()) {
+        if (!mayOverwrite(fileName_))
+            return false;
         saveTo(fileName_);
         edit_.setModified(false);
         return true;
@@ -137,6 +139,8 @@ void DocumentCommands::saveAs()
     if (!saveDialog_.execute())
         return;
     const std::string name = saveDialog_.fileName;
+    if (isDocumentFile(name) && !mayOverwrite(name))
+        return;
     saveTo(name);
     edit_.setModified(false);
     fileName_ = name;
@@ -175,6 +179,22 @@ void DocumentCommands::openCommandLineFile(const std::string& argument)
 bool DocumentCommands::closeQuery() { return !edit_.isModified() || querySaveChanges(); }
 
 void DocumentCommands::loadFrom(const std::string& name) { edit_.loadFile(name); }
+
+bool DocumentCommands::isDocumentFile(const std::string& name) const
+{
+    if (isUntitled())
+        return false;
+    std::error_code error;
+    return name == fileName_ || std::filesystem::equivalent(name, fileName_, error);
+}
+
+bool DocumentCommands::mayOverwrite(const std::string& name)
+{
+    if (!edit_.document().fileChangedOnDisk(name))
+        return true;
+    return application_.messageBox(changedOnDiskPrompt(fileName_, codePage_), QStringLiteral("ﾎﾟﾐﾗ"), MessageButtons::YesNo,
+                                   MessageIcon::Warning, MessageAnswer::No) == MessageAnswer::Yes;
+}
 
 void DocumentCommands::saveTo(const std::string& name)
 {

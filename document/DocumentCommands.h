@@ -33,7 +33,8 @@ public:
     void updateCaption();
     // Asks whether to save the changes. True: the caller may go on (saved, or not to be saved).
     bool querySaveChanges();
-    // Saves under the name, asking for one when untitled. False when the name dialog was cancelled.
+    // Saves under the name, asking for one when untitled. False when the name dialog was cancelled,
+    // or when another program changed the file and the user chose not to write over it.
     bool saveDocument();
     // Empty, untitled, unchanged.
     void resetDocument();
@@ -54,6 +55,11 @@ public:
     bool closeQuery();
 
 private:
+    // True when `name` is the file of this named document (the same name, or the same file).
+    bool isDocumentFile(const std::string& name) const;
+    // Asks before a save writes over the document's file that another program has changed since
+    // it was loaded or last saved; true when the save may go on.
+    bool mayOverwrite(const std::string& name);
     void saveTo(const std::string& name);
     void loadFrom(const std::string& name);
 

@@ -61,6 +61,12 @@ QString saveChangesPrompt(std::string_view fileName, const CodePage& codePage)
            QStringLiteral(" の内容が変更されています。\r\r変更を保存しますか？");
 }
 
+QString changedOnDiskPrompt(std::string_view fileName, const CodePage& codePage)
+{
+    return QStringLiteral("ﾌｧｲﾙ ") + fileSystemDisplayName(fileName, codePage) +
+           QStringLiteral(" は他のﾌﾟﾛｸﾞﾗﾑによって変更されています。上書きしますか?");
+}
+
 QString escapeWindowTitle(QString caption)
 {
     return caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));

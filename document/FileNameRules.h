@@ -32,6 +32,9 @@ QString applicationTitle(std::string_view fileName, const CodePage& codePage);
 // The question asked before unsaved changes are dropped; two CR stand between its sentences.
 QString saveChangesPrompt(std::string_view fileName, const CodePage& codePage);
 
+// The question asked before a save writes over a file that another program has changed.
+QString changedOnDiskPrompt(std::string_view fileName, const CodePage& codePage);
+
 // `caption` for QWidget::setWindowTitle, which would otherwise take "[*]" for its modified mark.
 QString escapeWindowTitle(QString caption);
 

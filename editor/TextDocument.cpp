@@ -330,20 +330,24 @@ void TextDocument::loadFromFile(const std::string& path)
     LineIndex lines(std::move(loaded.lineStarts));
     bytes_.swap(loaded.bytes);
     lines_ = std::move(lines);
+    fileStamp_ = loaded.stamp;
     anchor_ = caret_ = 0;
     modified_ = false;
     clearUndo();
     notifyReset();
 }
 
-void TextDocument::saveToFile(const std::string& path) const
+void TextDocument::saveToFile(const std::string& path)
 {
     const auto [first, second] = bytes_.pieces(0, length());
-    TextFile::save(path, first, second);
+    fileStamp_ = TextFile::save(path, first, second);
 }
+
+bool TextDocument::fileChangedOnDisk(const std::string& path) const { return TextFile::changedSince(path, fileStamp_); }
 
 void TextDocument::clear()
 {
+    fileStamp_ = {};
     bytes_.clear();
     lines_.reset();
     anchor_ = caret_ = 0;

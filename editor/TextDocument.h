@@ -3,6 +3,7 @@
 
 #include "editor/GapBuffer.h"
 #include "editor/LineIndex.h"
+#include "editor/TextFile.h"
 #include "editor/UndoHistory.h"
 #include "platform/CodePage.h"
 
@@ -140,7 +141,11 @@ public:
     // Writes the whole text unchanged to a new file beside `path`, flushes it and renames it over
     // `path`, so that the old file stays whole until the new one is (see TextFile::save).
     // Raises "ﾌｧｲﾙ %s を作成できません" or "ｽﾄﾘｰﾑへの書き込みに失敗しました".
-    void saveToFile(const std::string& path) const;
+    void saveToFile(const std::string& path);
+    // True when the file at `path` exists and is no longer what the last load or save of this
+    // document found or left there (device, inode, size, modification time): another program
+    // has changed or replaced it. False when nothing was loaded or saved since the last clear.
+    bool fileChangedOnDisk(const std::string& path) const;
     // Empty text, flag cleared, undo history emptied.
     void clear();
 
@@ -162,6 +167,7 @@ private:
     const CodePage& codePage_;
     GapBuffer bytes_;
     LineIndex lines_;
+    TextFile::Stamp fileStamp_;
     UndoHistory history_;
     std::unique_ptr<TextSearch> search_;
     std::vector<TextPos> newLineStarts_;

@@ -166,16 +166,70 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-void removeOldTemporaries(const std::string& dir, const std::string& name, const std::string& keep)
+// Removes what killed saves of `name` left in `dir`: only regular files of the temporaries' name
+// pattern that belong to the user.
+void removeOldTemporaries(const std::string& dir, const std::string& name)
 {
     DIR* d = ::opendir(dir.c_str());
     if (!d)
         return;
+    const uid_t user = ::geteuid();
     while (const dirent* e = ::readdir(d)) {
-        if (e->d_name != keep && TextFile::isSaveTemporary(e->d_name, name))
+        if (!TextFile::isSaveTemporary(e->d_name, name))
+            continue;
+        struct stat st{};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == user)
             ::unlinkat(::dirfd(d), e->d_name, 0);
     }
     ::closedir(d);
+}
+
+TextFile::Stamp stampOf(const struct stat& st)
+{
+    TextFile::Stamp stamp;
+    stamp.known = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.mtimeSeconds = st.st_mtim.tv_sec;
+    stamp.mtimeNanoseconds = st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// Makes room on disk for the text first + second in the open file without touching what it holds
+// (the fd's offset is left anywhere). Where the file system cannot reserve space, the part of the
+// text past the file's old end is written first instead, which takes the same room.
+bool reserve(int fd, std::string_view first, std::string_view second)
+{
+    const auto length = static_cast<off_t>(first.size() + second.size());
+    struct stat before{};
+    if (::fstat(fd, &before) != 0)
+        return false;
+    if (length <= before.st_size)
+        return true;
+    int result;
+    do
+        result = ::fallocate(fd, 0, 0, length);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return true;
+    if (errno == EOPNOTSUPP || errno == ENOSYS) {
+        const auto oldEnd = static_cast<size_t>(before.st_size);
+        if (oldEnd >= first.size()) {
+            second.remove_prefix(oldEnd - first.size());
+            first = {};
+        } else {
+            first.remove_prefix(oldEnd);
+        }
+        if (::lseek(fd, before.st_size, SEEK_SET) == before.st_size && writeAll(fd, first) && writeAll(fd, second))
+            return true;
+    }
+    // A failed reservation may have lengthened the file: give it back its own length.
+    struct stat after{};
+    if (::fstat(fd, &after) == 0 && after.st_size != before.st_size && ::ftruncate(fd, before.st_size) != 0) {
+        // Nothing more can be done; the old text is still whole at the start of the file.
+    }
+    return false;
 }
 
 mode_t currentUmask()
@@ -186,6 +240,14 @@ mode_t currentUmask()
 }
 
 } // namespace
+
+bool TextFile::changedSince(const std::string& path, const Stamp& stamp)
+{
+    struct stat st{};
+    if (!stamp.known || ::stat(path.c_str(), &st) != 0)
+        return false;
+    return stampOf(st) != stamp;
+}
 
 void TextFile::setWriteFunction(WriteFunction write) { writeFunction = write ? write : &::write; }
 
@@ -255,6 +317,8 @@ TextFile::Loaded TextFile::load(const std::string& path, Pos maxLength)
             break;
         done += n;
     }
+    if (::fstat(fd, &st) == 0)
+        out.stamp = stampOf(st);
     const Pos added = scanBreaks(d, done, out.lineStarts);
     if (done + added > maxLength)
         throw Exception(openError(path));
@@ -267,22 +331,33 @@ TextFile::Loaded TextFile::load(const std::string& path, Pos maxLength)
         expandBreaks(out.bytes.data(), done, added, out.lineStarts);
     }
     out.bytes.setLength(done + added);
+    std::string target = path;
+    if (followLinks(target))
+        removeOldTemporaries(directoryOf(target), nameOf(target));
     return out;
 }
 
-void TextFile::saveInPlace(const std::string& path, const std::string& target, std::string_view first,
-                           std::string_view second)
+TextFile::Stamp TextFile::saveInPlace(const std::string& path, const std::string& target, std::string_view first,
+                                      std::string_view second)
 {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         throw Exception(createError(path));
     const auto total = static_cast<off_t>(first.size() + second.size());
-    const bool written = writeAll(fd, first) && writeAll(fd, second) && ::ftruncate(fd, total) == 0 && ::fsync(fd) == 0;
+    // No byte of the old text is overwritten until the disk has room for the whole new one.
+    if (!reserve(fd, first, second)) {
+        ::close(fd);
+        throw Exception(writeError());
+    }
+    struct stat st{};
+    const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, first) && writeAll(fd, second) &&
+                         ::ftruncate(fd, total) == 0 && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
     if (::close(fd) != 0 || !written)
         throw Exception(writeError());
+    return stampOf(st);
 }
 
-void TextFile::save(const std::string& path, std::string_view first, std::string_view second)
+TextFile::Stamp TextFile::save(const std::string& path, std::string_view first, std::string_view second)
 {
     std::string target = path;
     if (path.empty() || !followLinks(target))
@@ -291,18 +366,21 @@ void TextFile::save(const std::string& path, std::string_view first, std::string
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0))
         throw Exception(createError(path));
+    // A save through a temporary would part the file from its other names.
+    if (exists && st.st_nlink > 1)
+        return saveInPlace(path, target, first, second);
 
     const std::string dir = directoryOf(target);
     const std::string name = nameOf(target);
+    // What killed saves left takes room the new temporary may need.
+    removeOldTemporaries(dir, name);
     std::string temporary = dir + "/." + temporaryStem(name) + ".XXXXXX.tmp";
     const int fd = ::mkostemps(temporary.data(), 4, O_CLOEXEC);
     if (fd < 0) {
         // A writable file in a folder that takes no new files can still be saved, only not
         // through a temporary: overwrite it in place.
-        if (exists && (errno == EACCES || errno == EPERM)) {
-            saveInPlace(path, target, first, second);
-            return;
-        }
+        if (exists && (errno == EACCES || errno == EPERM))
+            return saveInPlace(path, target, first, second);
         throw Exception(createError(path));
     }
     auto fail = [&](const QString& message) {
@@ -318,7 +396,8 @@ void TextFile::save(const std::string& path, std::string_view first, std::string
     } else {
         ::fchmod(fd, 0666 & ~currentUmask());
     }
-    if (!writeAll(fd, first) || !writeAll(fd, second) || ::fsync(fd) != 0)
+    struct stat written{};
+    if (!writeAll(fd, first) || !writeAll(fd, second) || ::fsync(fd) != 0 || ::fstat(fd, &written) != 0)
         fail(writeError());
     if (::close(fd) != 0) {
         ::unlink(temporary.c_str());
@@ -333,7 +412,7 @@ void TextFile::save(const std::string& path, std::string_view first, std::string
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    removeOldTemporaries(dir, name, nameOf(temporary));
+    return stampOf(written);
 }
 
 } // namespace pomira

@@ -19,22 +19,43 @@ public:
     using Pos = std::int64_t;
     using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 
+    // What a load or save found on disk, so that a change by another program can be told later.
+    struct Stamp {
+        bool known = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        std::int64_t mtimeSeconds = 0;
+        std::int64_t mtimeNanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
     struct Loaded {
         GapBuffer bytes;
         std::vector<std::uint32_t> lineStarts;
+        Stamp stamp;
     };
 
     // The whole regular file at `path` with CR LF, LF and CR each made CR LF, and its line
     // starts. Raises "ﾌｧｲﾙ %s は開けません" for a missing, unreadable or non-regular file and
-    // for one whose text would be longer than maxLength.
+    // for one whose text would be longer than maxLength. Temporaries that killed saves of the
+    // file left beside it are removed.
     static Loaded load(const std::string& path, Pos maxLength);
 
     // Writes first + second to a new file beside `path`, flushes it and renames it over `path`
     // (through any symbolic links, which stay links), keeping the old file's permission bits.
     // Raises "ﾌｧｲﾙ %s を作成できません" or "ｽﾄﾘｰﾑへの書き込みに失敗しました"; after a failure the
     // old file is unchanged and no new file is left behind. A writable file in a folder that
-    // takes no new files is overwritten in place instead (a failure midway then leaves it cut).
-    static void save(const std::string& path, std::string_view first, std::string_view second);
+    // takes no new files, and a file with more than one hard link (so that every name sees the
+    // new text), are overwritten in place instead: the new length is reserved first, so a full
+    // disk leaves the file unchanged; only a write error after that leaves it cut.
+    // Temporaries that killed saves of the file left beside it are removed before the new one is
+    // written. Returns the stamp of the saved file.
+    static Stamp save(const std::string& path, std::string_view first, std::string_view second);
+
+    // True when `stamp` is known and the file at `path` exists and differs from it. A missing
+    // file has not changed: a save creates it again.
+    static bool changedSince(const std::string& path, const Stamp& stamp);
 
     // Tests replace the system's write() to make a save fail midway; null puts it back.
     static void setWriteFunction(WriteFunction write);
@@ -63,7 +84,7 @@ public:
     static bool isSaveTemporary(std::string_view fileName, std::string_view targetName);
 
 private:
-    static void saveInPlace(const std::string& path, const std::string& target, std::string_view first,
+    static Stamp saveInPlace(const std::string& path, const std::string& target, std::string_view first,
                             std::string_view second);
 };
 

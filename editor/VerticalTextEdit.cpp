@@ -46,7 +46,7 @@ void VerticalTextEdit::loadFile(const std::string& fileName)
     document_.loadFromFile(fileName);
 }
 
-void VerticalTextEdit::saveFile(const std::string& fileName) const
+void VerticalTextEdit::saveFile(const std::string& fileName)
 {
     const WaitCursor wait;
     document_.saveToFile(fileName);

@@ -28,6 +28,10 @@ MessageAnswer MessageBoxes::show(const MessageBoxRequest& request, QWidget* owne
         case MessageAnswer::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
         default: box.setDefaultButton(QMessageBox::Yes); break;
         }
+    } else if (request.buttons == MessageButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        box.setDefaultButton(request.defaultButton == MessageAnswer::No ? QMessageBox::No : QMessageBox::Yes);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
@@ -37,7 +41,13 @@ MessageAnswer MessageBoxes::show(const MessageBoxRequest& request, QWidget* owne
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;
     case QMessageBox::Cancel: return MessageAnswer::Cancel;
-    default: return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    default:
+        switch (request.buttons) {
+        case MessageButtons::Ok: return MessageAnswer::Ok;
+        case MessageButtons::YesNo: return MessageAnswer::No;
+        case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
+        }
+        return MessageAnswer::Cancel;
     }
 }
 

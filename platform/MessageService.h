@@ -7,7 +7,7 @@ class QWidget;
 
 namespace pomira {
 
-enum class MessageButtons { Ok, YesNoCancel };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageIcon { None, Warning, Error, Information };
 enum class MessageAnswer { Ok, Yes, No, Cancel, Failed };
 

@@ -13,7 +13,12 @@ MessageAnswer FakeMessageService::show(const MessageBoxRequest& request, QWidget
         answers.pop_front();
         return a;
     }
-    return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    switch (request.buttons) {
+    case MessageButtons::Ok: return MessageAnswer::Ok;
+    case MessageButtons::YesNo: return MessageAnswer::No;
+    case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
+    }
+    return MessageAnswer::Cancel;
 }
 
 } // namespace pomira

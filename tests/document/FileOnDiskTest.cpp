@@ -87,7 +87,7 @@ TEST(FileOnDisk, AFileDeletedWhileOpenIsWrittenAgainOnSave)
     EXPECT_FALSE(f.form->editor()->isModified());
 }
 
-TEST(FileOnDisk, AFileChangedOnDiskWhileOpenIsOverwrittenWithTheDocument)
+TEST(FileOnDisk, AFileChangedOnDiskWhileOpenIsOverwrittenOnlyOnceTheUserSaysYes)
 {
     TempDir dir;
     const std::string path = dir.write("changed.txt", "line one\nline two\n");
@@ -100,8 +100,10 @@ TEST(FileOnDisk, AFileChangedOnDiskWhileOpenIsOverwrittenWithTheDocument)
     EXPECT_TRUE(f.paints());
     f.form->editor()->setSelectionStart(f.form->editor()->document().length());
     f.form->editor()->replaceSelection("three");
+    f.messages.answers = {MessageAnswer::Yes};
     f.form->findChild<QAction*>("saveAction")->trigger();
-    EXPECT_TRUE(f.messages.shown.empty());
+    ASSERT_EQ(f.messages.shown.size(), 1u);
+    EXPECT_EQ(f.messages.shown[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(TempDir::read(path), "line one\r\nline two\r\nthree");
 }
 

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -280,6 +283,217 @@ TEST(TextFile, FullDiskMidwayKeepsTheOldFile)
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"doc.txt"});
+}
+
+// A small tmpfs mounted in a scratch folder for one test; only root may mount one.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& where, const char* size) : path_(where)
+    {
+        if (::geteuid() != 0) {
+            reason_ = "mounting a tmpfs needs root";
+            return;
+        }
+        const std::string options = std::string("size=") + size;
+        if (::mkdir(path_.c_str(), 0755) != 0 || ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            reason_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+        ::chmod(path_.c_str(), 0777);
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string path_;
+    std::string reason_;
+    bool mounted_ = false;
+};
+
+std::string linesOf(size_t size, char c)
+{
+    std::string text(size, c);
+    for (size_t i = 98; i + 1 < size; i += 100) {
+        text[i] = '\r';
+        text[i + 1] = '\n';
+    }
+    return text;
+}
+
+TEST(TextFile, InPlaceSaveOnAFullDiskLeavesTheFileUnchanged)
+{
+    SharedDir shared;
+    SmallDisk disk(shared.dir.file("disk"), "1m");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    const std::string old = linesOf(340000, 'o');
+    // A writable file in a folder that takes no new files (saved by a normal user), and a file
+    // with two names.
+    const std::string lockedDir = shared.dir.file("disk/locked");
+    ASSERT_EQ(::mkdir(lockedDir.c_str(), 0777), 0);
+    const std::string locked = shared.write("disk/locked/doc.txt", old, 0666);
+    ::chmod(lockedDir.c_str(), 0555);
+    const std::string linked = shared.write("disk/linked.txt", old, 0666);
+    ASSERT_EQ(::link(linked.c_str(), shared.dir.file("disk/other-name.txt").c_str()), 0);
+
+    const std::string tooLong = shared.write("too-long.src", linesOf(1200000, 'n'));
+    const std::string fits = linesOf(400000, 'f');
+    const std::string fitting = shared.write("fits.src", fits);
+    for (const std::string& path : {locked, linked}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(runHelper({"save", path, tooLong}), writeMessage);
+        EXPECT_TRUE(test::TempDir::read(path) == old) << test::TempDir::read(path).size() << " bytes";
+    }
+    EXPECT_TRUE(test::TempDir::read(shared.dir.file("disk/other-name.txt")) == old);
+    // With room enough the same saves go through, and both names of the linked file see them.
+    for (const std::string& path : {locked, linked}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(runHelper({"save", path, fitting}), "");
+        EXPECT_TRUE(test::TempDir::read(path) == fits);
+    }
+    EXPECT_TRUE(test::TempDir::read(shared.dir.file("disk/other-name.txt")) == fits);
+    ::chmod(lockedDir.c_str(), 0755);
+    EXPECT_EQ(filesIn(lockedDir), std::vector<std::string>{"doc.txt"});
+    EXPECT_EQ(filesIn(shared.dir.file("disk")), (std::vector<std::string>{"linked.txt", "locked", "other-name.txt"}));
+}
+
+TEST(TextFile, LeftoversThatFillTheDiskGoBeforeTheNewTemporaryIsWritten)
+{
+    test::TempDir dir;
+    SmallDisk disk(dir.file("disk"), "1m");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    const std::string path = dir.write("disk/doc.txt", linesOf(100000, 'o'));
+    dir.write("disk/.doc.txt.K1lled.tmp", linesOf(800000, 'k'));
+    TextDocument doc(utf8());
+    const std::string text = linesOf(300000, 'n');
+    doc.setText(text);
+    EXPECT_EQ(messageOf([&] { doc.saveToFile(path); }), "");
+    EXPECT_TRUE(test::TempDir::read(path) == text);
+    EXPECT_EQ(filesIn(dir.file("disk")), std::vector<std::string>{"doc.txt"});
+}
+
+TEST(TextFile, FileWithSeveralNamesIsSavedInPlaceAndAnOrdinaryOneByRename)
+{
+    test::TempDir dir;
+    const std::string first = dir.write("first.txt", "old text that is longer\r\n");
+    const std::string second = dir.file("second.txt");
+    ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+    const std::string single = dir.write("single.txt", "old");
+    struct stat linkedBefore{}, singleBefore{};
+    ASSERT_EQ(::stat(first.c_str(), &linkedBefore), 0);
+    ASSERT_EQ(::stat(single.c_str(), &singleBefore), 0);
+    TextDocument doc(utf8());
+    doc.setText("new");
+    doc.saveToFile(second);
+    doc.saveToFile(single);
+    EXPECT_EQ(test::TempDir::read(first), "new");
+    EXPECT_EQ(test::TempDir::read(second), "new");
+    struct stat linkedAfter{}, singleAfter{};
+    ASSERT_EQ(::stat(first.c_str(), &linkedAfter), 0);
+    ASSERT_EQ(::stat(single.c_str(), &singleAfter), 0);
+    EXPECT_EQ(linkedAfter.st_ino, linkedBefore.st_ino);
+    EXPECT_EQ(linkedAfter.st_nlink, 2u);
+    EXPECT_NE(singleAfter.st_ino, singleBefore.st_ino);
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"first.txt", "second.txt", "single.txt"}));
+}
+
+TEST(TextFile, LeftoversOfKilledSavesGoWhenTheFileIsOpenedOrSaved)
+{
+    test::TempDir dir;
+    const std::string path = dir.write("doc.txt", "text");
+    const std::string leftover = ".doc.txt.Ab3dEf.tmp";
+    // Kept: another file's temporary, names of another shape, what is no regular file, and a
+    // file of the pattern that belongs to another user.
+    auto makeFiles = [&] {
+        dir.write(leftover, "killed save");
+        dir.write(".doc.txt.QwErTy.tmp", "another killed save");
+        dir.write(".other.txt.Ab3dEf.tmp", "x");
+        dir.write(".doc.txt.Ab3.tmp", "x");
+        dir.write("doc.txt.Ab3dEf.tmp", "x");
+        ::mkdir(dir.file(".doc.txt.Folder.tmp").c_str(), 0755);
+        ::symlink("doc.txt", dir.file(".doc.txt.Linked.tmp").c_str());
+        if (::geteuid() == 0) {
+            dir.write(".doc.txt.Nobody.tmp", "x");
+            ASSERT_EQ(::chown(dir.file(".doc.txt.Nobody.tmp").c_str(), 65534, 65534), 0);
+        }
+    };
+    std::vector<std::string> kept{".doc.txt.Ab3.tmp",    ".doc.txt.Folder.tmp", ".doc.txt.Linked.tmp",
+                                  ".other.txt.Ab3dEf.tmp", "doc.txt",             "doc.txt.Ab3dEf.tmp"};
+    if (::geteuid() == 0)
+        kept.push_back(".doc.txt.Nobody.tmp");
+    std::sort(kept.begin(), kept.end());
+
+    makeFiles();
+    TextDocument doc(utf8());
+    doc.loadFromFile(path);
+    EXPECT_EQ(filesIn(dir.path()), kept);
+    makeFiles();
+    doc.saveToFile(path);
+    EXPECT_EQ(filesIn(dir.path()), kept);
+    // Opening through a symbolic link cleans beside the file it points to.
+    makeFiles();
+    ASSERT_EQ(::symlink("doc.txt", dir.file("alias.txt").c_str()), 0);
+    doc.loadFromFile(dir.file("alias.txt"));
+    kept.push_back("alias.txt");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(filesIn(dir.path()), kept);
+}
+
+TEST(TextFile, ChangesByAnotherProgramShowInTheStamp)
+{
+    test::TempDir dir;
+    const std::string path = dir.write("doc.txt", "text");
+    TextDocument doc(utf8());
+    EXPECT_FALSE(doc.fileChangedOnDisk(path)); // nothing loaded yet
+    doc.loadFromFile(path);
+    EXPECT_FALSE(doc.fileChangedOnDisk(path));
+    const timespec later[2] = {{0, UTIME_OMIT}, {1700000000, 123456789}};
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"rewritten, same size", [&] { dir.write("doc.txt", "TEXT"); }},
+        {"only its time, by a nanosecond", [&] {
+             const timespec t[2] = {{0, UTIME_OMIT}, {1700000000, 123456790}};
+             ::utimensat(AT_FDCWD, path.c_str(), t, 0);
+         }},
+        {"grown, same time", [&] {
+             dir.write("doc.txt", "text and more");
+             ::utimensat(AT_FDCWD, path.c_str(), later, 0);
+         }},
+        {"replaced by rename, same size and time", [&] {
+             const std::string other = dir.write("other", "text");
+             ::utimensat(AT_FDCWD, other.c_str(), later, 0);
+             ::rename(other.c_str(), path.c_str());
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        dir.write("doc.txt", "text");
+        ::utimensat(AT_FDCWD, path.c_str(), later, 0);
+        doc.loadFromFile(path);
+        c.change();
+        EXPECT_TRUE(doc.fileChangedOnDisk(path));
+        // A save records the file anew.
+        doc.saveToFile(path);
+        EXPECT_FALSE(doc.fileChangedOnDisk(path));
+    }
+    // A file that is gone has not changed; a cleared document knows no file.
+    ::unlink(path.c_str());
+    EXPECT_FALSE(doc.fileChangedOnDisk(path));
+    doc.saveToFile(path);
+    doc.clear();
+    dir.write("doc.txt", "changed");
+    EXPECT_FALSE(doc.fileChangedOnDisk(path));
 }
 
 TEST(TextFile, SaveThroughASymbolicLinkKeepsTheLink)
