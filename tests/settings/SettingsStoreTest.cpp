@@ -232,6 +232,8 @@ TEST_F(SettingsStoreTest, EachFontChangeReachesTheEditorAtOnce)
             return inner.queryValue(p, n);
         }
         bool setValue(QStringView p, QStringView n, const RegValue& v) override { return inner.setValue(p, n, v); }
+        void beginBatch() override { inner.beginBatch(); }
+        bool commitBatch() override { return inner.commitBatch(); }
     } spy(hive);
     spy.onQuery = [&] { seen.push_back(edit.editorFont()); };
     ASSERT_TRUE(startUp(&spy));
