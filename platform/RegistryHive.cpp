@@ -167,7 +167,8 @@ std::shared_ptr<const RegistryKey> RegistryHive::current()
     if (cache_ && stamp == cacheStamp_)
         return cache_;
     std::unique_ptr<RegistryKey> root;
-    if (load(fd.get(), root, nullptr) != Load::Parsed)
+    cacheParsed_ = load(fd.get(), root, nullptr) == Load::Parsed;
+    if (!cacheParsed_)
         root = std::make_unique<RegistryKey>();
     cache_ = std::move(root);
     cacheStamp_ = stamp;
@@ -386,10 +387,16 @@ bool RegistryHive::start(Change& change)
         return false; // a device, FIFO, socket or folder is left alone
     } else {
         FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-        if (file.get() < 0)
+        struct stat opened {};
+        if (file.get() < 0 || ::fstat(file.get(), &opened) != 0)
             return false;
+        // The file that start-up read, unchanged since: a copy of that tree spares a parse.
+        const Stamp stamp{opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, opened.st_ctim};
         std::unique_ptr<RegistryKey> root;
-        switch (load(file.get(), root, nullptr)) {
+        const Load loaded = cache_ && stamp == cacheStamp_ && S_ISREG(opened.st_mode) && cacheParsed_
+            ? (root = cache_->clone(), Load::Parsed)
+            : load(file.get(), root, nullptr);
+        switch (loaded) {
         case Load::Parsed:
             change.root = std::move(root);
             break;

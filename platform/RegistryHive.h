@@ -98,6 +98,7 @@ private:
     std::string folder_;
     std::shared_ptr<const RegistryKey> cache_;
     Stamp cacheStamp_;
+    bool cacheParsed_ = false; // false: the cache is the empty stand-in for a broken file
     std::unique_ptr<Change> batch_;
     int batchDepth_ = 0;
 };
