@@ -46,6 +46,10 @@ public:
     virtual std::optional<RegValue> queryValue(QStringView path, QStringView name) = 0;
     // False when the key does not exist or the store refuses the write.
     virtual bool setValue(QStringView path, QStringView name, const RegValue& value) = 0;
+    // Between the two, the changes made (and what reads see of them) form one change of the store,
+    // stored by commitBatch; false when it could not store them. Batches may nest.
+    virtual void beginBatch() = 0;
+    virtual bool commitBatch() = 0;
 };
 
 } // namespace pomira

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -133,11 +134,31 @@ RegistryHive::Load RegistryHive::load(int fd, std::unique_ptr<RegistryKey>& root
     return Load::Parsed;
 }
 
+bool RegistryHive::isNullDevice(const struct stat& st)
+{
+    // By device number, so that a copy of the node made with mknod counts as well.
+    struct stat null {};
+    return S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && st.st_rdev == null.st_rdev;
+}
+
+RegistryHive::Change::~Change()
+{
+    if (lock >= 0)
+        ::close(lock); // releases the lock
+}
+
 std::shared_ptr<const RegistryKey> RegistryHive::current()
 {
-    // Non-blocking, so that a FIFO or device in the file's place cannot stall the program.
-    FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (batch_ && batch_->usable)
+        return std::shared_ptr<const RegistryKey>(batch_->root.get(), [](const RegistryKey*) {});
+    // Only a regular file is opened: a device, FIFO or socket in its place is never read.
     struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        cache_.reset();
+        return std::make_shared<RegistryKey>();
+    }
+    // Non-blocking, in case the file is swapped for a FIFO after the look above.
+    FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
         cache_.reset();
         return std::make_shared<RegistryKey>();
@@ -146,7 +167,8 @@ std::shared_ptr<const RegistryKey> RegistryHive::current()
     if (cache_ && stamp == cacheStamp_)
         return cache_;
     std::unique_ptr<RegistryKey> root;
-    if (load(fd.get(), root, nullptr) != Load::Parsed)
+    cacheParsed_ = load(fd.get(), root, nullptr) == Load::Parsed;
+    if (!cacheParsed_)
         root = std::make_unique<RegistryKey>();
     cache_ = std::move(root);
     cacheStamp_ = stamp;
@@ -174,20 +196,28 @@ bool RegistryHive::createKey(QStringView path)
 {
     if (!RegistryKey::splitPath(path))
         return false;
+    const auto change = [&](RegistryKey& root, bool& write) {
+        write = root.find(path) == nullptr;
+        return write ? root.create(path) != nullptr : true;
+    };
+    if (batch_) {
+        bool write = false;
+        if (!batch_->usable || !change(*batch_->root, write))
+            return false;
+        batch_->dirty |= write;
+        return true;
+    }
     // An existing key in a writable folder needs no lock: keys are never removed.
     if (current()->find(path) != nullptr && ::access(folder_.c_str(), W_OK) == 0)
         return true;
-    return modify([&](RegistryKey& root, bool& write) {
-        write = root.find(path) == nullptr;
-        return write ? root.create(path) != nullptr : true;
-    });
+    return modify(change);
 }
 
 bool RegistryHive::setValue(QStringView path, QStringView name, const RegValue& value)
 {
     if (!RegistryKey::isStorableName(name))
         return false;
-    return modify([&](RegistryKey& root, bool& write) {
+    const auto change = [&](RegistryKey& root, bool& write) {
         RegistryKey* key = root.find(path);
         if (key == nullptr)
             return false;
@@ -196,7 +226,33 @@ bool RegistryHive::setValue(QStringView path, QStringView name, const RegValue& 
         if (write)
             key->setValue(name.toString(), value);
         return true;
-    });
+    };
+    if (batch_) {
+        bool write = false;
+        if (!batch_->usable || !change(*batch_->root, write))
+            return false;
+        batch_->dirty |= write;
+        return true;
+    }
+    return modify(change);
+}
+
+void RegistryHive::beginBatch()
+{
+    if (batchDepth_++ > 0)
+        return;
+    batch_ = std::make_unique<Change>();
+    start(*batch_);
+}
+
+bool RegistryHive::commitBatch()
+{
+    if (batchDepth_ == 0)
+        return false;
+    if (--batchDepth_ > 0)
+        return true;
+    const std::unique_ptr<Change> change = std::move(batch_);
+    return !change->dirty || finish(*change);
 }
 
 bool RegistryHive::ensureFolder() const
@@ -228,8 +284,21 @@ std::string RegistryHive::writeTarget() const
     return target;
 }
 
+namespace {
+
+std::string folderOf(const std::string& file)
+{
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
+
+} // namespace
+
 bool RegistryHive::keepBrokenAside(const std::string& target)
 {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 0; n < 1000; ++n) {
         std::string aside = target + ".broken-" + stamp.toStdString();
@@ -243,7 +312,6 @@ bool RegistryHive::keepBrokenAside(const std::string& target)
 #pragma GCC diagnostic pop
 #endif
         }
-        struct stat st {};
         if (::lstat(aside.c_str(), &st) == 0)
             continue;
         return ::rename(target.c_str(), aside.c_str()) == 0;
@@ -251,64 +319,144 @@ bool RegistryHive::keepBrokenAside(const std::string& target)
     return false;
 }
 
-bool RegistryHive::writeFile(const std::string& target, const std::string& bytes)
+void RegistryHive::removeLeftovers(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    const std::string prefix = target.substr(target.rfind('/') + 1) + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        // mkstemp's "XXXXXX": six characters.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string file = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(file.c_str());
+    }
+    ::closedir(dir);
+}
+
+bool RegistryHive::writeFile(const std::string& target, const std::string& bytes, const struct stat* replaced)
 {
     std::string temp = target + ".tmp-XXXXXX";
     FileDescriptor fd(::mkstemp(temp.data()));
     if (fd.get() < 0)
         return false;
-    const bool written = writeAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0
+    bool written = true;
+    if (replaced != nullptr) {
+        // The new file keeps the owner (when root writes another user's hive) and the mode of the old.
+        struct stat own {};
+        if (::fstat(fd.get(), &own) == 0 && (own.st_uid != replaced->st_uid || own.st_gid != replaced->st_gid)
+            && ::geteuid() == 0)
+            written = ::fchown(fd.get(), replaced->st_uid, replaced->st_gid) == 0;
+        written = written && ::fchmod(fd.get(), replaced->st_mode & 07777) == 0;
+    }
+    written = written && writeAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0
         && ::close(fd.release()) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!written)
+    if (!written) {
         ::unlink(temp.c_str());
-    return written;
+        return false;
+    }
+    // The rename itself is durable only once the folder is; the file is in place either way.
+    FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
+    return true;
 }
 
-bool RegistryHive::modify(const std::function<bool(RegistryKey& root, bool& write)>& change)
+bool RegistryHive::writeNull(const std::string& target, const std::string& bytes)
 {
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat st {};
+    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && isNullDevice(st) && writeAll(fd.get(), bytes.data(), bytes.size());
+}
+
+bool RegistryHive::start(Change& change)
+{
+    change.root = std::make_unique<RegistryKey>();
     if (!ensureFolder())
         return false;
     const std::string lockPath = path_ + ".lock";
-    FileDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.get() < 0 || !flockRetry(lock.get(), LOCK_EX))
+    change.lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (change.lock < 0 || !flockRetry(change.lock, LOCK_EX))
         return false;
-    // The lock is released when `lock` closes.
 
-    std::unique_ptr<RegistryKey> root;
-    bool broken = false;
-    FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0) {
+    // What the hive path names now, its links followed. Only a regular file is opened.
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
         if (errno != ENOENT)
-            return false;
+            return false; // a link loop, a folder that may not be searched
+    } else if (isNullDevice(st)) {
+        change.kind = Target::Null;
+    } else if (!S_ISREG(st.st_mode)) {
+        return false; // a device, FIFO, socket or folder is left alone
     } else {
-        switch (load(file.get(), root, nullptr)) {
+        FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        struct stat opened {};
+        if (file.get() < 0 || ::fstat(file.get(), &opened) != 0)
+            return false;
+        // The file that start-up read, unchanged since: a copy of that tree spares a parse.
+        const Stamp stamp{opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, opened.st_ctim};
+        std::unique_ptr<RegistryKey> root;
+        const Load loaded = cache_ && stamp == cacheStamp_ && S_ISREG(opened.st_mode) && cacheParsed_
+            ? (root = cache_->clone(), Load::Parsed)
+            : load(file.get(), root, nullptr);
+        switch (loaded) {
         case Load::Parsed:
+            change.root = std::move(root);
+            break;
         case Load::Missing:
             break;
         case Load::Broken:
-            broken = true;
+            // A regular file that was swapped for something else after the look above reads as
+            // broken too; finish() keeps only a regular file aside.
+            change.broken = true;
             break;
         case Load::Unreadable:
             return false; // never replace what could not be read
         }
     }
-    if (!root)
-        root = std::make_unique<RegistryKey>();
 
-    bool write = false;
-    if (!change(*root, write))
+    change.target = writeTarget();
+    if (change.kind == Target::File) {
+        change.exists = ::stat(change.target.c_str(), &change.st) == 0;
+        if (change.exists && (!S_ISREG(change.st.st_mode) || ::access(change.target.c_str(), W_OK) != 0))
+            return false; // a file the user may not write is not replaced behind their back
+        if (!change.exists && errno != ENOENT)
+            return false;
+        if (::access(folderOf(change.target).c_str(), W_OK) != 0)
+            return false;
+    }
+    change.usable = true;
+    return true;
+}
+
+bool RegistryHive::finish(Change& change)
+{
+    if (!change.usable)
         return false;
-    if (!write)
-        return true;
-    const std::string target = writeTarget();
-    const size_t slash = target.rfind('/');
-    const std::string targetFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    if (::access(targetFolder.c_str(), W_OK) != 0)
-        return false;
-    if (broken && !keepBrokenAside(target))
-        return false;
+    const std::string bytes = RegFileFormat::serialize(*change.root);
+    if (change.kind == Target::Null)
+        return writeNull(change.target, bytes);
     cache_.reset();
-    return writeFile(target, RegFileFormat::serialize(*root));
+    removeLeftovers(change.target);
+    if (change.broken && !keepBrokenAside(change.target))
+        return false;
+    return writeFile(change.target, bytes, change.exists ? &change.st : nullptr);
+}
+
+bool RegistryHive::modify(const std::function<bool(RegistryKey& root, bool& write)>& change)
+{
+    Change locked;
+    if (!start(locked))
+        return false;
+    bool write = false;
+    if (!change(*locked.root, write))
+        return false;
+    return !write || finish(locked);
 }
 
 } // namespace pomira

@@ -20,6 +20,8 @@ public:
     explicit RegistryKey(QString name = QStringLiteral("HKEY_CURRENT_USER")) : name_(std::move(name)) {}
     RegistryKey(const RegistryKey&) = delete;
     RegistryKey& operator=(const RegistryKey&) = delete;
+    RegistryKey(RegistryKey&&) = default;
+    RegistryKey& operator=(RegistryKey&&) = default;
 
     const QString& name() const { return name_; }
 

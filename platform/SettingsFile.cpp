@@ -139,6 +139,19 @@ void SettingsFile::writeBool(const QString& section, const QString& ident, bool 
     writeString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+void SettingsFile::writeBatch(const QString& section, const std::function<void()>& writes)
+{
+    registry_.beginBatch();
+    try {
+        writes();
+    } catch (...) {
+        registry_.commitBatch();
+        throw;
+    }
+    if (!registry_.commitBatch())
+        throw Exception(formatMessage(u"ｷｰ %s の作成に失敗しました", {section}));
+}
+
 void SettingsFile::release()
 {
     key_.clear();

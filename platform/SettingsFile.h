@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,11 @@ public:
     void writeString(const QString& section, const QString& ident, const QString& value);
     void writeInteger(const QString& section, const QString& ident, std::int32_t value);
     void writeBool(const QString& section, const QString& ident, bool value);
+    // Runs `writes` as one change of the store (one locked rewrite of the hive instead of one per
+    // value). The values written before a failing one are kept and that failure's error reaches
+    // the caller; when the store cannot take the change at the end, that is the error of creating
+    // `section`, the first step of the first write.
+    void writeBatch(const QString& section, const std::function<void()>& writes);
 
     // Closes the program's key; the caller then drops the object.
     void release();

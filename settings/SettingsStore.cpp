@@ -102,22 +102,24 @@ void SettingsStore::write(const VerticalTextEdit& edit)
     SettingsFile& ini = *file_;
     const QString& s = Settings::Section;
     const EditorFont& font = edit.editorFont();
-    ini.writeBool(s, QStringLiteral("First?"), false);
-    ini.writeBool(s, QStringLiteral("Return"), edit.wordWrap());
-    ini.writeString(s, QStringLiteral("FontName"), font.name);
-    ini.writeInteger(s, QStringLiteral("FontCharset"), font.charset & 0xFF);
-    ini.writeInteger(s, QStringLiteral("FontSize"), font.size(screenPixelsPerInch(edit)));
-    ini.writeInteger(s, QStringLiteral("FontColor"), font.color);
-    QString letters;
-    if (font.bold)
-        letters += u'B';
-    if (font.italic)
-        letters += u'I';
-    if (font.underline)
-        letters += u'U';
-    if (font.strikeOut)
-        letters += u'S';
-    ini.writeString(s, QStringLiteral("FontStyle"), letters);
+    ini.writeBatch(s, [&] {
+        ini.writeBool(s, QStringLiteral("First?"), false);
+        ini.writeBool(s, QStringLiteral("Return"), edit.wordWrap());
+        ini.writeString(s, QStringLiteral("FontName"), font.name);
+        ini.writeInteger(s, QStringLiteral("FontCharset"), font.charset & 0xFF);
+        ini.writeInteger(s, QStringLiteral("FontSize"), font.size(screenPixelsPerInch(edit)));
+        ini.writeInteger(s, QStringLiteral("FontColor"), font.color);
+        QString letters;
+        if (font.bold)
+            letters += u'B';
+        if (font.italic)
+            letters += u'I';
+        if (font.underline)
+            letters += u'U';
+        if (font.strikeOut)
+            letters += u'S';
+        ini.writeString(s, QStringLiteral("FontStyle"), letters);
+    });
     file_->release();
     file_.reset();
 }

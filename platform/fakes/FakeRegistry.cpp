@@ -5,18 +5,19 @@ namespace pomira {
 
 bool FakeRegistry::keyExists(QStringView path)
 {
-    return root.find(path) != nullptr;
+    return tree().find(path) != nullptr;
 }
 
 bool FakeRegistry::createKey(QStringView path)
 {
-    return !refuseCreate && root.create(path) != nullptr;
+    return !refuseCreate && tree().create(path) != nullptr;
 }
 
 std::optional<RegValue> FakeRegistry::queryValue(QStringView path, QStringView name)
 {
     std::optional<RegValue> result;
-    if (const RegValue* value = find(path, name))
+    const RegistryKey* key = tree().find(path);
+    if (const RegValue* value = key == nullptr ? nullptr : key->value(name))
         result = *value;
     if (afterQuery)
         afterQuery(*this, path, name);
@@ -25,7 +26,7 @@ std::optional<RegValue> FakeRegistry::queryValue(QStringView path, QStringView n
 
 bool FakeRegistry::setValue(QStringView path, QStringView name, const RegValue& value)
 {
-    RegistryKey* key = root.find(path);
+    RegistryKey* key = tree().find(path);
     if (key == nullptr || (!refuseValue.isEmpty() && name == refuseValue))
         return false;
     key->setValue(name.toString(), value);
@@ -33,9 +34,29 @@ bool FakeRegistry::setValue(QStringView path, QStringView name, const RegValue& 
     return true;
 }
 
+void FakeRegistry::beginBatch()
+{
+    if (batchDepth_++ == 0)
+        batch_ = root.clone();
+}
+
+bool FakeRegistry::commitBatch()
+{
+    if (batchDepth_ == 0)
+        return false;
+    if (--batchDepth_ > 0)
+        return true;
+    std::unique_ptr<RegistryKey> changed = std::move(batch_);
+    if (refuseCommit)
+        return false;
+    root = std::move(*changed);
+    ++commits;
+    return true;
+}
+
 void FakeRegistry::put(QStringView path, const QString& name, const RegValue& value)
 {
-    root.create(path)->setValue(name, value);
+    tree().create(path)->setValue(name, value);
 }
 
 const RegValue* FakeRegistry::find(QStringView path, QStringView name) const

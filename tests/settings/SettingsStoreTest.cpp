@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 
 namespace pomira {
 namespace {
@@ -232,6 +233,8 @@ TEST_F(SettingsStoreTest, EachFontChangeReachesTheEditorAtOnce)
             return inner.queryValue(p, n);
         }
         bool setValue(QStringView p, QStringView n, const RegValue& v) override { return inner.setValue(p, n, v); }
+        void beginBatch() override { inner.beginBatch(); }
+        bool commitBatch() override { return inner.commitBatch(); }
     } spy(hive);
     spy.onQuery = [&] { seen.push_back(edit.editorFont()); };
     ASSERT_TRUE(startUp(&spy));
@@ -361,6 +364,56 @@ TEST_F(SettingsStoreTest, RefusedValueAbandonsTheCloseAndKeepsWhatWasWritten)
     EXPECT_FALSE(store.isOpen());
     EXPECT_NE(registry.find(SettingsPath, u"FontStyle"), nullptr);
     EXPECT_TRUE(close()); // nothing open, nothing written
+}
+
+TEST_F(SettingsStoreTest, TheCloseIsOneChangeOfTheStore)
+{
+    FakeRegistry registry;
+    registry.put(SettingsPath, QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
+    ASSERT_TRUE(startUp(&registry));
+    ASSERT_TRUE(close());
+    EXPECT_EQ(registry.commits, 1);
+    EXPECT_FALSE(registry.inBatch());
+    EXPECT_NE(registry.find(SettingsPath, u"FontStyle"), nullptr);
+
+    // A store that takes none of it: the error of the first step, nothing written, the store kept.
+    FakeRegistry refusing;
+    ASSERT_TRUE(startUp(&refusing));
+    refusing.refuseCommit = true;
+    messages.shown.clear();
+    EXPECT_FALSE(close());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｷｰ Settings の作成に失敗しました."));
+    EXPECT_EQ(refusing.find(SettingsPath, u"First?"), nullptr);
+    EXPECT_FALSE(refusing.inBatch());
+    EXPECT_TRUE(store.isOpen());
+}
+
+TEST_F(SettingsStoreTest, HiveLinkedToTheNullDeviceIsAFirstStartEveryTime)
+{
+    std::filesystem::create_symlink("/dev/null", hivePath);
+    for (int run = 0; run < 2; ++run) {
+        messages.shown.clear();
+        ASSERT_TRUE(startUp());
+        EXPECT_EQ(texts(), Greeting) << run;
+        EXPECT_TRUE(close()) << run;
+        EXPECT_FALSE(store.isOpen());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(hivePath));
+}
+
+TEST_F(SettingsStoreTest, HiveLinkedToAFifoFailsTheCloseAndStaysAsItIs)
+{
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.file("fifo"), hivePath);
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(texts(), Greeting);
+    messages.shown.clear();
+    EXPECT_FALSE(close());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｷｰ Settings の作成に失敗しました."));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo")));
+    EXPECT_TRUE(std::filesystem::is_symlink(hivePath));
 }
 
 TEST_F(SettingsStoreTest, FallbackReadsAndWritesTheRootSettingsKey)

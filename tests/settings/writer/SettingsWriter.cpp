@@ -22,15 +22,18 @@ int main(int argc, char* argv[])
             pomira::SettingsFile ini(hive, QStringLiteral("Software\\Tarvix\\Pomira"));
             if (!ini.hasKey())
                 throw pomira::Exception(QStringLiteral("no key"));
-            ini.writeBool(section, QStringLiteral("First?"), false);
-            ini.writeBool(section, QStringLiteral("Return"), id % 2 == 0);
-            ini.writeString(section, QStringLiteral("FontName"), QStringLiteral("Writer %1").arg(id));
-            ini.writeInteger(section, QStringLiteral("FontCharset"), id);
-            ini.writeInteger(section, QStringLiteral("FontSize"), 100 + id);
-            ini.writeInteger(section, QStringLiteral("FontColor"), -1000 - id);
-            ini.writeString(section, QStringLiteral("FontStyle"), QString(id % 4 + 1, u'B'));
-            // A value only this writer touches: a lost update would show as a smaller count.
-            ini.writeInteger(section, QStringLiteral("Closes%1").arg(id), i + 1);
+            // As the close writes them: one change of the hive.
+            ini.writeBatch(section, [&] {
+                ini.writeBool(section, QStringLiteral("First?"), false);
+                ini.writeBool(section, QStringLiteral("Return"), id % 2 == 0);
+                ini.writeString(section, QStringLiteral("FontName"), QStringLiteral("Writer %1").arg(id));
+                ini.writeInteger(section, QStringLiteral("FontCharset"), id);
+                ini.writeInteger(section, QStringLiteral("FontSize"), 100 + id);
+                ini.writeInteger(section, QStringLiteral("FontColor"), -1000 - id);
+                ini.writeString(section, QStringLiteral("FontStyle"), QString(id % 4 + 1, u'B'));
+                // A value only this writer touches: a lost update would show as a smaller count.
+                ini.writeInteger(section, QStringLiteral("Closes%1").arg(id), i + 1);
+            });
             ini.release();
         }
     } catch (const pomira::Exception& e) {
