@@ -419,8 +419,9 @@ TEST(TextFile, LeftoversOfKilledSavesGoWhenTheFileIsOpenedOrSaved)
         dir.write(".other.txt.Ab3dEf.tmp", "x");
         dir.write(".doc.txt.Ab3.tmp", "x");
         dir.write("doc.txt.Ab3dEf.tmp", "x");
-        ::mkdir(dir.file(".doc.txt.Folder.tmp").c_str(), 0755);
-        ::symlink("doc.txt", dir.file(".doc.txt.Linked.tmp").c_str());
+        // Laid out again for each route: the folder and the link may be there already.
+        ASSERT_TRUE(::mkdir(dir.file(".doc.txt.Folder.tmp").c_str(), 0755) == 0 || errno == EEXIST);
+        ASSERT_TRUE(::symlink("doc.txt", dir.file(".doc.txt.Linked.tmp").c_str()) == 0 || errno == EEXIST);
         if (::geteuid() == 0) {
             dir.write(".doc.txt.Nobody.tmp", "x");
             ASSERT_EQ(::chown(dir.file(".doc.txt.Nobody.tmp").c_str(), 65534, 65534), 0);
