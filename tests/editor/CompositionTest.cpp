@@ -1,8 +1,6 @@
 // Japanese composition in the vertical layout: kinsoku around hanging marks, leaders at a column
 // top, the spacing of adjacent punctuation and upright curly quotes.
-#include "editor/FontSet.h"
-#include "editor/VerticalLayout.h"
-#include "platform/CodePage.h"
+#include "tests/editor/LayoutTestText.h"
 
 #include <QImage>
 #include <QPainter>
@@ -16,31 +14,11 @@
 namespace pomira {
 namespace {
 
-constexpr double kEm = 32;
+using namespace test;
 
 // Faces with their own vertical half-width metrics (vhal) and one without (IPAGothic, which the
 // default FixedSys maps to), so both the font's metrics and the half-em rule are exercised.
 const char* const kJapaneseFaces[] = {"FixedSys", "IPAGothic", "IPAexMincho", "Noto Serif CJK JP", "Noto Sans CJK JP"};
-
-std::shared_ptr<FontSet> fontsFor(const char* name)
-{
-    EditorFont font;
-    font.name = QString::fromUtf8(name);
-    return std::make_shared<FontSet>(font, kEm);
-}
-
-const CodePage& utf8()
-{
-    static CodePage cp(CodePage::Kind::Utf8);
-    return cp;
-}
-
-std::shared_ptr<LineLayout> lay(std::string_view text, double heightInEm = 0, const char* face = "FixedSys")
-{
-    LayoutOptions options;
-    options.columnHeight = heightInEm * kEm;
-    return VerticalLayout::layout(text, utf8(), fontsFor(face), options);
-}
 
 // The number of cells in each column, joined by ", ".
 std::string cellsPerColumn(const LineLayout& layout)

@@ -1,7 +1,5 @@
 // Geometry of laid-out lines: cells, orientation, tab stops, marks and kinsoku wrapping.
-#include "editor/FontSet.h"
-#include "editor/VerticalLayout.h"
-#include "platform/CodePage.h"
+#include "tests/editor/LayoutTestText.h"
 
 #include <QImage>
 #include <QPainter>
@@ -13,27 +11,7 @@
 namespace pomira {
 namespace {
 
-constexpr double kEm = 32;
-
-std::shared_ptr<FontSet> fontsFor(const char* name)
-{
-    EditorFont font;
-    font.name = QString::fromUtf8(name);
-    return std::make_shared<FontSet>(font, kEm);
-}
-
-const CodePage& utf8()
-{
-    static CodePage cp(CodePage::Kind::Utf8);
-    return cp;
-}
-
-std::shared_ptr<LineLayout> lay(std::string_view text, double heightInEm = 0, const char* face = "FixedSys")
-{
-    LayoutOptions options;
-    options.columnHeight = heightInEm * kEm;
-    return VerticalLayout::layout(text, utf8(), fontsFor(face), options);
-}
+using namespace test;
 
 // The columns of a layout as UTF-8 pieces joined by "|".
 std::string columnsOf(std::string_view text, const LineLayout& layout)
