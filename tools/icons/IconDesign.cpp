@@ -1,126 +1,419 @@
-// The icon: a sheet of vertical writing paper with two columns of characters and a brush.
+// The icon: a sheet of vertical writing paper with red column rules, columns of characters read
+// right to left, the caret below the last one, and a brush lying across the lower right corner.
 #include "tools/icons/IconDesign.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
-#include <climits>
+#include <cmath>
 
 namespace pomira {
 
 namespace {
-const QColor black(0x00, 0x00, 0x00);
-const QColor maroon(0x80, 0x00, 0x00);
-const QColor olive(0x80, 0x80, 0x00);
-const QColor navy(0x00, 0x00, 0x80);
-const QColor silver(0xC0, 0xC0, 0xC0);
-const QColor gray(0x80, 0x80, 0x80);
-const QColor red(0xFF, 0x00, 0x00);
-const QColor yellow(0xFF, 0xFF, 0x00);
-const QColor white(0xFF, 0xFF, 0xFF);
-} // namespace
 
-QList<QColor> IconDesign::Palette()
+// Pixel pictures: . transparent, k black, w white, r red, g gray, n navy, m maroon, o olive,
+// y yellow. At 16 px one rule between two columns; from 22 px the outer rules too.
+const char* const picture16[] = {
+    ".kkkkkkkkkkkkk..",
+    ".kwwwwwwwwwwwkg.",
+    ".kwwwwwrwwwwwkg.",
+    ".kwkkkwrwkkkwkg.",
+    ".kwwwwwrwwwwwkg.",
+    ".kwwkkwrwwkwwkgm",
+    ".kwwwwwrwkkkwkmm",
+    ".kwwwwwrwwkwwmm.",
+    ".kwwwwwrwwwwmmg.",
+    ".kwnnnwrwwwmmkg.",
+    ".kwwwwwrwwyywkg.",
+    ".kwwwwwrwkkwwkg.",
+    ".kwwwwwwkwwwwkg.",
+    ".kkkkkkkkkkkkkg.",
+    "..ggggggggggggg.",
+    "................",
+};
+const char* const picture22[] = {
+    "......................",
+    "..kkkkkkkkkkkkkkkkk...",
+    "..kwwwwwwwwwwwwwwwkg..",
+    "..kwrwwwwwrwwwwwrwkg..",
+    "..kwrwkkkwrwkkkwrwkg..",
+    "..kwrwwwwwrwwwwwrwkg..",
+    "..kwrwwkkwrwwkwwrwkg..",
+    "..kwrwwwwwrwwkkwrwkg..",
+    "..kwrwwkwwrwwkwwrwkg..",
+    "..kwrwwkwwrwwkwwrwkg..",
+    "..kwrwkkkwrwwwwwrwkgm.",
+    "..kwrwwkwwrwwkwwrwkmmm",
+    "..kwrwwwwwrwkkkwrwmmm.",
+    "..kwrwwwwwrwwkwwrmmm..",
+    "..kwrwnnnwrwwwwwmmmg..",
+    "..kwrwwwwwrwwwwyyykg..",
+    "..kwrwwwwwrwwwyyrwkg..",
+    "..kwrwwwwwrwwkkwrwkg..",
+    "..kwwwwwwwwwwwwwwwkg..",
+    "..kkkkkkkkkkkkkkkkkg..",
+    "...ggggggggggggggggg..",
+    "......................",
+};
+const char* const picture24[] = {
+    "........................",
+    "..kkkkkkkkkkkkkkkkkkk...",
+    "..kwwwwwwwwwwwwwwwwwkg..",
+    "..kwrwwwwwwrwwwwwwrwkg..",
+    "..kwrwkkkkwrwkkkkwrwkg..",
+    "..kwrwwwwwwrwwwwwwrwkg..",
+    "..kwrwwkkkwrwwkwwwrwkg..",
+    "..kwrwwwwwwrwwkkkwrwkg..",
+    "..kwrwwwkwwrwwkwwwrwkg..",
+    "..kwrwwwkwwrwwkwwwrwkg..",
+    "..kwrwkwkwkrwwwwwwrwkg..",
+    "..kwrwwwkwwrwwkwwwrwkgm.",
+    "..kwrwwwkwwrwkkkkwrwkmmm",
+    "..kwrwwwwwwrwwkwwwrwmmm.",
+    "..kwrwwwwwwrwwkwwwrmmm..",
+    "..kwrwnnnnwrwwwwwwmmmg..",
+    "..kwrwwwwwwrwwwwwmmmkg..",
+    "..kwrwwwwwwrwwwwyyywkg..",
+    "..kwrwwwwwwrwwwyywrwkg..",
+    "..kwrwwwwwwrwwkkwwrwkg..",
+    "..kwwwwwwwwwwwwwwwwwkg..",
+    "..kkkkkkkkkkkkkkkkkkkg..",
+    "...ggggggggggggggggggg..",
+    "........................",
+};
+const char* const picture32[] = {
+    "................................",
+    "....kkkkkkkkkkkkkkkkkkkk........",
+    "....kwwwwwwwwwwwwwwwwwwk........",
+    "....kwrwwwwwwwrwwwwwwrwkgg......",
+    "....kwrwkkkkwwrwkkkkwrwkgg......",
+    "....kwrwwwwwwwrwwwwwwrwkgg......",
+    "....kwrwwkkkwwrwwwwwwrwkgg......",
+    "....kwrwwwwwwwrwwkwwwrwkgg......",
+    "....kwrwwwkwwwrwwkkkwrwkgg......",
+    "....kwrwwwkwwwrwwkwwwrwkgg......",
+    "....kwrwkwkwkwrwwkwwwrwkgg......",
+    "....kwrwwwkwwwrwwwwwwrwkgg......",
+    "....kwrwwwwwwwrwwkwwwrwkgg......",
+    "....kwrwwwwwwwrwkkkkwrwkgg......",
+    "....kwrwnnnnnwrwwkwwwrwkgg....m.",
+    "....kwrwwwwwwwrwwkwwwrwkgg...mmo",
+    "....kwrwwwwwwwrwwwwwwrwkgg..mmoo",
+    "....kwrwwwwwwwrwwwwwwrwkgg.mmoo.",
+    "....kwrwwwwwwwrwkkkkwrwkggmmoo..",
+    "....kwrwwwwwwwrwkwwkwrwkgmmoo...",
+    "....kwrwwwwwwwrwkkkkwrwkmmoo....",
+    "....kwrwwwwwwwrwwwwwwrwmmoo.....",
+    "....kwrwwwwwwwrwwwwwwryyyy......",
+    "....kwrwwwwwwwrwwwwwwyyyyg......",
+    "....kwrwwwwwwwrwwwwwkkkkgg......",
+    "....kwrwwwwwwwrwwwwkkrwkgg......",
+    "....kwrwwwwwwwrwwwwwwrwkgg......",
+    "....kwwwwwwwwwwwwwwwwwwkgg......",
+    "....kkkkkkkkkkkkkkkkkkkkgg......",
+    "......gggggggggggggggggggg......",
+    "......gggggggggggggggggggg......",
+    "................................",
+};
+
+struct PixelPicture {
+    int size;
+    const char* const* rows;
+};
+const PixelPicture pictures[] = {{16, picture16}, {22, picture22}, {24, picture24}, {32, picture32}};
+
+QColor keyColor(char key)
 {
-    return {black, maroon, QColor(0x00, 0x80, 0x00), olive, navy, QColor(0x80, 0x00, 0x80), QColor(0x00, 0x80, 0x80),
-            silver, gray, red, QColor(0x00, 0xFF, 0x00), yellow, QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0xFF),
-            QColor(0x00, 0xFF, 0xFF), white};
-}
-
-IconDesign::IconDesign()
-{
-    // The sheet with its shadow and edge.
-    AddRect(6, 3, 20, 28, gray);
-    AddRect(4, 1, 20, 28, black);
-    AddRect(5, 2, 18, 26, white);
-    // Red column rules: two columns, read right to left.
-    for (qreal x : {6.0, 14.0, 21.0})
-        AddRect(x, 3, 1, 24, red);
-    // Right column: four characters, each a few strokes.
-    AddRect(16, 4, 4, 1, black);   // 一
-    AddRect(17, 7, 1, 4, black);   // ト
-    AddRect(18, 8, 2, 1, black);
-    AddRect(16, 13, 4, 1, black);  // 十
-    AddRect(17, 12, 1, 4, black);
-    AddRect(16, 18, 1, 3, black);  // 口
-    AddRect(19, 18, 1, 3, black);
-    AddRect(16, 18, 4, 1, black);
-    AddRect(16, 20, 4, 1, black);
-    // Left column: two characters and the caret below them.
-    AddRect(8, 4, 4, 1, black);    // 二
-    AddRect(9, 6, 3, 1, black);
-    AddRect(10, 8, 1, 4, black);   // 小
-    AddRect(8, 10, 1, 1, black);
-    AddRect(12, 10, 1, 1, black);
-    AddRect(8, 14, 5, 1, navy);    // caret
-    // The brush lying across the lower right corner: handle, binding, tip.
-    AddPolygon({{30, 17}, {31, 18}, {22, 27}, {21, 26}}, maroon);
-    AddPolygon({{31, 18}, {32, 19}, {23, 28}, {22, 27}}, olive);
-    AddPolygon({{22, 25}, {24, 27}, {22, 29}, {20, 27}}, yellow);
-    AddPolygon({{20, 27}, {22, 29}, {17, 31}, {18, 29}}, black);
-}
-
-void IconDesign::AddRect(qreal left, qreal top, qreal width, qreal height, const QColor& color)
-{
-    shapes_.append({{{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}}, color});
-}
-
-void IconDesign::AddPolygon(QList<QPointF> points, const QColor& color) { shapes_.append({std::move(points), color}); }
-
-void IconDesign::Paint(QPainter& painter, int size, bool crisp) const
-{
-    painter.setRenderHint(QPainter::Antialiasing, !crisp);
-    painter.setPen(Qt::NoPen);
-    painter.scale(size / 32.0, size / 32.0);
-    for (const Shape& shape : shapes_) {
-        painter.setBrush(shape.color);
-        painter.drawPolygon(QPolygonF(shape.points));
+    switch (key) {
+    case 'k': return QColor(0x00, 0x00, 0x00);
+    case 'w': return QColor(0xFF, 0xFF, 0xFF);
+    case 'r': return QColor(0xFF, 0x00, 0x00);
+    case 'g': return QColor(0x80, 0x80, 0x80);
+    case 'n': return QColor(0x00, 0x00, 0x80);
+    case 'm': return QColor(0x80, 0x00, 0x00);
+    case 'o': return QColor(0x80, 0x80, 0x00);
+    case 'y': return QColor(0xFF, 0xFF, 0x00);
+    default: return QColor(Qt::transparent);
     }
 }
 
-QImage IconDesign::Render(int size, bool crisp) const
+QImage pixelPicture(const PixelPicture& picture)
 {
+    QImage image(picture.size, picture.size, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.size; ++y)
+        for (int x = 0; x < picture.size; ++x)
+            image.setPixelColor(x, y, keyColor(picture.rows[y][x]));
+    return image;
+}
+
+// Where the drawing goes: a painter at some pixel size, or the SVG text at 256 units.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual void fill(const QRect& rect, const QColor& color) = 0;
+    virtual void fill(const QPainterPath& path, const QColor& color) = 0;
+};
+
+class PainterCanvas : public Canvas {
+public:
+    PainterCanvas(QPainter& painter, double scale) : painter_(painter), scale_(scale) {}
+    void fill(const QRect& rect, const QColor& color) override { painter_.fillRect(rect, color); }
+    void fill(const QPainterPath& path, const QColor& color) override
+    {
+        painter_.save();
+        painter_.setRenderHint(QPainter::Antialiasing);
+        painter_.scale(scale_, scale_);
+        painter_.fillPath(path, color);
+        painter_.restore();
+    }
+
+private:
+    QPainter& painter_;
+    double scale_;
+};
+
+QString number(double v) { return QString::number(std::round(v * 100) / 100, 'g', 8); }
+
+QString svgColor(const QColor& color)
+{
+    QString s = QStringLiteral("fill=\"%1\"").arg(color.name());
+    if (color.alpha() != 255)
+        s += QStringLiteral(" fill-opacity=\"%1\"").arg(number(color.alphaF()));
+    return s;
+}
+
+class SvgCanvas : public Canvas {
+public:
+    QString text;
+    void fill(const QRect& rect, const QColor& color) override
+    {
+        text += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" %5/>\n")
+                    .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).arg(svgColor(color));
+    }
+    void fill(const QPainterPath& path, const QColor& color) override
+    {
+        QString d;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            const QString xy = number(e.x) + u',' + number(e.y);
+            if (e.isMoveTo())
+                d += (d.isEmpty() ? QString() : QStringLiteral("Z ")) + QStringLiteral("M") + xy + u' ';
+            else if (e.isLineTo())
+                d += QStringLiteral("L") + xy + u' ';
+            else if (e.isCurveTo())
+                d += QStringLiteral("C") + xy + u' ';
+            else
+                d += xy + u' ';
+        }
+        text += QStringLiteral("  <path d=\"%1Z\" %2/>\n").arg(d, svgColor(color));
+    }
+};
+
+// The drawing on a 256-unit grid, placed on the pixels of `size`: edges of areas, and the
+// positions and widths (at least one pixel) of rules and strokes fall on whole pixels.
+class Drawing {
+public:
+    // Below 64 px three wider columns, so that a character keeps five pixels.
+    Drawing(Canvas& canvas, int size)
+        : canvas_(canvas), size_(size), k_(size / 256.0), columns_(size < 64 ? 3 : 4), cell_(width / columns_)
+    {
+    }
+
+    void draw()
+    {
+        const QColor black(0x00, 0x00, 0x00);
+        const QColor red(0xE0, 0x10, 0x10);
+        area(44, 20, 212, 248, QColor(0x80, 0x80, 0x80)); // shadow
+        area(32, 8, 200, 236, black);                      // sheet and its edge
+        const int edge = pixels(6);
+        const QRect sheet = snapped(32, 8, 200, 236);
+        canvas_.fill(sheet.adjusted(edge, edge, -edge, -edge), QColor(0xFF, 0xFF, 0xFF));
+
+        // Columns of squares; the squares' lines only where they stay apart from the strokes.
+        if (size_ >= 128)
+            for (double y = top + cell_; y < bottom - 1; y += cell_)
+                hbar(left, right, y, 2, QColor(0xF4, 0x9A, 0x9A));
+        for (int column = 0; column <= columns_; ++column)
+            vbar(left + cell_ * column, top, bottom, ruleWidth, red);
+        hbar(left, right, top, ruleWidth, red);
+        hbar(left, right, bottom, ruleWidth, red);
+
+        // The text, read from the right column to the left; the brush covers the lower right squares.
+        static const char* const text[] = {"土", "工山中", "王上田二", "一日十口"};
+        const int skipped = int(std::size(text)) - columns_;
+        for (int column = 0; column < columns_; ++column) {
+            const QString glyphs = QString::fromUtf8(text[skipped + column]);
+            for (int row = 0; row < glyphs.size(); ++row)
+                glyph(glyphs[row], left + cell_ * column, top + cell_ * row, black);
+        }
+        // The caret: across the left column, below its last character.
+        glyph(u'_', left, top + cell_ * double(QString::fromUtf8(text[skipped]).size()), QColor(0x00, 0x00, 0x80));
+
+        brush();
+    }
+
+private:
+    static constexpr double left = 52;
+    static constexpr double top = 20;
+    static constexpr double width = 128;
+    static constexpr double right = left + width;
+    static constexpr double bottom = top + 192;
+    static constexpr double ruleWidth = 4;
+
+    int pos(double v) const { return int(std::lround(v * k_)); }
+    int pixels(double v) const { return std::max(1, int(std::lround(v * k_))); }
+    QRect snapped(double x0, double y0, double x1, double y1) const
+    {
+        return QRect(QPoint(pos(x0), pos(y0)), QPoint(pos(x1) - 1, pos(y1) - 1));
+    }
+    void area(double x0, double y0, double x1, double y1, const QColor& color)
+    {
+        canvas_.fill(snapped(x0, y0, x1, y1), color);
+    }
+    // A rule or stroke centred on its line, its ends reaching half its width beyond the end points.
+    int start(double v, int w) const { return int(std::lround(v * k_ - w / 2.0)); }
+    void hbar(double x0, double x1, double y, double w, const QColor& color)
+    {
+        const int pw = pixels(w);
+        canvas_.fill(QRect(start(x0, pw), start(y, pw), start(x1, pw) + pw - start(x0, pw), pw), color);
+    }
+    void vbar(double x, double y0, double y1, double w, const QColor& color)
+    {
+        const int pw = pixels(w);
+        canvas_.fill(QRect(start(x, pw), start(y0, pw), pw, start(y1, pw) + pw - start(y0, pw)), color);
+    }
+
+    // A character of straight strokes in its square, on a 4 × 4 grid laid over the pixels inside
+    // the rules with a gap of at least one pixel, so that no stroke touches a rule at any size.
+    void glyph(QChar c, double x, double y, const QColor& color)
+    {
+        struct Stroke {
+            char kind; // h: from (a, c) to (b, c); v: from (c, a) to (c, b)
+            double a, b, c;
+        };
+        QList<Stroke> strokes;
+        const auto ring = [&](double x0, double y0, double x1, double y1) {
+            strokes += {{'h', x0, x1, y0}, {'h', x0, x1, y1}, {'v', y0, y1, x0}, {'v', y0, y1, x1}};
+        };
+        switch (c.unicode()) {
+        case u'_': strokes = {{'h', 0, 4, 0}}; break;
+        case u'一': strokes = {{'h', 0, 4, 2}}; break;
+        case u'二': strokes = {{'h', 0.5, 3.5, 0.5}, {'h', 0, 4, 3.5}}; break;
+        case u'十': strokes = {{'h', 0, 4, 1.5}, {'v', 0, 4, 2}}; break;
+        case u'口': ring(0.5, 0.5, 3.5, 3.5); break;
+        case u'日': ring(0.5, 0, 3.5, 4); strokes += {'h', 0.5, 3.5, 2}; break;
+        case u'田': ring(0, 0, 4, 4); strokes += {{'h', 0, 4, 2}, {'v', 0, 4, 2}}; break;
+        case u'中': ring(0.5, 1, 3.5, 3); strokes += {'v', 0, 4, 2}; break;
+        case u'上': strokes = {{'v', 0, 4, 2}, {'h', 2, 3.5, 1.8}, {'h', 0, 4, 4}}; break;
+        case u'工': strokes = {{'h', 0.5, 3.5, 0}, {'v', 0, 4, 2}, {'h', 0, 4, 4}}; break;
+        case u'王': strokes = {{'h', 0.5, 3.5, 0}, {'h', 1, 3, 2}, {'h', 0, 4, 4}, {'v', 0, 4, 2}}; break;
+        case u'山': strokes = {{'v', 0, 4, 2}, {'v', 1.5, 4, 0}, {'v', 1.5, 4, 4}, {'h', 0, 4, 4}}; break;
+        case u'土': strokes = {{'v', 0, 4, 2}, {'h', 0.5, 3.5, 1.5}, {'h', 0, 4, 4}}; break;
+        default: break;
+        }
+        const int rule = pixels(ruleWidth);
+        const int gap = pixels(4);
+        const int stroke = pixels(4);
+        const auto grid = [&](double from) {
+            const int first = start(from, rule) + rule + gap;
+            const int last = start(from + cell_, rule) - gap - stroke;
+            return [first, last](double at) { return first + int(std::lround(at / 4 * (last - first))); };
+        };
+        const auto gx = grid(x);
+        const auto gy = grid(y);
+        for (const Stroke& s : strokes) {
+            if (s.kind == 'h')
+                canvas_.fill(QRect(gx(s.a), gy(s.c), gx(s.b) + stroke - gx(s.a), stroke), color);
+            else
+                canvas_.fill(QRect(gx(s.c), gy(s.a), stroke, gy(s.b) + stroke - gy(s.a)), color);
+        }
+    }
+
+    // The brush, drawn along its own axis (t from the handle's end to the tip, s across) and
+    // turned to lie from the upper right down to the left; its tip rests on the paper.
+    void brush()
+    {
+        QTransform axis;
+        axis.translate(244, 100);
+        axis.rotate(135);
+        const auto fill = [&](const QPainterPath& local, const QColor& color) {
+            canvas_.fill(axis.map(local), color);
+        };
+        QPainterPath handle;
+        handle.addRoundedRect(QRectF(0, -10, 112, 20), 10, 10);
+        fill(handle, QColor(0x80, 0x00, 0x00));
+        QPainterPath shine;
+        shine.addRoundedRect(QRectF(6, -6, 100, 5), 2.5, 2.5);
+        fill(shine, QColor(0xB8, 0x40, 0x40));
+        QPainterPath ferrule;
+        ferrule.addRect(QRectF(104, -12, 24, 24));
+        fill(ferrule, QColor(0xF2, 0xC8, 0x1E));
+        for (double t : size_ >= 64 ? QList<double>{108, 120} : QList<double>{}) {
+            QPainterPath band;
+            band.addRect(QRectF(t, -12, 4, 24));
+            fill(band, QColor(0x80, 0x80, 0x00));
+        }
+        QPainterPath bristles;
+        bristles.moveTo(128, -12);
+        bristles.cubicTo(150, -16, 166, -8, 184, 0);
+        bristles.cubicTo(166, 8, 150, 16, 128, 12);
+        bristles.closeSubpath();
+        fill(bristles, QColor(0x10, 0x10, 0x10));
+    }
+
+    Canvas& canvas_;
+    int size_;
+    double k_;
+    int columns_;
+    double cell_;
+};
+
+} // namespace
+
+QList<int> IconDesign::Sizes() { return {16, 22, 24, 32, 48, 64, 128, 256}; }
+
+QList<int> IconDesign::PixelSizes() { return {16, 22, 24, 32}; }
+
+QList<QColor> IconDesign::Palette()
+{
+    return {QColor(0x00, 0x00, 0x00), QColor(0x80, 0x00, 0x00), QColor(0x00, 0x80, 0x00), QColor(0x80, 0x80, 0x00),
+            QColor(0x00, 0x00, 0x80), QColor(0x80, 0x00, 0x80), QColor(0x00, 0x80, 0x80), QColor(0xC0, 0xC0, 0xC0),
+            QColor(0x80, 0x80, 0x80), QColor(0xFF, 0x00, 0x00), QColor(0x00, 0xFF, 0x00), QColor(0xFF, 0xFF, 0x00),
+            QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0xFF), QColor(0x00, 0xFF, 0xFF), QColor(0xFF, 0xFF, 0xFF)};
+}
+
+QImage IconDesign::Render(int size) const
+{
+    for (const PixelPicture& picture : pictures)
+        if (picture.size == size)
+            return pixelPicture(picture);
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    Paint(painter, size, crisp);
+    PainterCanvas canvas(painter, size / 256.0);
+    Drawing(canvas, size).draw();
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage IconDesign::Picture16() const
 {
-    const QImage full = Render(32, true);
+    const QImage full = Render(32);
+    const QList<QColor> palette = Palette();
     QList<QRgb> table;
-    for (const QColor& c : Palette())
+    for (const QColor& c : palette)
         table.append(c.rgb());
     table.append(qRgba(0, 0, 0, 0));
     QImage picture(32, 32, QImage::Format_Indexed8);
     picture.setColorTable(table);
-    const QList<QColor> palette = Palette();
-    for (int y = 0; y < 32; ++y) {
+    for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const QRgb pixel = full.pixel(x, y);
-            int index = int(palette.size());
-            if (qAlpha(pixel) >= 128) {
-                int best = 0;
-                int bestDistance = INT_MAX;
-                for (int i = 0; i < palette.size(); ++i) {
-                    const int dr = qRed(pixel) - palette[i].red();
-                    const int dg = qGreen(pixel) - palette[i].green();
-                    const int db = qBlue(pixel) - palette[i].blue();
-                    const int distance = dr * dr + dg * dg + db * db;
-                    if (distance < bestDistance) {
-                        bestDistance = distance;
-                        best = i;
-                    }
-                }
-                index = best;
-            }
+            const qsizetype index = qAlpha(pixel) == 0 ? palette.size() : table.indexOf(pixel);
             picture.setPixel(x, y, uint(index));
         }
-    }
     return picture;
 }
 
@@ -153,16 +446,11 @@ QByteArray IconDesign::Xpm() const
 
 QString IconDesign::Svg() const
 {
-    QString svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n");
-    for (const Shape& shape : shapes_) {
-        QString points;
-        for (const QPointF& p : shape.points)
-            points += QStringLiteral("%1,%2 ").arg(p.x()).arg(p.y());
-        svg += QStringLiteral("  <polygon points=\"%1\" fill=\"%2\"/>\n").arg(points.trimmed(), shape.color.name());
-    }
-    svg += QStringLiteral("</svg>\n");
-    return svg;
+    SvgCanvas canvas;
+    Drawing(canvas, 256).draw();
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n") +
+           canvas.text + QStringLiteral("</svg>\n");
 }
 
 } // namespace pomira

@@ -1,45 +1,32 @@
-// The program's icon as a list of flat shapes on a 32 × 32 grid in the 16 standard colours, so
-// that the 32-pixel picture, the larger renderings and the scalable file are one design.
+// The program's icon: pixel pictures for the small sizes and one scalable drawing for the rest,
+// so that every size is drawn for its own pixel grid and the scalable file is the large design.
 #pragma once
 
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QList>
-#include <QPointF>
 #include <QString>
-
-class QPainter;
 
 namespace pomira {
 
 class IconDesign {
 public:
-    struct Shape {
-        QList<QPointF> points; // a closed polygon in grid units (0..32)
-        QColor color;
-    };
-
-    IconDesign();
-
-    const QList<Shape>& Shapes() const { return shapes_; }
+    // The sizes written, in pixels.
+    static QList<int> Sizes();
+    // The sizes drawn pixel by pixel (opaque pixels in the 16 standard colours, no blended edge).
+    static QList<int> PixelSizes();
     // The 16 standard colours.
     static QList<QColor> Palette();
 
-    // The design at `size` pixels square; smooth edges unless `crisp` (pixels of the grid only).
-    QImage Render(int size, bool crisp = false) const;
+    // The icon at `size` pixels square: a pixel picture, or the drawing snapped to the pixel grid.
+    QImage Render(int size) const;
     // The 32 × 32 picture in at most 16 colours plus transparency.
     QImage Picture16() const;
     // Picture16() as an XPM file whose array is named MAINICON ("None" for transparent pixels).
     QByteArray Xpm() const;
+    // The drawing on a 256-unit grid.
     QString Svg() const;
-
-private:
-    void Paint(QPainter& painter, int size, bool crisp) const;
-    void AddRect(qreal left, qreal top, qreal width, qreal height, const QColor& color);
-    void AddPolygon(QList<QPointF> points, const QColor& color);
-
-    QList<Shape> shapes_;
 };
 
 } // namespace pomira

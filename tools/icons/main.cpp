@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     QFile xpm(root + QStringLiteral("/pomira.xpm"));
     bool ok = QDir().mkpath(root) && xpm.open(QIODevice::WriteOnly) && xpm.write(design.Xpm()) > 0;
     xpm.close();
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    for (int size : pomira::IconDesign::Sizes()) {
         const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(root).arg(size);
         ok = QDir().mkpath(dir) && ok;
         const QImage image = size == 32 ? design.Picture16().convertToFormat(QImage::Format_ARGB32) : design.Render(size);
