@@ -1,14 +1,23 @@
-// Renders the main window with a sample Japanese text to a PNG file, without a display:
-//   pomira-screenshot OUTPUT.png [--size WIDTHxHEIGHT] [--icon ICON.png]
+// Renders the main window with the opening of a novel as PNG pictures, without a display:
+//   pomira-screenshot OUTPUT.png [--size WIDTHxHEIGHT] [--font FACE] [--icon ICON.png]
+// The window opens the passage as a file, so its caption is the program's own for a named file;
+// the picture is the whole window (menu bar included) in a drawn frame with that caption, at
+// WIDTHxHEIGHT with the frame. --font sets the editor's face (the default is the program's).
 // The picture has the device pixel ratio of the screen (QT_SCALE_FACTOR=2 gives twice the pixels);
 // --icon also writes the window icon as drawn at 32 × 32 on that screen.
 #include "app/MainWindow.h"
 #include "platform/Application.h"
+#include "platform/CodePage.h"
+#include "platform/FaceMatcher.h"
 #include "platform/fakes/FakeMessageService.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,6 +34,48 @@ void settle(int milliseconds)
     loop.exec();
 }
 
+constexpr int titleHeight = 34;
+constexpr int border = 1;
+
+// A plain title bar over the grabbed window: icon, centred caption, and the three buttons.
+QPixmap framed(const QPixmap& window, const QIcon& icon, const QString& caption)
+{
+    const qreal dpr = window.devicePixelRatio();
+    const QSize logical = (QSizeF(window.size()) / dpr).toSize();
+    const QSize outer(logical.width() + 2 * border, logical.height() + titleHeight + border);
+    QPixmap picture(outer * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(QColor(0x9A, 0x9A, 0x9A));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect title(border, border, logical.width(), titleHeight - border);
+    painter.fillRect(title, QColor(0xEB, 0xEB, 0xEB));
+    painter.fillRect(QRect(border, titleHeight - 1, logical.width(), 1), QColor(0xC8, 0xC8, 0xC8));
+    painter.drawPixmap(border, titleHeight, window);
+
+    icon.paint(&painter, QRect(title.left() + 8, title.top() + (title.height() - 24) / 2, 24, 24));
+    QFont font = QApplication::font();
+    font.setPixelSize(14);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(0x2E, 0x34, 0x36));
+    painter.drawText(title, Qt::AlignCenter, caption);
+
+    QPen pen(QColor(0x2E, 0x34, 0x36), 1.5);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    const int mid = title.center().y() + 1;
+    const int close = title.right() - 22;
+    painter.drawLine(QPointF(close - 5, mid - 5), QPointF(close + 5, mid + 5));
+    painter.drawLine(QPointF(close - 5, mid + 5), QPointF(close + 5, mid - 5));
+    const int maximise = close - 36;
+    painter.drawRect(QRectF(maximise - 5, mid - 5, 10, 10));
+    const int minimise = maximise - 36;
+    painter.drawLine(QPointF(minimise - 5, mid + 5), QPointF(minimise + 5, mid + 5));
+    painter.end();
+    return picture;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -37,7 +88,8 @@ int main(int argc, char* argv[])
 
     QString output;
     QString iconOutput;
-    QSize size(900, 600);
+    QString face;
+    QSize size(960, 600);
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--size") && i + 1 < args.size()) {
@@ -45,41 +97,59 @@ int main(int argc, char* argv[])
             if (wh.size() == 2)
                 size = QSize(wh[0].toInt(), wh[1].toInt());
         } else if (args[i] == QStringLiteral("--icon") && i + 1 < args.size()) {
-            iconOutput = args[++i];
+            iconOutput = QFileInfo(args[++i]).absoluteFilePath();
+        } else if (args[i] == QStringLiteral("--font") && i + 1 < args.size()) {
+            face = args[++i];
         } else {
-            output = args[i];
+            output = QFileInfo(args[i]).absoluteFilePath();
         }
     }
-    if (output.isEmpty() || size.isEmpty()) {
-        std::fprintf(stderr, "usage: pomira-screenshot OUTPUT.png [--size WIDTHxHEIGHT] [--icon ICON.png]\n");
+    const QSize windowSize(size.width() - 2 * border, size.height() - titleHeight - border);
+    if (output.isEmpty() || windowSize.isEmpty()) {
+        std::fprintf(stderr, "usage: pomira-screenshot OUTPUT.png [--size WIDTHxHEIGHT] [--font FACE] [--icon ICON.png]\n");
         return 2;
     }
 
+    // The passage as a file in a folder of its own, opened by the name typed on a command line.
+    QTemporaryDir folder;
+    const QString fileName = QStringLiteral("吾輩は猫である.txt");
+    QFile passage(QStringLiteral(":/screenshot/passage.txt"));
+    QFile file(folder.filePath(fileName));
+    if (!folder.isValid() || !passage.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(passage.readAll().replace("\n", "\r\n"));
+    file.close();
+    QDir::setCurrent(folder.path());
+
+    static const pomira::CodePage utf8(pomira::CodePage::Kind::Utf8);
     pomira::FakeMessageService messages;
     pomira::Application application(messages);
     application.initialize();
     application.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));
-    pomira::MainWindow form(pomira::MainWindowServices{application, {}, {}});
+    pomira::MainWindowServices services{application, {fileName.toStdString()}, {}};
+    services.codePage = &utf8;
+    pomira::MainWindow form(std::move(services));
     application.setMainWindow(&form);
-
-    QFile sample(QStringLiteral(":/screenshot/sample.txt"));
-    if (!sample.open(QIODevice::ReadOnly))
-        return 1;
-    QString text = QString::fromUtf8(sample.readAll()).trimmed();
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    pomira::TextDocument& document = form.editor()->document();
-    document.setText(document.codePage().fromUnicode(text));
+    if (!face.isEmpty()) {
+        pomira::EditorFont font = form.editor()->editorFont();
+        font.name = face;
+        form.editor()->setEditorFont(font);
+    }
     form.editor()->setSelectionStart(0);
+    const pomira::EditorFont& font = form.editor()->editorFont();
+    std::fprintf(stderr, "pomira-screenshot: %s shown in %s\n", qPrintable(font.name),
+                 qPrintable(pomira::FaceMatcher::match(font.name, font.charset, font.bold, font.italic).family));
 
-    form.resize(size);
+    form.resize(windowSize);
     form.show();
     settle(300);
-    const QPixmap picture = form.grab();
+    const QPixmap picture = framed(form.grab(), form.windowIcon(), form.windowTitle());
     if (!picture.save(output, "PNG")) {
         std::fprintf(stderr, "pomira-screenshot: cannot write %s\n", qPrintable(output));
         return 1;
     }
-    if (!iconOutput.isEmpty() && !form.windowIcon().pixmap(QSize(32, 32), form.devicePixelRatioF()).save(iconOutput, "PNG"))
+    if (!iconOutput.isEmpty() &&
+        !form.windowIcon().pixmap(QSize(32, 32), form.devicePixelRatioF()).save(iconOutput, "PNG"))
         return 1;
     return 0;
 }
