@@ -58,12 +58,12 @@ std::vector<std::string> localFiles(const QMimeData* data)
     return data == nullptr ? std::vector<std::string>() : droppedLocalFiles(*data);
 }
 
-// MAINICON (32 × 32, 16 colours) with larger renderings of the same picture for other sizes.
+// MAINICON (32 × 32, 16 colours) with the pictures drawn for the other sizes.
 QIcon mainIcon()
 {
     registerResources();
     QIcon icon(QStringLiteral(":/icons/MAINICON.xpm"));
-    for (int size : {16, 24, 48, 64, 128, 256})
+    for (int size : {16, 22, 24, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     return icon;
 }

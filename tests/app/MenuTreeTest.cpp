@@ -150,6 +150,11 @@ TEST_F(MenuTreeTest, WindowShowsTheProgramIconInSixteenColours)
     EXPECT_LE(colours.size(), 16);
     EXPECT_EQ(icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32),
               mainIcon.convertToFormat(QImage::Format_ARGB32));
+    // The small sizes are pictures of their own, not the 32-pixel one scaled down.
+    for (int size : {16, 22, 24})
+        EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32),
+                  QImage(QStringLiteral(":/icons/%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32))
+            << size;
     // Larger sizes come from larger pictures, not from blowing up the small one.
     EXPECT_EQ(icon.pixmap(QSize(256, 256)).size(), QSize(256, 256));
     EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
