@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
