@@ -98,7 +98,8 @@ class WaylandWindow : public ::testing::TestWithParam<MessageAnswer> {
 protected:
     WaylandWindow() { application.setTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
 
-    // Text entered as key events on the window, the way the Wayland keyboard hands them to Qt.
+    // A key given to Qt's window-system queue for the window, where the Wayland keyboard's keys
+    // enter too (weston's headless back end has no seat that could send real ones).
     void type(QWindow* window, Qt::Key key, const QString& text)
     {
         QTest::sendKeyEvent(QTest::Click, window, key, text, Qt::NoModifier);
@@ -200,6 +201,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, WaylandWindow,
 // Exit status ctest reads as "skipped".
 constexpr int Skipped = 77;
 
+// For the leak check of the sanitizer build, besides tests/lsan.supp: Qt's Wayland platform does
+// not destroy the proxies of the compositor's globals it binds at start (wl_registry,
+// wl_compositor, wl_subcompositor, wl_shm, wl_output, zxdg_output_manager_v1,
+// zwp_text_input_manager_v1), allocated in libwayland-client. Only this program talks Wayland.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libwayland-client.so\n"; }
+
 int main(int argc, char* argv[])
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -240,6 +247,9 @@ int main(int argc, char* argv[])
     pomira::test::weston = &weston;
     setenv("WAYLAND_DISPLAY", weston.socketName().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "wayland", 1);
+    // Widgets draw into shared memory; no EGL, whose Mesa driver keeps allocations past the exit
+    // where the leak check cannot name it.
+    setenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none", 1);
 
     int status = 1;
     {
