@@ -14,6 +14,8 @@ int main(int argc, char* argv[])
 {
     // Qt takes its own options (-geometry, -style ...) out of argv; the rest is ours.
     QApplication qt(argc, argv);
+    // Before any window exists: Wayland compositors match the app id to the launcher and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvix.Pomira"));
     // The locale's code page, read before any window exists.
     const pomira::CodePage& codePage = pomira::CodePage::current();
     pomira::MessageBoxes messages;
