@@ -35,6 +35,8 @@ std::string seconds(double s);
 std::string warmAndCold(const Times& t);
 // "min 0.20 s, median 0.21 s".
 std::string minAndMedian(const Times& t);
+// A whole number with thousands separators: "1,022,745".
+std::string grouped(double value);
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // One line of the summary table: the figure, what was measured, the reference measured in the same

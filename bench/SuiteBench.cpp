@@ -43,6 +43,7 @@ using pomira::bench::dataFile;
 using pomira::bench::fileExists;
 using pomira::bench::Figure;
 using pomira::bench::format;
+using pomira::bench::grouped;
 using pomira::bench::reportFigure;
 using pomira::bench::seconds;
 using pomira::bench::Times;
@@ -401,8 +402,8 @@ void BM_PeakMemory1GiB(benchmark::State& state, const char* name, const char* br
         state.counters["document_MB"] = documentMB;
         state.counters["limit_MB"] = limit;
         state.counters["x_limit"] = run.peakMB / limit;
-        reportFigure({std::string("peak memory, 1 GiB (") + breaks + ") open and painted", format("%.0f MB", run.peakMB),
-                      format("1.3 × %.0f MB + 100 MB = %.0f MB", documentMB, limit),
+        reportFigure({std::string("peak memory, 1 GiB (") + breaks + ") open and painted", grouped(run.peakMB) + " MB",
+                      "1.3 × " + grouped(documentMB) + " MB + 100 MB = " + grouped(limit) + " MB",
                       format("%.2f of the limit", run.peakMB / limit), "≤ 1 × the limit", run.peakMB <= limit});
     }
 }
@@ -428,30 +429,36 @@ void BM_RefuseTooLarge1GiB(benchmark::State& state)
     const std::string path = dataFileOrSkip(state, "ja-1g-too-large-lf-utf8.txt");
     if (path.empty())
         return;
+    std::vector<double> refused;
+    double peakMB = 0, takenMB = 0;
     for (auto _ : state) {
         const ChildRun run = runSelf({"--open-refused", path});
-        const std::vector<double> refused = valuesOf(run.out, "refused_s");
+        const std::vector<double> time = valuesOf(run.out, "refused_s");
         const std::vector<double> before = valuesOf(run.out, "before_MB");
-        if (!run.ok || refused.size() != 1 || before.size() != 1) {
+        if (!run.ok || time.size() != 1 || before.size() != 1) {
             state.SkipWithError(valuesOf(run.out, "opened_s").empty() ? "the measuring process failed" : "the file was opened");
             return;
         }
-        const Times wc = pomira::bench::allTimesOf(timeCommand({"wc", "-l", path}, 5));
-        const double takenMB = run.peakMB - before[0];
-        state.counters["refused_s"] = refused[0];
-        state.counters["wc_l_s"] = wc.min;
-        state.counters["x_wc_l"] = refused[0] / wc.min;
-        state.counters["peak_MB"] = run.peakMB;
-        state.counters["taken_MB"] = takenMB;
-        reportFigure({format("open error for an LF file of %.0f bytes (too large as CR LF)", fileMB(path) * 1e6),
-                      seconds(refused[0]), "wc -l " + seconds(wc.min), format("%.1f × wc -l", refused[0] / wc.min),
-                      "≈ wc -l (≤ 1.5 ×)", refused[0] <= 1.5 * wc.min});
-        reportFigure({"memory taken until that open error (peak resident less before the open)",
-                      format("%.0f MB (peak %.0f MB)", takenMB, run.peakMB), format("file %.0f MB", fileMB(path)),
-                      format("%.2f of the file", takenMB / fileMB(path)), "never taken (≤ 100 MB)", takenMB <= 100});
+        refused.push_back(time[0]);
+        peakMB = std::max(peakMB, run.peakMB);
+        takenMB = std::max(takenMB, run.peakMB - before[0]);
     }
+    const Times t = pomira::bench::allTimesOf(refused);
+    const Times wc = pomira::bench::allTimesOf(timeCommand({"wc", "-l", path}, 5));
+    state.counters["refused_s"] = t.min;
+    state.counters["median_s"] = t.median;
+    state.counters["wc_l_s"] = wc.min;
+    state.counters["x_wc_l"] = t.min / wc.min;
+    state.counters["peak_MB"] = peakMB;
+    state.counters["taken_MB"] = takenMB;
+    reportFigure({"open error for an LF file of " + grouped(fileMB(path) * 1e6) + " bytes (too large as CR LF)",
+                  pomira::bench::minAndMedian(t) + format(" (%d fresh processes)", t.count), "wc -l " + seconds(wc.min),
+                  format("%.1f × wc -l", t.min / wc.min), "≈ wc -l (≤ 1.5 ×)", t.min <= 1.5 * wc.min});
+    reportFigure({"memory taken until that open error (peak resident less before the open)",
+                  grouped(takenMB) + " MB (peak " + grouped(peakMB) + " MB)", "file " + grouped(fileMB(path)) + " MB",
+                  format("%.2f of the file", takenMB / fileMB(path)), "never taken (≤ 100 MB)", takenMB <= 100});
 }
-BENCHMARK(BM_RefuseTooLarge1GiB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefuseTooLarge1GiB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 [[maybe_unused]] const bool openRefused = pomira::bench::runInsteadWith("--open-refused", [](int argc, char** argv) {
     if (argc != 3)
@@ -551,8 +558,9 @@ void BM_ReplaceAll100MB(benchmark::State& state)
     state.counters["sed_s"] = sed.min;
     state.counters["x_sed"] = replace.min / sed.min;
     const std::string which = matchCase ? "match case" : "case ignored";
-    reportFigure({format("Replace All, %lld hits in 100 MB, ", static_cast<long long>(hits)) + which,
-                  pomira::bench::warmAndCold(replace), "sed " + script + " " + seconds(sed.min) + format(" (grep -c %lld)", lines),
+    reportFigure({"Replace All, " + grouped(static_cast<double>(hits)) + " hits in 100 MB, " + which,
+                  pomira::bench::warmAndCold(replace),
+                  "sed " + script + " " + seconds(sed.min) + " (grep -c " + grouped(static_cast<double>(lines)) + ")",
                   format("%.2f × sed", replace.min / sed.min), "≤ 0.5 × sed", replace.min <= 0.5 * sed.min});
     reportFigure({"its Undo, " + which, pomira::bench::warmAndCold(undo), "the Replace All " + seconds(replace.min),
                   format("%.2f × the Replace All", undo.min / replace.min), "≤ 1 × the Replace All",
@@ -710,6 +718,20 @@ struct ProgramWindow {
         edit()->viewport()->repaint();
         QApplication::processEvents();
     }
+    // Runs the event loop until the editor's work in idle time (the column count of a large
+    // document) is done: 50 ms in which every pass of the loop took under a millisecond. In seconds.
+    double settle()
+    {
+        const auto t0 = Clock::now();
+        auto quietSince = t0;
+        while (secondsSince(quietSince) < 0.05 && secondsSince(t0) < 120) {
+            const auto pass = Clock::now();
+            QCoreApplication::processEvents();
+            if (secondsSince(pass) >= 0.001)
+                quietSince = Clock::now();
+        }
+        return secondsSince(t0);
+    }
     // One typed あ, in ms.
     double key()
     {
@@ -724,7 +746,9 @@ struct ProgramWindow {
     }
 };
 
-// Typed keys through the window at one place of a document, wrap on and off.
+// Typed keys through the window at one place of a document, wrap on and off. The first keys
+// come as soon as the window shows the document (the first of them moves the text's gap there,
+// and the editor is still counting columns in idle time); the timed keys come once that is done.
 void windowKeys(benchmark::State& state, const char* file, const std::string& figure, bool middleLine)
 {
     const std::string path = dataFileOrSkip(state, file);
@@ -739,12 +763,26 @@ void windowKeys(benchmark::State& state, const char* file, const std::string& fi
     const pomira::TextDocument& doc = w.edit()->document();
     w.caretAt(middleLine ? doc.lineStart(doc.lineCount() / 2) : doc.nextCharStart(doc.length() / 2 - 4));
     const pomira::TextPos before = doc.length();
+    std::vector<double> early;
+    for (int i = 0; i < 30; ++i)
+        early.push_back(w.key());
+    const double idle = w.settle();
     std::vector<double> ms;
     for (auto _ : state)
         ms.push_back(w.key());
     if (doc.length() <= before)
         state.SkipWithError("the keys did not reach the editor");
-    reportKeys(figure + (wrap ? ", wrap on" : ", wrap off"), recordPercentiles(state, std::move(ms)), 8);
+    const std::string wrapText = wrap ? ", wrap on" : ", wrap off";
+    reportKeys(figure + wrapText, recordPercentiles(state, std::move(ms)), 8);
+    const auto slow = std::count_if(early.begin(), early.end(), [](double k) { return k > 8; });
+    state.counters["early_first_ms"] = early.front();
+    state.counters["early_max_rest_ms"] = *std::max_element(early.begin() + 1, early.end());
+    state.counters["early_over_8ms"] = static_cast<double>(slow);
+    state.counters["idle_after_s"] = idle;
+    reportFigure({"the same, the first 30 keys as soon as the document shows" + wrapText,
+                  format("first %.1f ms, the others up to %.1f ms; %d of 30 over 8 ms", early.front(),
+                         *std::max_element(early.begin() + 1, early.end()), static_cast<int>(slow)),
+                  "", "", "", {}});
 }
 
 void BM_WindowKeystroke1GiB(benchmark::State& state)
@@ -776,6 +814,7 @@ void BM_WindowFirstKeystrokeSingleLine10MB(benchmark::State& state)
     // From a quarter of the line on, so that the keys stay inside it.
     pomira::TextPos at = doc.nextCharStart(doc.length() / 4);
     w.caretAt(at);
+    w.settle();
     std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();
