@@ -274,6 +274,40 @@ struct OpenCase {
     bool target; // the ≤ 2 × wc -l target is the 1 GiB files'
 };
 
+// The figures that the row just measured completes: LF against CR LF of its size, and the growth
+// from the size before and to the size after (UTF-8).
+void reportDerived(const OpenRow& row)
+{
+    if (row.codePage != "UTF-8" || (row.breaks != "LF" && row.breaks != "CR LF"))
+        return;
+    const OpenRow* crlf = findRow(row.size, "CR LF", "UTF-8");
+    const OpenRow* lf = findRow(row.size, "LF", "UTF-8");
+    if (crlf && lf) {
+        const double ratio = lf->open.min / crlf->open.min;
+        reportFigure({"open " + row.size + " (UTF-8): LF / CR LF",
+                      format("%.2f × (median %.2f ×; first %.2f ×)", ratio, lf->open.median / crlf->open.median,
+                             lf->open.first / crlf->open.first),
+                      format("wc -l LF / CR LF %.2f ×", lf->wc.min / crlf->wc.min), format("%.2f ×", ratio), "≤ 1.2 ×",
+                      ratio <= 1.2});
+    }
+    // Linear when the time grows no faster than the size (the fixed cost of a paint makes the
+    // small sizes look better than linear).
+    const char* sizes[] = {"10 MB", "100 MB", "1 GiB"};
+    for (int i = 0; i + 1 < 3; ++i) {
+        if (row.size != sizes[i] && row.size != sizes[i + 1])
+            continue;
+        const OpenRow* a = findRow(sizes[i], row.breaks, "UTF-8");
+        const OpenRow* b = findRow(sizes[i + 1], row.breaks, "UTF-8");
+        if (!a || !b)
+            continue;
+        const double time = b->open.min / a->open.min, size = b->sizeMB / a->sizeMB;
+        reportFigure({std::string("open growth ") + sizes[i] + " → " + sizes[i + 1] + " (UTF-8, " + row.breaks + ")",
+                      format("time × %.1f (first × %.1f) for size × %.1f", time, b->open.first / a->open.first, size),
+                      format("wc -l × %.1f", b->wc.min / a->wc.min), format("%.2f of linear", time / size),
+                      "linear (≤ 1.2 of linear)", time / size <= 1.2});
+    }
+}
+
 void BM_OpenFirstPaint(benchmark::State& state, OpenCase c)
 {
     const std::string path = dataFileOrSkip(state, c.file);
@@ -308,6 +342,7 @@ void BM_OpenFirstPaint(benchmark::State& state, OpenCase c)
             f.met = ratio <= 2;
         }
         reportFigure(f);
+        reportDerived(row);
     }
 }
 #define OPEN_CASE(name, ...)                                                                                                \
@@ -316,11 +351,11 @@ OPEN_CASE(utf8_crlf_10MB, "ja-10m-crlf-utf8.txt", "10 MB", "CR LF", "UTF-8", 8, 
 OPEN_CASE(utf8_lf_10MB, "ja-10m-lf-utf8.txt", "10 MB", "LF", "UTF-8", 8, false);
 OPEN_CASE(utf8_crlf_100MB, "ja-100m-crlf-utf8.txt", "100 MB", "CR LF", "UTF-8", 6, false);
 OPEN_CASE(utf8_lf_100MB, "ja-100m-lf-utf8.txt", "100 MB", "LF", "UTF-8", 6, false);
+OPEN_CASE(utf8_crlf_1GiB, "ja-1g-crlf-utf8.txt", "1 GiB", "CR LF", "UTF-8", 4, true);
+OPEN_CASE(utf8_lf_1GiB, "ja-1g-lf-utf8.txt", "1 GiB", "LF", "UTF-8", 4, true);
 OPEN_CASE(cp932_crlf_100MB, "ja-100m-crlf-cp932.txt", "100 MB", "CR LF", "CP932", 6, false);
 OPEN_CASE(cp932_lf_100MB, "ja-100m-lf-cp932.txt", "100 MB", "LF", "CP932", 6, false);
 OPEN_CASE(single_line_10MB, "ja-10m-one-line-utf8.txt", "10 MB", "one line", "UTF-8", 8, false);
-OPEN_CASE(utf8_crlf_1GiB, "ja-1g-crlf-utf8.txt", "1 GiB", "CR LF", "UTF-8", 4, true);
-OPEN_CASE(utf8_lf_1GiB, "ja-1g-lf-utf8.txt", "1 GiB", "LF", "UTF-8", 4, true);
 
 // The measuring process of OpenFirstPaint: N times a new editor opens FILE and paints its first
 // page; prints "open_s" and each time.
@@ -339,7 +374,7 @@ OPEN_CASE(utf8_lf_1GiB, "ja-1g-lf-utf8.txt", "1 GiB", "LF", "UTF-8", 4, true);
     return 0;
 });
 
-// LF against CR LF, and the growth from one size to the next, from the rows measured above.
+// The open series as one table, after the figures.
 [[maybe_unused]] const bool openSeries = pomira::bench::printAfterBenchmarks([] {
     if (openRows().empty())
         return;
@@ -350,35 +385,6 @@ OPEN_CASE(utf8_lf_1GiB, "ja-1g-lf-utf8.txt", "1 GiB", "LF", "UTF-8", 4, true);
         std::printf("%-8s %-9s %-6s %9.4f %9.4f %9.4f %9.4f %8.2f %8.2f %8.3f %9.0f\n", r.size.c_str(), r.breaks.c_str(),
                     r.codePage.c_str(), r.open.min, r.open.median, r.open.first, r.wc.min, r.open.min / r.wc.min,
                     r.open.first / r.wc.min, r.open.min * 1000 / r.sizeMB, r.peakMB);
-    for (const char* size : {"10 MB", "100 MB", "1 GiB"}) {
-        const OpenRow* crlf = findRow(size, "CR LF", "UTF-8");
-        const OpenRow* lf = findRow(size, "LF", "UTF-8");
-        if (!crlf || !lf)
-            continue;
-        const double ratio = lf->open.min / crlf->open.min;
-        reportFigure({std::string("open ") + size + " (UTF-8): LF / CR LF",
-                      format("%.2f × (median %.2f ×; first %.2f ×)", ratio, lf->open.median / crlf->open.median,
-                             lf->open.first / crlf->open.first),
-                      format("wc -l LF / CR LF %.2f ×", lf->wc.min / crlf->wc.min), format("%.2f ×", ratio), "≤ 1.2 ×",
-                      ratio <= 1.2});
-    }
-    // Linear when the time grows no faster than the size (the fixed cost of a paint makes the
-    // small sizes look better than linear).
-    for (const char* breaks : {"CR LF", "LF"}) {
-        const char* sizes[] = {"10 MB", "100 MB", "1 GiB"};
-        for (int i = 0; i + 1 < 3; ++i) {
-            const OpenRow* a = findRow(sizes[i], breaks, "UTF-8");
-            const OpenRow* b = findRow(sizes[i + 1], breaks, "UTF-8");
-            if (!a || !b)
-                continue;
-            const double time = b->open.min / a->open.min, size = b->sizeMB / a->sizeMB;
-            const double firstTime = b->open.first / a->open.first;
-            reportFigure({std::string("open growth ") + sizes[i] + " → " + sizes[i + 1] + " (UTF-8, " + breaks + ")",
-                          format("time × %.1f (first × %.1f) for size × %.1f", time, firstTime, size),
-                          format("wc -l × %.1f", b->wc.min / a->wc.min), format("%.2f of linear", time / size),
-                          "linear (≤ 1.2 of linear)", time / size <= 1.2});
-        }
-    }
 });
 
 // Peak resident memory of a process of its own (this program, started again with
