@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,7 +169,9 @@ int main(int argc, char** argv)
     for (const auto& [flag, run] : pomira::bench::runs())
         if (argc >= 2 && std::strcmp(argv[1], flag) == 0)
             return run(argc, argv);
-    std::printf("cores: %ld\n", ::sysconf(_SC_NPROCESSORS_ONLN));
+    cpu_set_t cores;
+    const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+    std::printf("cores: %ld, this program may run on %d\n", ::sysconf(_SC_NPROCESSORS_ONLN), usable);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -275,8 +275,11 @@ void Memory1GiB(benchmark::State& state)
         state.counters["resident MB"] = static_cast<double>(after - before) / 1e6;
         state.counters["held MB"] = static_cast<double>(doc.memoryBytes()) / 1e6;
         state.counters["limit MB"] = (1.3 * static_cast<double>(doc.length()) + 100e6) / 1e6;
-        reportFigure({"text model: memory of the 1 GiB document", grouped(static_cast<double>(after - before) / 1e6) + " MB resident",
-                      "1.3 × " + grouped(static_cast<double>(doc.length()) / 1e6) + " MB + 100 MB", "", "", {}});
+        const double residentMB = static_cast<double>(after - before) / 1e6;
+        const double limitMB = 1.3 * static_cast<double>(doc.length()) / 1e6 + 100;
+        reportFigure({"text model: memory of the 1 GiB document", grouped(residentMB) + " MB resident",
+                      "1.3 × " + grouped(static_cast<double>(doc.length()) / 1e6) + " MB + 100 MB = " + grouped(limitMB) + " MB",
+                      format("%.2f of the limit", residentMB / limitMB), "≤ 1 × the limit", residentMB <= limitMB});
     }
 }
 BENCHMARK(Memory1GiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
