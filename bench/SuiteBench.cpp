@@ -1,4 +1,4 @@
-// The benchmark suite's file figures, each beside a reference tool run on the same file in the same run.
+// The benchmark suite's figures (opens, the refusal, Find, Replace All, keys into the editor and into the program's window), each beside its reference.
 #include "app/MainWindow.h"
 #include "bench/BenchMain.h"
 #include "editor/VerticalTextEdit.h"
@@ -30,7 +30,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
