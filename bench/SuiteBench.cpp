@@ -1,4 +1,4 @@
-// The benchmark suite's figures (opens, the refusal, Find, Replace All, keys into the editor and into the program's window), each beside its reference.
+// The suite's figures (opens, refusal, Find, Replace All, keys into the editor and the window) beside their references.
 #include "app/MainWindow.h"
 #include "bench/BenchMain.h"
 #include "editor/VerticalTextEdit.h"
@@ -713,6 +713,19 @@ struct ProgramWindow {
         edit()->setFocus();
         edit()->viewport()->installEventFilter(&watch);
         QApplication::processEvents();
+        // The keys go in where a shortcut does: a typed key and Ctrl+Z, which must reach the Undo
+        // command and take the key back.
+        int undone = 0;
+        if (auto* undo = window->findChild<QAction*>(QStringLiteral("undoAction")))
+            QObject::connect(undo, &QAction::triggered, [&undone] { ++undone; });
+        const pomira::TextPos length = edit()->document().length();
+        key();
+        const bool typed = edit()->document().length() > length;
+        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        if (problem.empty() && (!typed || undone != 1 || edit()->document().length() != length))
+            problem = "a key and Ctrl+Z into the window did not reach the editor and the Undo command";
     }
     pomira::VerticalTextEdit* edit() const { return window->editor(); }
     // Puts the caret at `at` and paints there.
