@@ -1,13 +1,17 @@
-// The one main() of the benchmark programs.
+// The one main() of the benchmark programs, and the figures of the summary table.
 #include "bench/BenchMain.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +31,32 @@ std::vector<std::pair<const char*, std::function<int(int, char**)>>>& runs()
 {
     static std::vector<std::pair<const char*, std::function<int(int, char**)>>> list;
     return list;
+}
+
+std::vector<Figure>& figures()
+{
+    static std::vector<Figure> list;
+    return list;
+}
+
+const char* metText(const Figure& f) { return !f.met ? "" : *f.met ? "met" : "missed"; }
+
+void printFigures()
+{
+    if (figures().empty())
+        return;
+    std::printf("\n| figure | measured | reference | ratio | target | |\n|---|---|---|---|---|---|\n");
+    for (const Figure& f : figures())
+        std::printf("| %s | %s | %s | %s | %s | %s |\n", f.figure.c_str(), f.measured.c_str(), f.reference.c_str(),
+                    f.ratio.c_str(), f.target.c_str(), metText(f));
+    std::fflush(stdout);
+}
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace
@@ -55,6 +85,80 @@ bool runInsteadWith(const char* flag, std::function<int(int argc, char** argv)> 
     return true;
 }
 
+Times timesOf(const std::vector<double>& inOrder)
+{
+    if (inOrder.empty())
+        return {};
+    Times t;
+    t.first = inOrder.front();
+    t.count = static_cast<int>(inOrder.size());
+    const std::vector<double> warm = inOrder.size() > 1 ? std::vector<double>(inOrder.begin() + 1, inOrder.end()) : inOrder;
+    t.min = *std::min_element(warm.begin(), warm.end());
+    t.median = medianOf(warm);
+    return t;
+}
+
+Times allTimesOf(std::vector<double> times)
+{
+    if (times.empty())
+        return {};
+    Times t = timesOf(times);
+    t.min = *std::min_element(times.begin(), times.end());
+    t.median = medianOf(times);
+    return t;
+}
+
+std::string format(const char* fmt, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string grouped(double value)
+{
+    const std::string digits = format("%.0f", std::abs(value));
+    std::string out = value <= -0.5 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string seconds(double s)
+{
+    if (s >= 1)
+        return format("%.2f s", s);
+    if (s >= 0.1)
+        return format("%.3f s", s);
+    return format("%.1f ms", s * 1000);
+}
+
+std::string warmAndCold(const Times& t)
+{
+    return seconds(t.min) + " (median " + seconds(t.median) + "; first " + seconds(t.first) + ")";
+}
+
+std::string minAndMedian(const Times& t) { return "min " + seconds(t.min) + ", median " + seconds(t.median); }
+
+void reportFigure(const Figure& figure)
+{
+    figures().push_back(figure);
+    const char* path = std::getenv("POMIRA_BENCH_SUMMARY");
+    if (path == nullptr || *path == 0)
+        return;
+    if (std::FILE* f = std::fopen(path, "a")) {
+        std::fprintf(f, "%s\t%s\t%s\t%s\t%s\t%s\n", figure.figure.c_str(), figure.measured.c_str(), figure.reference.c_str(),
+                     figure.ratio.c_str(), figure.target.c_str(), metText(figure));
+        std::fclose(f);
+    }
+}
+
 } // namespace pomira::bench
 
 int main(int argc, char** argv)
@@ -65,11 +169,14 @@ int main(int argc, char** argv)
     for (const auto& [flag, run] : pomira::bench::runs())
         if (argc >= 2 && std::strcmp(argv[1], flag) == 0)
             return run(argc, argv);
-    std::printf("cores: %ld\n", ::sysconf(_SC_NPROCESSORS_ONLN));
+    cpu_set_t cores;
+    const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+    std::printf("cores: %ld, this program may run on %d\n", ::sysconf(_SC_NPROCESSORS_ONLN), usable);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto& print : pomira::bench::summaries())
         print();
+    pomira::bench::printFigures();
     return 0;
 }

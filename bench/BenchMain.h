@@ -1,9 +1,11 @@
 // What the benchmark programs share: one main() around an offscreen Qt application, the suite's
-// data folder, and hooks for a program's summary and helper runs.
+// data folder, hooks for a program's summary and helper runs, and the figures of the summary table.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pomira::bench {
 
@@ -16,5 +18,36 @@ bool printAfterBenchmarks(std::function<void()> print);
 // Registers, from a static initialiser, a run main() makes instead of the benchmarks when the
 // program's first argument is `flag` (a program that starts itself again to measure a process).
 bool runInsteadWith(const char* flag, std::function<int(int argc, char** argv)> run);
+
+// Times of repeated runs of one thing: the first (cold) one and the minimum and median of the
+// others (warm); with a single time all three are that time.
+struct Times {
+    double first = 0, min = 0, median = 0;
+    int count = 0;
+};
+Times timesOf(const std::vector<double>& inOrder);
+// Every run's time equally (the reference tools, whose page cache is warm from the start).
+Times allTimesOf(std::vector<double> times);
+
+// Seconds as "0.62 s" or "38.1 ms".
+std::string seconds(double s);
+// "0.62 s (median 0.64 s; first 3.1 s)".
+std::string warmAndCold(const Times& t);
+// "min 0.20 s, median 0.21 s".
+std::string minAndMedian(const Times& t);
+// A whole number with thousands separators: "1,022,745".
+std::string grouped(double value);
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// One line of the summary table: the figure, what was measured, the reference measured in the same
+// run, their ratio, the target and whether it was met (none when the figure has no target).
+struct Figure {
+    std::string figure, measured, reference, ratio, target;
+    std::optional<bool> met;
+};
+// Kept for the program's table printed after the benchmarks, and appended to the file
+// $POMIRA_BENCH_SUMMARY names (one tab-separated line each) when it is set: bench/run.sh prints
+// the table of the whole run from it.
+void reportFigure(const Figure& figure);
 
 } // namespace pomira::bench

@@ -1,5 +1,6 @@
 // Text model figures: load, save, insert in a 1 GiB text, a million forward replacements and their
 // undo, find to the end of 1 GiB, and the memory a 1 GiB document takes.
+#include "bench/BenchMain.h"
 #include "bench/JapaneseText.h"
 #include "editor/TextDocument.h"
 
@@ -8,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +24,13 @@ constexpr TextPos MB100 = 100'000'000;
 constexpr TextPos GiB = TextPos(1) << 30;
 
 // The suite's data files are used instead of text written here when POMIRA_BENCH_DATA names their folder.
+using bench::format;
+using bench::grouped;
 using bench::japaneseText;
+using bench::reportFigure;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 const CodePage& codePageOf(bool cp932)
 {
@@ -56,19 +64,25 @@ void Load100MB(benchmark::State& state, bool lf, bool cp932)
     const std::string name = std::string("ja-100m-") + (lf ? "lf" : "crlf") + (cp932 ? "-cp932" : "-utf8") + ".txt";
     const std::string path = dataFile(name, MB100, cp932, lf ? "\n" : "\r\n");
     TextPos bytes = 0;
+    std::vector<double> times;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         TextDocument doc(codePageOf(cp932));
         doc.loadFromFile(path);
         bytes = doc.length();
         benchmark::DoNotOptimize(doc.lineCount());
+        times.push_back(secondsSince(t0));
     }
     state.SetBytesProcessed(state.iterations() * MB100);
     state.counters["text bytes"] = static_cast<double>(bytes);
+    const bench::Times t = bench::timesOf(times);
+    reportFigure({std::string("text model: load 100 MB (") + (cp932 ? "CP932, " : "UTF-8, ") + (lf ? "LF" : "CR LF") + ")",
+                  bench::warmAndCold(t) + format(", %.1f GB/s", 0.1 / t.min), "", "", "", {}});
 }
-BENCHMARK_CAPTURE(Load100MB, crlf_utf8, false, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Load100MB, lf_utf8, true, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Load100MB, crlf_cp932, false, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Load100MB, lf_cp932, true, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Load100MB, crlf_utf8, false, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK_CAPTURE(Load100MB, lf_utf8, true, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK_CAPTURE(Load100MB, crlf_cp932, false, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK_CAPTURE(Load100MB, lf_cp932, true, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 // Stepping back one character at a time through a single CP932 line of a million pairs, from
 // its end to its start: each step must cost the same wherever it is in the line.
@@ -79,16 +93,22 @@ void StepBackLongLineCp932(benchmark::State& state)
     for (int i = 0; i < 1000000; ++i)
         text += "\x82\xa0";
     doc.setText(text);
+    std::vector<double> times;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         TextPos pos = doc.length();
         while (pos > 0)
             pos = doc.prevCharStart(pos);
         benchmark::DoNotOptimize(pos);
+        times.push_back(secondsSince(t0));
     }
+    const bench::Times t = bench::allTimesOf(times);
+    reportFigure({"text model: a step back through one CP932 line of a million characters",
+                  format("min %.0f ns, median %.0f ns a step", t.min * 1e3, t.median * 1e3), "", "", "", {}});
     state.counters["ns_per_step"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(StepBackLongLineCp932)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StepBackLongLineCp932)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void Save100MB(benchmark::State& state)
 {
@@ -126,9 +146,15 @@ void InsertMiddle1GiB(benchmark::State& state)
     doc.setSelStart(middle);
     doc.setSelText("x", EditKind::Typing);
     const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const auto t1 = std::chrono::steady_clock::now();
     for (auto _ : state)
         doc.setSelText("x", EditKind::Typing);
+    const double ns = secondsSince(t1) * 1e9 / static_cast<double>(state.iterations());
     state.counters["first insert ms"] = firstMs;
+    reportFigure({"text model: insert a character at the middle of 1 GiB",
+                  format("%.0f ns (%s insertions; the first, moving the gap there, %.0f ms)", ns,
+                         grouped(static_cast<double>(state.iterations())).c_str(), firstMs),
+                  "", "", "", {}});
     while (doc.canUndo())
         doc.undo();
     doc.clearUndo();
@@ -139,8 +165,11 @@ void InsertWithLineBreakMiddle1GiB(benchmark::State& state)
 {
     TextDocument& doc = bigDocument();
     doc.setSelStart(doc.lineStart(doc.lineCount() / 2 + 7));
+    const auto t0 = Clock::now();
     for (auto _ : state)
         doc.setSelText("\r\n", EditKind::Other);
+    reportFigure({"text model: insert a line break at the middle of 1 GiB",
+                  format("%.0f ns", secondsSince(t0) * 1e9 / static_cast<double>(state.iterations())), "", "", "", {}});
     while (doc.canUndo())
         doc.undo();
     doc.clearUndo();
@@ -152,13 +181,21 @@ void FindToEnd1GiB(benchmark::State& state, bool matchCase)
     TextDocument& doc = bigDocument();
     const std::string pattern = codePageOf(false).fromUnicode(u"終端");
     TextPos at = 0;
-    for (auto _ : state)
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
         benchmark::DoNotOptimize(at = doc.findText(pattern, 0, doc.length(), {false, matchCase}));
+        times.push_back(secondsSince(t0));
+    }
     if (at != doc.length() - static_cast<TextPos>(pattern.size()))
         state.SkipWithError("the pattern was not found at the end");
     state.SetBytesProcessed(state.iterations() * doc.length());
+    const bench::Times t = bench::timesOf(times);
+    reportFigure({std::string("text model: find to the end of 1 GiB, ") + (matchCase ? "match case" : "case ignored"),
+                  bench::warmAndCold(t) + format(", %.1f GB/s", static_cast<double>(doc.length()) / 1e9 / t.min), "", "", "",
+                  {}});
 }
-BENCHMARK_CAPTURE(FindToEnd1GiB, match_case, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FindToEnd1GiB, match_case, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK_CAPTURE(FindToEnd1GiB, folded, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void ReplaceAll100MB(benchmark::State& state, bool matchCase)
@@ -170,6 +207,7 @@ void ReplaceAll100MB(benchmark::State& state, bool matchCase)
     TextDocument doc(codePage);
     long long hits = 0;
     double undoMs = 0, replaceMs = 0;
+    std::vector<double> replaceTimes, undoTimes;
     for (auto _ : state) {
         state.PauseTiming();
         doc.setText(text);
@@ -194,6 +232,8 @@ void ReplaceAll100MB(benchmark::State& state, bool matchCase)
         replaceMs = std::chrono::duration<double, std::milli>(t0 - start).count();
         doc.undo();
         undoMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        replaceTimes.push_back(replaceMs / 1000);
+        undoTimes.push_back(undoMs / 1000);
         if (doc.length() != static_cast<TextPos>(text.size()))
             state.SkipWithError("undo did not restore the text");
         state.ResumeTiming();
@@ -201,6 +241,12 @@ void ReplaceAll100MB(benchmark::State& state, bool matchCase)
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["ns per hit"] = hits ? replaceMs * 1e6 / static_cast<double>(hits) : 0;
     state.counters["undo ms"] = undoMs;
+    const bench::Times replace = bench::timesOf(replaceTimes), undo = bench::timesOf(undoTimes);
+    reportFigure({"text model: " + grouped(static_cast<double>(hits)) + " forward replacements in 100 MB, " +
+                      (matchCase ? "match case" : "case ignored"),
+                  bench::warmAndCold(replace) + format(", %.0f ns a hit; Undo ", replace.min * 1e9 / static_cast<double>(hits)) +
+                      bench::warmAndCold(undo),
+                  "", "", "", {}});
 }
 BENCHMARK_CAPTURE(ReplaceAll100MB, match_case, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(ReplaceAll100MB, folded, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -229,6 +275,11 @@ void Memory1GiB(benchmark::State& state)
         state.counters["resident MB"] = static_cast<double>(after - before) / 1e6;
         state.counters["held MB"] = static_cast<double>(doc.memoryBytes()) / 1e6;
         state.counters["limit MB"] = (1.3 * static_cast<double>(doc.length()) + 100e6) / 1e6;
+        const double residentMB = static_cast<double>(after - before) / 1e6;
+        const double limitMB = 1.3 * static_cast<double>(doc.length()) / 1e6 + 100;
+        reportFigure({"text model: memory of the 1 GiB document", grouped(residentMB) + " MB resident",
+                      "1.3 × " + grouped(static_cast<double>(doc.length()) / 1e6) + " MB + 100 MB = " + grouped(limitMB) + " MB",
+                      format("%.2f of the limit", residentMB / limitMB), "≤ 1 × the limit", residentMB <= limitMB});
     }
 }
 BENCHMARK(Memory1GiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

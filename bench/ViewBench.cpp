@@ -54,12 +54,15 @@ struct View {
     }
 };
 
-void percentiles(benchmark::State& state, std::vector<double> ms)
+void percentiles(benchmark::State& state, std::vector<double> ms, const std::string& figure, double targetMs)
 {
     std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    const double p50 = ms[ms.size() / 2], p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["p50_ms"] = p50;
+    state.counters["p99_ms"] = p99;
     state.counters["max_ms"] = ms.back();
+    bench::reportFigure({figure, bench::format("p50 %.1f / p99 %.1f ms (max %.1f)", p50, p99, ms.back()), "", "",
+                         bench::format("p99 ≤ %.0f ms", targetMs), p99 <= targetMs});
 }
 
 constexpr std::size_t kGiB = std::size_t(1) << 30;
@@ -101,6 +104,11 @@ void BM_PaintViewport1GiB(benchmark::State& state)
     std::sort(again.begin(), again.end());
     state.counters["first_ms"] = first[first.size() / 2];
     state.counters["repaint_ms"] = again[again.size() / 2];
+    const char* places[] = {"start", "middle", "end"};
+    bench::reportFigure({std::string("viewport paint, 1 GiB, ") + places[state.range(1)] + (wrap ? ", wrap on" : ", wrap off"),
+                         bench::format("first paint median %.2f ms (max %.2f), repaint median %.2f ms (max %.2f)",
+                                       first[first.size() / 2], first.back(), again[again.size() / 2], again.back()),
+                         "", "", "", {}});
 }
 BENCHMARK(BM_PaintViewport1GiB)
     ->ArgNames({"wrap", "at"})
@@ -127,7 +135,10 @@ void BM_KeystrokeMiddle1GiB(benchmark::State& state)
             v.key(Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
         ms.push_back(msSince(t0));
     }
-    percentiles(state, ms);
+    percentiles(state, ms,
+                std::string("keystrokes, a line break every 20th, middle of 1 GiB (editor)") +
+                    (state.range(0) != 0 ? ", wrap on" : ", wrap off"),
+                16);
 }
 BENCHMARK(BM_KeystrokeMiddle1GiB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
