@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/CodePageLimitValidator.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -143,7 +144,7 @@ void FindDialog::pressFindNext()
 
 void FindDialog::done(int result)
 {
-    const bool wasActive = isActiveWindow();
+    const bool wasActive = QApplication::activeWindow() == this;
     if (isVisible()) {
         lastClosed_ = pos();
         takeState(std::nullopt);

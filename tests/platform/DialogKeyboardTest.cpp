@@ -12,13 +12,11 @@
 #include "platform/WindowFunctions.h"
 #include "tests/support/TempDir.h"
 
-#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,10 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace pomira {
 namespace {
@@ -69,7 +64,6 @@ public:
     QWidget window;
     QLineEdit* field = nullptr;
 };
-
 
 // A key as the user presses it: to whatever has the focus.
 void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -109,7 +103,6 @@ void whileModal(const std::function<void()>& open, const std::function<void(QDia
     open();
     EXPECT_TRUE(driven);
 }
-
 
 // A name without its access key and colon: "フォント名(F):" → "フォント名".
 QString bare(QString text)
@@ -203,6 +196,15 @@ FontDialogOptions effects()
     return o;
 }
 
+// What a modal case does once its dialog is up: `look` at it, then cancel it.
+std::function<void(QDialog&)> lookThenCancel(const std::function<void(QDialog&)>& look)
+{
+    return [&look](QDialog& d) {
+        look(d);
+        d.reject();
+    };
+}
+
 std::vector<DialogCase> everyDialog(QWidget* owner, const QString& folder)
 {
     return {
@@ -231,20 +233,20 @@ std::vector<DialogCase> everyDialog(QWidget* owner, const QString& folder)
                      DialogFont font{QStringLiteral("IPAGothic"), 128, -16, 0};
                      FontDialogs().execute(font, effects(), owner);
                  },
-                 [&](QDialog& d) { look(d), d.reject(); });
+                 lookThenCancel(look));
          },
          [](QDialog& d) -> QWidget* { return static_cast<FontPickerDialog&>(d).familyBox(); }},
         {"printer set-up",
          [owner](const auto& look) {
              PrinterSetupWindow dialog({QStringLiteral("Home"), QStringLiteral("Office")}, twoPapers,
                                        {QStringLiteral("Home"), QPageSize(QPageSize::A4), QPageLayout::Portrait}, owner);
-             whileModal([&] { execReturningFocus(dialog); }, [&](QDialog& d) { look(d), d.reject(); });
+             whileModal([&] { execReturningFocus(dialog); }, lookThenCancel(look));
          },
          [](QDialog& d) -> QWidget* { return static_cast<PrinterSetupWindow&>(d).printerBox(); }},
         {"about",
          [owner](const auto& look) {
              whileModal([owner] { AboutDialog().show({QStringLiteral("ﾎﾟﾐﾗ"), QStringLiteral("Version 1.0"), {}}, owner); },
-                        [&](QDialog& d) { look(d), d.reject(); });
+                        lookThenCancel(look));
          },
          [](QDialog& d) -> QWidget* { return defaultButton(d); }},
         {"message box",
@@ -255,7 +257,7 @@ std::vector<DialogCase> everyDialog(QWidget* owner, const QString& folder)
                                           MessageButtons::YesNoCancel, MessageIcon::Warning, MessageAnswer::No},
                                          owner);
                  },
-                 [&](QDialog& d) { look(d), d.reject(); });
+                 lookThenCancel(look));
          },
          [](QDialog& d) -> QWidget* { return defaultButton(d); }},
         {"open file",
@@ -265,7 +267,7 @@ std::vector<DialogCase> everyDialog(QWidget* owner, const QString& folder)
              request.folder = folder.toStdString();
              request.filter = QStringLiteral("ﾃｷｽﾄ文書 (*.txt);;すべてのﾌｧｲﾙ (*)");
              CheckedFileDialog dialog(request, owner);
-             whileModal([&] { execReturningFocus(dialog); }, [&](QDialog& d) { look(d), d.reject(); });
+             whileModal([&] { execReturningFocus(dialog); }, lookThenCancel(look));
          },
          nullptr},
     };
