@@ -27,6 +27,9 @@ public:
     // The colour of a stored font colour: an RGB value as it is; a system colour (top byte
     // 0x80) as the palette's role for it, or black on paper (no palette).
     static QColor colourOf(ColorRef colour, const QPalette* palette);
+    // `wanted` when it stands out against `background` (a contrast ratio of 3 or more), otherwise
+    // black or white, whichever stands out more.
+    static QColor contrasting(const QColor& wanted, const QColor& background);
     // The distances down column k that the selection [from, to) covers (offsets in the layout);
     // a selected line break adds half a cell after the column's last cell.
     static std::pair<double, double> selectionSpan(const LineLayout& layout, int k, uint32_t from, uint32_t to,

@@ -263,8 +263,12 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
     ViewPainter::Frame frame;
     frame.exposed = event->rect();
     frame.viewport = viewport()->rect();
-    frame.colours = {textColour(), palette().color(QPalette::Active, QPalette::Highlight),
-                     palette().color(QPalette::Active, QPalette::HighlightedText)};
+    // The palette of the running style; the selection keeps its active colours while another
+    // window (the find dialog) has the keyboard, and takes the disabled ones with the editor.
+    const QPalette::ColorGroup selection = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    frame.colours = {textColour(), palette().color(selection, QPalette::Highlight),
+                     palette().color(selection, QPalette::HighlightedText)};
+    frame.caret = ColumnRenderer::contrasting(palette().color(QPalette::Text), palette().color(QPalette::Base));
     frame.wrap = wordWrap_;
     frame.showCaret = hasFocus() && caretShown_;
     frame.caretAffinity = caretAffinity_;

@@ -108,7 +108,7 @@ void ViewPainter::paint(QPainter& painter, const Frame& frame, const Painted& ou
                 bar = QRectF(geometry_.columnCentre(slot) - em / 2, top + place.along - 1, em, 2);
         }
         if (!bar.isEmpty())
-            painter.fillRect(bar, text);
+            painter.fillRect(bar, frame.caret.isValid() ? frame.caret : text);
     }
     {
         const ColumnGeometry::Place place = geometry_.placeOf(document_.caret(), frame.caretAffinity);

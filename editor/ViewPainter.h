@@ -25,6 +25,7 @@ public:
         QRect exposed;  // what needs painting
         QRect viewport; // the whole viewport
         ColumnRenderer::Colours colours;
+        QColor caret; // the caret bar's colour
         bool wrap = true;
         bool showCaret = false;
         Affinity caretAffinity = Affinity::Downstream;

@@ -1,6 +1,8 @@
 // The about box: icon on the left, name and version text beside it, one OK button.
 #include "platform/AboutDialog.h"
 
+#include "platform/WindowFunctions.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -40,7 +42,7 @@ void AboutDialog::show(const AboutRequest& request, QWidget* owner)
     grid->setColumnStretch(1, 1);
     grid->setHorizontalSpacing(16);
 
-    box.exec();
+    execReturningFocus(box);
 }
 
 } // namespace pomira

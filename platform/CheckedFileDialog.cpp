@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTreeView>
+
+#include <utility>
 
 namespace pomira {
 
@@ -37,6 +40,19 @@ void fitDetailColumns(QFileDialog& dialog)
         header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
 }
 
+// Qt's dialog leaves its folder and file-type lists without a buddy, so a screen reader does not
+// tie them to their labels and the labels cannot focus them.
+void labelLists(QFileDialog& dialog)
+{
+    const std::pair<const char*, const char*> pairs[] = {{"lookInLabel", "lookInCombo"}, {"fileTypeLabel", "fileTypeCombo"}};
+    for (const auto& [labelName, listName] : pairs) {
+        auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(labelName));
+        auto* list = dialog.findChild<QWidget*>(QString::fromLatin1(listName));
+        if (label != nullptr && list != nullptr && label->buddy() == nullptr)
+            label->setBuddy(list);
+    }
+}
+
 // One for every dialog of the run: the model's worker thread may still ask it while a dialog goes.
 FileTypeIconProvider& typeNames()
 {
@@ -55,6 +71,7 @@ CheckedFileDialog::CheckedFileDialog(const FileDialogRequest& request, QWidget* 
     setOption(QFileDialog::ReadOnly, false);
     setIconProvider(&typeNames());
     fitDetailColumns(*this);
+    labelLists(*this);
     if (request.kind == FileDialogKind::Open) {
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode(request.options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

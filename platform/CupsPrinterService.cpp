@@ -3,6 +3,7 @@
 
 #include "platform/PrinterSetupWindow.h"
 #include "platform/CurrentPrinter.h"
+#include "platform/WindowFunctions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -166,7 +167,7 @@ bool CupsPrinterService::execPrintDialog(QPrinter& printer, QWidget* owner)
         if (auto* all = dialog.findChild<QAbstractButton*>(QStringLiteral("printAll")))
             all->setChecked(true);
     });
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = execReturningFocus(dialog) == QDialog::Accepted;
     if (accepted)
         paper.apply(printer, optionsBefore);
     printer.setPrintRange(QPrinter::AllPages);
@@ -207,13 +208,13 @@ bool CupsPrinterService::execPageSetupDialog(QPrinter& printer, QWidget* owner)
         QPageSetupDialog qtDialog(trial.get(), &dialog);
         const QPageSize paper = trial->pageLayout().pageSize();
         QTimer::singleShot(0, &qtDialog, [&qtDialog, paper] { selectPaper(qtDialog, paper); });
-        if (qtDialog.exec() != QDialog::Accepted)
+        if (execReturningFocus(qtDialog) != QDialog::Accepted)
             return false;
         choice = choiceOf(*trial);
         detailed = std::move(trial);
         return true;
     };
-    if (dialog.exec() != QDialog::Accepted)
+    if (execReturningFocus(dialog) != QDialog::Accepted)
         return false;
     const PrinterChoice choice = dialog.choice();
     if (detailed && detailed->printerName() == choice.printer)

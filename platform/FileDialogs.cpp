@@ -2,6 +2,7 @@
 #include "platform/FileDialogs.h"
 
 #include "platform/CheckedFileDialog.h"
+#include "platform/WindowFunctions.h"
 
 #include <QApplication>
 
@@ -10,7 +11,7 @@ namespace pomira {
 std::optional<FileDialogResult> FileDialogs::execute(const FileDialogRequest& request, QWidget* owner)
 {
     CheckedFileDialog dialog(request, owner ? owner : QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
+    if (execReturningFocus(dialog) != QDialog::Accepted)
         return std::nullopt;
     const std::string name = dialog.chosenFileName();
     if (name.empty())

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/CodePageLimitValidator.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace pomira {
 
@@ -72,6 +75,19 @@ FindDialog::FindDialog(Kind kind, const CodePage& codePage, QWidget* owner)
     grid_->addWidget(cancelButton_, optionsAt, 2);
     grid_->setRowStretch(optionsAt + 1, 1);
 
+    // Tab as read: the text box, the boxes, the direction, then the buttons (the replace dialog
+    // slots its own text box and buttons in).
+    QWidget* previous = findEdit_;
+    std::vector<QWidget*> chain{wholeWordBox_, matchCaseBox_};
+    if (directionGroup_)
+        for (QRadioButton* direction : directionGroup_->findChildren<QRadioButton*>())
+            chain.push_back(direction);
+    chain.insert(chain.end(), {findNextButton_, cancelButton_});
+    for (QWidget* next : chain) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
     connect(findEdit_, &QLineEdit::textChanged, this, [this] { updateButtons(); });
     connect(findNextButton_, &QPushButton::clicked, this, &FindDialog::pressFindNext);
     connect(cancelButton_, &QPushButton::clicked, this, &FindDialog::reject);
@@ -128,11 +144,15 @@ void FindDialog::pressFindNext()
 
 void FindDialog::done(int result)
 {
+    const bool wasActive = QApplication::activeWindow() == this;
     if (isVisible()) {
         lastClosed_ = pos();
         takeState(std::nullopt);
     }
     QDialog::done(result);
+    // The keyboard goes back to the owner (and its focus widget), not to whichever window comes next.
+    if (wasActive && parentWidget() != nullptr && parentWidget()->isVisible())
+        parentWidget()->activateWindow();
 }
 
 void FindDialog::showEvent(QShowEvent* event)

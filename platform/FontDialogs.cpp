@@ -2,13 +2,14 @@
 #include "platform/FontDialogs.h"
 
 #include "platform/FontPickerDialog.h"
+#include "platform/WindowFunctions.h"
 
 namespace pomira {
 
 bool FontDialogs::execute(DialogFont& font, const FontDialogOptions& options, QWidget* owner)
 {
     FontPickerDialog dialog(font, options, owner);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execReturningFocus(dialog) != QDialog::Accepted)
         return false;
     font = dialog.choice();
     return true;

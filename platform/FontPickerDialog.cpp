@@ -125,6 +125,9 @@ FontPickerDialog::FontPickerDialog(const DialogFont& font, const FontDialogOptio
     styleLabel->setBuddy(style_);
     auto* sizeLabel = new QLabel(QStringLiteral("サイズ(&S):"), this);
     sizeLabel->setBuddy(size_);
+    // The text boxes of the two editable lists are read with the list's name.
+    family_->lineEdit()->setAccessibleName(QStringLiteral("フォント名"));
+    size_->lineEdit()->setAccessibleName(QStringLiteral("サイズ"));
 
     effects_ = new QGroupBox(QStringLiteral("文字飾り"), this);
     strikeOut_ = new QCheckBox(QStringLiteral("取り消し線(&K)"), effects_);
@@ -160,6 +163,7 @@ FontPickerDialog::FontPickerDialog(const DialogFont& font, const FontDialogOptio
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons_->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons_->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons_->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons_, &QDialogButtonBox::accepted, this, [this] {
         if (acceptable())
             accept();

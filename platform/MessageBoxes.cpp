@@ -1,6 +1,8 @@
 // Message boxes through QMessageBox; CR alone in a text shows as a line break.
 #include "platform/MessageBoxes.h"
 
+#include "platform/WindowFunctions.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -36,7 +38,7 @@ MessageAnswer MessageBoxes::show(const MessageBoxRequest& request, QWidget* owne
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
     }
-    switch (box.exec()) {
+    switch (execReturningFocus(box)) {
     case QMessageBox::Ok: return MessageAnswer::Ok;
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;

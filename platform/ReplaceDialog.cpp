@@ -22,12 +22,10 @@ ReplaceDialog::ReplaceDialog(const CodePage& codePage, QWidget* owner) : FindDia
     grid_->addWidget(replaceEdit_, 1, 1);
     grid_->addWidget(replaceButton_, 1, 2);
     grid_->addWidget(replaceAllButton_, 2, 2);
-    // Tab order as read: find box, replacement box, then the buttons and boxes.
+    // Tab order as read: both text boxes, the boxes, then the buttons top to bottom.
     setTabOrder(findEdit_, replaceEdit_);
-    setTabOrder(replaceEdit_, findNextButton_);
     setTabOrder(findNextButton_, replaceButton_);
     setTabOrder(replaceButton_, replaceAllButton_);
-    setTabOrder(replaceAllButton_, cancelButton_);
 
     connect(replaceButton_, &QPushButton::clicked, this, [this] { press(FindOption::Replace); });
     connect(replaceAllButton_, &QPushButton::clicked, this, [this] { press(FindOption::ReplaceAll); });

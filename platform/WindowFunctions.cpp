@@ -1,6 +1,9 @@
 // Keyboard focus over QWidget.
 #include "platform/WindowFunctions.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 namespace pomira {
@@ -11,6 +14,15 @@ void activateAndFocus(QWidget* widget)
         return;
     widget->window()->activateWindow();
     widget->setFocus(Qt::OtherFocusReason);
+}
+
+int execReturningFocus(QDialog& dialog)
+{
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    const int result = dialog.exec();
+    if (before && before->isVisible() && QApplication::activeWindow() != before)
+        before->activateWindow();
+    return result;
 }
 
 } // namespace pomira
