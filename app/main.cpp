@@ -1,9 +1,11 @@
 // Program entry: the application object, the main window, the message loop.
 #include "app/MainWindow.h"
+#include "editor/VerticalTextEditAccessible.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Application.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 #include <memory>
@@ -14,6 +16,7 @@ int main(int argc, char* argv[])
 {
     // Qt takes its own options (-geometry, -style ...) out of argv; the rest is ours.
     QApplication qt(argc, argv);
+    QAccessible::installFactory(pomira::VerticalTextEditAccessible::factory);
     // The locale's code page, read before any window exists.
     const pomira::CodePage& codePage = pomira::CodePage::current();
     pomira::MessageBoxes messages;

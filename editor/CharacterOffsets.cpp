@@ -1,0 +1,131 @@
+// Character offsets: a walk over the bytes by the code page's character lengths, anchors every stride.
+#include "editor/CharacterOffsets.h"
+
+#include <algorithm>
+#include <string>
+
+namespace pomira {
+
+namespace {
+constexpr TextPos kStride = 16 << 10;
+constexpr TextPos kChunk = 64 << 10;
+} // namespace
+
+CharacterOffsets::Walk CharacterOffsets::walk(TextPos from, TextPos to, TextPos limit) const
+{
+    const TextPos length = document_.length();
+    to = std::min(to, length);
+    const CodePage& codePage = document_.codePage();
+    Walk w{from, 0};
+    std::string bytes;
+    while (w.stop < to && w.characters < limit) {
+        // A chunk and the few bytes after it that its last character may need.
+        const TextPos chunk = std::min(kChunk, to - w.stop);
+        bytes = document_.text(w.stop, chunk + 4);
+        size_t i = 0;
+        const size_t end = static_cast<size_t>(chunk);
+        while (i < end && w.characters < limit) {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                i += 2;
+            else
+                i += static_cast<size_t>(std::max(1, codePage.charLength(bytes.data() + i, bytes.size() - i)));
+            ++w.characters;
+        }
+        w.stop += static_cast<TextPos>(i);
+    }
+    return w;
+}
+
+QString CharacterOffsets::textOf(TextPos from, TextPos to) const
+{
+    if (to <= from)
+        return {};
+    QString text = document_.codePage().toUnicode(document_.text(from, to - from));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+void CharacterOffsets::extend(TextPos byte, TextPos offset)
+{
+    const TextPos length = document_.length();
+    while (anchors_.back().byte < length && (anchors_.back().byte < byte || anchors_.back().offset < offset)) {
+        const Anchor last = anchors_.back();
+        const Walk w = walk(last.byte, last.byte + kStride);
+        anchors_.push_back({w.stop, last.offset + w.characters});
+    }
+    if (anchors_.back().byte >= length)
+        count_ = anchors_.back().offset;
+}
+
+TextPos CharacterOffsets::count()
+{
+    if (count_ < 0)
+        extend(document_.length(), NoLimit);
+    return count_;
+}
+
+TextPos CharacterOffsets::offsetOf(TextPos byte)
+{
+    byte = std::clamp<TextPos>(byte, 0, document_.length());
+    extend(byte, 0);
+    const auto after = std::upper_bound(anchors_.begin(), anchors_.end(), byte,
+                                        [](TextPos b, const Anchor& a) { return b < a.byte; });
+    const Anchor& from = *(after - 1);
+    const Walk w = walk(from.byte, byte);
+    // A byte inside a character belongs to the character that holds it.
+    return from.offset + w.characters - (w.stop > byte ? 1 : 0);
+}
+
+TextPos CharacterOffsets::byteOf(TextPos offset)
+{
+    offset = std::max<TextPos>(0, offset);
+    extend(0, offset);
+    const auto after = std::upper_bound(anchors_.begin(), anchors_.end(), offset,
+                                        [](TextPos o, const Anchor& a) { return o < a.offset; });
+    const Anchor& from = *(after - 1);
+    return walk(from.byte, document_.length(), offset - from.offset).stop;
+}
+
+CharacterOffsets::Window CharacterOffsets::windowOf(TextPos position, TextPos removed) const
+{
+    const TextPos length = document_.length();
+    // Before: a character start far enough back that neither a UTF-8 sequence nor a CP932 pair
+    // nor a CR LF can reach from it into the edit.
+    TextPos start = position;
+    while (start > 0 && start > position - 4)
+        start = document_.prevCharStart(start);
+    const TextPos end = position + removed;
+    TextPos after = end;
+    const auto byteAt = [this](TextPos p) { return static_cast<unsigned char>(document_.byteAt(p)); };
+    if (document_.codePage().isCp932()) {
+        // A byte that cannot lead a pair ends the character that holds it: the parse agrees again
+        // right after it, whatever the edit did before.
+        while (after < length && document_.codePage().isLeadByte(byteAt(after)))
+            ++after;
+        if (after < length)
+            after += byteAt(after) == '\r' && after + 1 < length && byteAt(after + 1) == '\n' ? 2 : 1;
+    } else {
+        // Whether a byte starts a character depends on the three bytes before it at most.
+        after = std::min(length, end + 3);
+        while (after < length && !document_.isCharStart(after))
+            ++after;
+    }
+    return {start, after};
+}
+
+void CharacterOffsets::changed(TextPos windowStart, TextPos delta)
+{
+    const auto after = std::upper_bound(anchors_.begin(), anchors_.end(), windowStart,
+                                        [](TextPos b, const Anchor& a) { return b < a.byte; });
+    anchors_.erase(after, anchors_.end());
+    if (count_ >= 0)
+        count_ += delta;
+}
+
+void CharacterOffsets::reset()
+{
+    anchors_.assign(1, {0, 0});
+    count_ = -1;
+}
+
+} // namespace pomira
