@@ -14,7 +14,8 @@
 namespace pomira {
 
 namespace {
-QString rgb(const QColor& c) { return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue()); }
+// Qt's format (that of IAccessible2), which its AT-SPI bridge turns into AT-SPI's names and values.
+QString rgb(const QColor& c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()); }
 } // namespace
 
 VerticalTextEditAccessible::VerticalTextEditAccessible(VerticalTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
@@ -202,7 +203,7 @@ void VerticalTextEditAccessible::scrollToSubstring(int, int) {}
 
 QString VerticalTextEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const
 {
-    // One font for the whole text: one run. The names and values are those of AT-SPI.
+    // One font for the whole text: one run.
     *startOffset = 0;
     *endOffset = characterCount();
     if (offset < 0 || offset > *endOffset) {
@@ -211,18 +212,18 @@ QString VerticalTextEditAccessible::attributes(int offset, int* startOffset, int
     }
     const EditorFont& font = edit().editorFont();
     const QPalette& palette = edit().palette();
-    QString out = QStringLiteral("family-name:%1;size:%2;fg-color:%3;bg-color:%4;")
+    QString out = QStringLiteral("font-family:%1;font-size:%2pt;color:%3;background-color:%4;")
                       .arg(font.name)
                       .arg(font.size(edit().logicalDpiY()))
                       .arg(rgb(ColumnRenderer::colourOf(font.color, &palette)), rgb(palette.color(QPalette::Base)));
     if (font.bold)
-        out += QStringLiteral("weight:700;");
+        out += QStringLiteral("font-weight:bold;");
     if (font.italic)
-        out += QStringLiteral("style:italic;");
+        out += QStringLiteral("font-style:italic;");
     if (font.underline)
-        out += QStringLiteral("underline:single;");
+        out += QStringLiteral("text-underline-type:single;");
     if (font.strikeOut)
-        out += QStringLiteral("strikethrough:true;");
+        out += QStringLiteral("text-line-through-type:single;");
     return out;
 }
 
