@@ -5,7 +5,6 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Application.h"
 
-#include <QAccessible>
 #include <QApplication>
 
 #include <memory>
@@ -16,7 +15,7 @@ int main(int argc, char* argv[])
 {
     // Qt takes its own options (-geometry, -style ...) out of argv; the rest is ours.
     QApplication qt(argc, argv);
-    QAccessible::installFactory(pomira::VerticalTextEditAccessible::factory);
+    pomira::VerticalTextEditAccessible::install();
     // The locale's code page, read before any window exists.
     const pomira::CodePage& codePage = pomira::CodePage::current();
     pomira::MessageBoxes messages;

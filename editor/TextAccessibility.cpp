@@ -9,9 +9,16 @@
 namespace pomira {
 
 namespace {
+// Where events go: Qt, which hands them to the platform's bridge while one is active.
+TextAccessibility::EventSink sink = nullptr;
+
 bool fits(TextPos characters) { return characters <= TextAccessibility::MaxEventText; }
 QString spaces(TextPos characters) { return fits(characters) ? QString(characters, QLatin1Char(' ')) : QString(); }
 } // namespace
+
+void TextAccessibility::setEventSink(EventSink eventSink) { sink = eventSink; }
+
+bool TextAccessibility::telling() { return sink != nullptr || QAccessible::isActive(); }
 
 TextAccessibility::TextAccessibility(QWidget& editor, const TextDocument& document)
     : editor_(editor), document_(document), offsets_(document)
@@ -30,7 +37,7 @@ void TextAccessibility::textAboutToChange(TextPos position, TextPos removed, boo
     const CharacterOffsets::Walk gone = offsets_.walk(position, position + removed);
     removedStop_ = gone.stop;
     removedCharacters_ = gone.characters;
-    removedText_ = QAccessible::isActive() && removedCharacters_ <= MaxEventText ? offsets_.textOf(position, position + removed) : QString();
+    removedText_ = telling() && removedCharacters_ <= MaxEventText ? offsets_.textOf(position, position + removed) : QString();
 }
 
 void TextAccessibility::textChanged(const TextChange& change, bool batch)
@@ -58,7 +65,7 @@ void TextAccessibility::textChanged(const TextChange& change, bool batch)
         batchDelta_ += delta;
         return;
     }
-    if (!QAccessible::isActive())
+    if (!telling())
         return;
     const TextPos position = change.position;
     const TextPos insertedEnd = position + change.insertedLength;
@@ -82,7 +89,7 @@ void TextAccessibility::batchEnded()
     if (!batchChanged_)
         return;
     batchChanged_ = false;
-    if (!QAccessible::isActive())
+    if (!telling())
         return;
     const TextPos characters = offsets_.walk(batchStart_, batchEnd_).characters;
     const TextPos before = characters - batchDelta_;
@@ -91,24 +98,32 @@ void TextAccessibility::batchEnded()
     send(offsets_.offsetOf(batchStart_), told ? spaces(before) : QString(), told ? offsets_.textOf(batchStart_, batchEnd_) : QString());
 }
 
+void TextAccessibility::tell(QAccessibleEvent* event)
+{
+    if (sink != nullptr)
+        sink(event);
+    else
+        QAccessible::updateAccessibility(event);
+}
+
 void TextAccessibility::send(TextPos offset, const QString& removed, const QString& inserted)
 {
     const int at = static_cast<int>(offset);
     if (removed.isEmpty() && !inserted.isEmpty()) {
         QAccessibleTextInsertEvent event(&editor_, at, inserted);
-        QAccessible::updateAccessibility(&event);
+        tell(&event);
     } else if (inserted.isEmpty() && !removed.isEmpty()) {
         QAccessibleTextRemoveEvent event(&editor_, at, removed);
-        QAccessible::updateAccessibility(&event);
+        tell(&event);
     } else {
         QAccessibleTextUpdateEvent event(&editor_, at, removed, inserted);
-        QAccessible::updateAccessibility(&event);
+        tell(&event);
     }
 }
 
 void TextAccessibility::selectionChanged()
 {
-    if (!QAccessible::isActive()) {
+    if (!telling()) {
         caret_ = -1;
         return;
     }
@@ -122,11 +137,11 @@ void TextAccessibility::selectionChanged()
     if (caret != caret_) {
         caret_ = caret;
         QAccessibleTextCursorEvent event(&editor_, static_cast<int>(caret));
-        QAccessible::updateAccessibility(&event);
+        tell(&event);
     }
     if ((start != selectionStart_ || end != selectionEnd_) && (start != end || selectionStart_ != selectionEnd_)) {
         QAccessibleTextSelectionEvent event(&editor_, static_cast<int>(start), static_cast<int>(end));
-        QAccessible::updateAccessibility(&event);
+        tell(&event);
     }
     selectionStart_ = start;
     selectionEnd_ = end;
@@ -137,7 +152,7 @@ void TextAccessibility::documentReset()
     const TextPos before = offsets_.knownCount();
     offsets_.reset();
     batchChanged_ = false;
-    if (!QAccessible::isActive())
+    if (!telling())
         return;
     // A whole new text: told with its characters when both texts are short enough to send.
     const TextPos length = document_.length();

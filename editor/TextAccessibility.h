@@ -3,6 +3,7 @@
 
 #include "editor/CharacterOffsets.h"
 
+class QAccessibleEvent;
 class QWidget;
 
 namespace pomira {
@@ -16,6 +17,13 @@ public:
 
     TextAccessibility(QWidget& editor, const TextDocument& document);
 
+    // Events go to `sink` instead of Qt (for tests: Qt drops them without a platform bridge),
+    // or to Qt again for nullptr.
+    using EventSink = void (*)(QAccessibleEvent*);
+    static void setEventSink(EventSink sink);
+    // Whether events go out: to a sink, or to Qt while its bridge is active.
+    static bool telling();
+
     CharacterOffsets& offsets() { return offsets_; }
 
     void textAboutToChange(TextPos position, TextPos removed, bool batch);
@@ -26,6 +34,7 @@ public:
     void documentReset();
 
 private:
+    static void tell(QAccessibleEvent* event);
     // A change of the characters [offset, offset + removed) to `inserted` (empty texts for a change
     // too large to carry).
     void send(TextPos offset, const QString& removed, const QString& inserted);

@@ -18,7 +18,15 @@ namespace {
 QString rgb(const QColor& c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()); }
 } // namespace
 
-VerticalTextEditAccessible::VerticalTextEditAccessible(VerticalTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+VerticalTextEditAccessible::VerticalTextEditAccessible(VerticalTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText)
+{
+    edit->accessibility(); // from now on the editor tells its changes
+}
+
+void VerticalTextEditAccessible::install()
+{
+    QAccessible::installFactory(factory);
+}
 
 QAccessibleInterface* VerticalTextEditAccessible::factory(const QString&, QObject* object)
 {

@@ -20,7 +20,8 @@ class VerticalTextEditAccessible : public QAccessibleWidget,
 public:
     explicit VerticalTextEditAccessible(VerticalTextEdit* edit);
 
-    // For QAccessible::installFactory: the interface of every VerticalTextEdit.
+    // Installs the factory that gives every VerticalTextEdit this interface; once, at start-up.
+    static void install();
     static QAccessibleInterface* factory(const QString& className, QObject* object);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
