@@ -203,8 +203,13 @@ try:
                              capture_output=True, text=True, timeout=WAIT).stdout.split()
     if not windows:
         skip("the program's window was not found on the X server")
-    subprocess.run(["xdotool", "windowfocus", "--sync", windows[-1]], env=env, timeout=WAIT)
-    wait_for(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED), "the editor has the focus")
+
+    def focus_window():
+        # The X server has no window manager: the test hands the window the focus itself.
+        subprocess.run(["xdotool", "windowfocus", "--sync", windows[-1]], env=env, timeout=WAIT)
+        wait_for(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED), "the editor has the focus")
+
+    focus_window()
 
     def keys(*names):
         subprocess.run(["xdotool", "key", "--delay", "30"] + list(names), env=env, check=True, timeout=WAIT)
@@ -289,6 +294,17 @@ try:
     changes = [e for e in events if e[1] == editor and e[0].startswith("object:text-changed")]
     check(len([e for e in changes if e[0].endswith("delete")]) == 1 and len([e for e in changes if e[0].endswith("insert")]) == 1,
           "Replace All is heard as one change: %r" % [(e[0], e[2], e[3]) for e in changes])
+
+    # A reader's cut and paste (on this X server's own clipboard): the editor's undoable edits.
+    focus_window()
+    events.clear()
+    editable = editor.queryEditableText()
+    editable.cutText(0, 2)
+    wait_for(lambda: text.getText(0, -1) == expected[2:], "Cut takes the first two characters")
+    editable.pasteText(text.characterCount)
+    wait_for(lambda: text.getText(0, -1) == expected[2:] + expected[:2], "Paste puts them at the end")
+    keys("ctrl+z")
+    wait_for(lambda: text.getText(0, -1) == expected[2:], "Ctrl+Z takes the paste back")
 finally:
     stop_all()
 
