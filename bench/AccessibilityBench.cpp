@@ -75,6 +75,21 @@ void TypeNearEnd(benchmark::State& state)
         loaded.edit.replaceSelection("a");
 }
 
+// The same without a reader: what the editor itself spends.
+void TypeNearEndWithoutReader(benchmark::State& state)
+{
+    const char* name = fileOf(static_cast<int>(state.range(0)));
+    if (!bench::fileExists(bench::dataFile(name))) {
+        state.SkipWithError("no data file (bench/run.sh writes it)");
+        return;
+    }
+    Loaded loaded(name, state.range(0) == 1);
+    TextDocument& doc = loaded.edit.document();
+    loaded.edit.setSelectionStart(doc.length() - 1000);
+    for (auto _ : state)
+        loaded.edit.replaceSelection("a");
+}
+
 // An edit at the start, then the caret's offset at the end: the walk from the edit to the caret.
 void CaretOffsetAfterEditAtStart(benchmark::State& state)
 {
@@ -115,6 +130,7 @@ void BracketedReplacements(benchmark::State& state)
 
 BENCHMARK(FirstCharacterCount)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(TypeNearEnd)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypeNearEndWithoutReader)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CaretOffsetAfterEditAtStart)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BracketedReplacements)->Unit(benchmark::kMillisecond)->Iterations(3);
 

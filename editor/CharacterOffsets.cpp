@@ -9,6 +9,9 @@ namespace pomira {
 namespace {
 constexpr TextPos kStride = 16 << 10;
 constexpr TextPos kChunk = 64 << 10;
+
+// As CodePage::charLength takes a CP932 pair's second byte.
+bool isCp932Trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 } // namespace
 
 CharacterOffsets::Walk CharacterOffsets::walk(TextPos from, TextPos to, TextPos limit) const
@@ -16,6 +19,7 @@ CharacterOffsets::Walk CharacterOffsets::walk(TextPos from, TextPos to, TextPos 
     const TextPos length = document_.length();
     to = std::min(to, length);
     const CodePage& codePage = document_.codePage();
+    const bool utf8 = !codePage.isCp932();
     Walk w{from, 0};
     std::string bytes;
     while (w.stop < to && w.characters < limit) {
@@ -24,9 +28,18 @@ CharacterOffsets::Walk CharacterOffsets::walk(TextPos from, TextPos to, TextPos 
         bytes = document_.text(w.stop, chunk + 4);
         size_t i = 0;
         const size_t end = static_cast<size_t>(chunk);
+        const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
         while (i < end && w.characters < limit) {
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            const unsigned char b = u[i];
+            if (b == '\r' && i + 1 < bytes.size() && u[i + 1] == '\n')
                 i += 2;
+            else if (b < 0x80)
+                ++i;
+            else if (utf8 && b >= 0xE1 && b != 0xED && b <= 0xEF && i + 2 < bytes.size() && (u[i + 1] & 0xC0) == 0x80
+                     && (u[i + 2] & 0xC0) == 0x80)
+                i += 3; // most of Japanese text: a three-byte sequence that needs no further checks
+            else if (!utf8)
+                i += codePage.isLeadByte(b) && i + 1 < bytes.size() && isCp932Trail(u[i + 1]) ? 2 : 1;
             else
                 i += static_cast<size_t>(std::max(1, codePage.charLength(bytes.data() + i, bytes.size() - i)));
             ++w.characters;
