@@ -27,6 +27,7 @@ TextAccessibility::TextAccessibility(QWidget& editor, const TextDocument& docume
 
 void TextAccessibility::textAboutToChange(TextPos position, TextPos removed, bool batch)
 {
+    measured_ = true;
     window_ = offsets_.windowOf(position, removed);
     windowCharacters_ = offsets_.walk(window_.start, window_.end).characters;
     if (batch)
@@ -42,6 +43,15 @@ void TextAccessibility::textAboutToChange(TextPos position, TextPos removed, boo
 
 void TextAccessibility::textChanged(const TextChange& change, bool batch)
 {
+    if (!measured_) {
+        // A change that was not announced before it: nothing measured survives it.
+        offsets_.reset();
+        batchChanged_ = false;
+        if (telling())
+            send(offsets_.offsetOf(change.position), {}, {});
+        return;
+    }
+    measured_ = false;
     const TextPos growth = change.insertedLength - change.removedLength;
     const TextPos windowEnd = window_.end + growth;
     const TextPos characters = offsets_.walk(window_.start, windowEnd).characters;

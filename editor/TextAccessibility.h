@@ -44,6 +44,7 @@ private:
     CharacterOffsets offsets_;
 
     // The edit being told, as measured before it.
+    bool measured_ = false;
     CharacterOffsets::Window window_;
     TextPos windowCharacters_ = 0;
     TextPos prefixStop_ = 0;       // where the characters before the edit ended

@@ -1,8 +1,6 @@
 // The editor as screen readers and magnifiers see it: an editable multi-line text read in characters.
 #pragma once
 
-#include "editor/TextDocument.h"
-
 #include <QAccessibleWidget>
 
 #include <utility>
