@@ -90,7 +90,7 @@ void TypeNearEndWithoutReader(benchmark::State& state)
         loaded.edit.replaceSelection("a");
 }
 
-// An edit at the start, then the caret's offset at the end: the walk from the edit to the caret.
+// An edit at the start, then the offset of the end: the anchors behind the edit move with it.
 void CaretOffsetAfterEditAtStart(benchmark::State& state)
 {
     const char* name = fileOf(static_cast<int>(state.range(0)));
@@ -100,6 +100,7 @@ void CaretOffsetAfterEditAtStart(benchmark::State& state)
     }
     Loaded loaded(name, state.range(0) == 1);
     TextDocument& doc = loaded.edit.document();
+    loaded.offsets().count();
     for (auto _ : state) {
         doc.replace(0, 0, "a");
         benchmark::DoNotOptimize(loaded.offsets().offsetOf(doc.length()));
@@ -131,7 +132,7 @@ void BracketedReplacements(benchmark::State& state)
 BENCHMARK(FirstCharacterCount)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(TypeNearEnd)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TypeNearEndWithoutReader)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CaretOffsetAfterEditAtStart)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CaretOffsetAfterEditAtStart)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BracketedReplacements)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

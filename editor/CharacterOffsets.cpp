@@ -126,11 +126,22 @@ CharacterOffsets::Window CharacterOffsets::windowOf(TextPos position, TextPos re
     return {start, after};
 }
 
-void CharacterOffsets::changed(TextPos windowStart, TextPos delta)
+void CharacterOffsets::changed(const Window& window, TextPos growth, TextPos delta, bool drop)
 {
-    const auto after = std::upper_bound(anchors_.begin(), anchors_.end(), windowStart,
-                                        [](TextPos b, const Anchor& a) { return b < a.byte; });
-    anchors_.erase(after, anchors_.end());
+    const auto byByte = [](TextPos b, const Anchor& a) { return b < a.byte; };
+    const auto inside = std::upper_bound(anchors_.begin(), anchors_.end(), window.start, byByte);
+    if (drop) {
+        anchors_.erase(inside, anchors_.end());
+    } else {
+        // Anchors inside the window are gone; those past it stand on the same characters as before.
+        const auto past = std::lower_bound(inside, anchors_.end(), window.end,
+                                           [](const Anchor& a, TextPos b) { return a.byte < b; });
+        for (auto a = past; a != anchors_.end(); ++a) {
+            a->byte += growth;
+            a->offset += delta;
+        }
+        anchors_.erase(inside, past);
+    }
     if (count_ >= 0)
         count_ += delta;
 }

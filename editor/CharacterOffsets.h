@@ -13,9 +13,9 @@ namespace pomira {
 
 // A character is what the caret steps over: CR LF is one, an invalid byte is one, every other
 // character of the code page is one (one code point when decoded). The map keeps an anchor
-// (byte, offset) every few kilobytes, found lazily from the start of the text; an edit drops the
-// anchors behind it only, so a query near the caret walks at most one stride of bytes, and the
-// total is adjusted by each edit once it has been counted.
+// (byte, offset) every few kilobytes, found lazily from the start of the text; an edit moves the
+// anchors behind it (or drops them), so a query walks at most one stride of bytes from the nearest,
+// and the total is adjusted by each edit once it has been counted.
 class CharacterOffsets {
 public:
     static constexpr TextPos NoLimit = std::numeric_limits<TextPos>::max();
@@ -50,8 +50,10 @@ public:
 
     // Before `removed` bytes at `position` are replaced.
     Window windowOf(TextPos position, TextPos removed) const;
-    // After an edit whose window started at `windowStart`: the characters grew by `delta`.
-    void changed(TextPos windowStart, TextPos delta);
+    // After an edit in `window` (bytes before it) that grew the text by `growth` bytes and
+    // `delta` characters. The anchors behind the window move with it, or with `drop` (for many
+    // edits in a row, where moving them each time would cost too much) are found again when needed.
+    void changed(const Window& window, TextPos growth, TextPos delta, bool drop);
     void reset();
 
 private:

@@ -56,7 +56,7 @@ void TextAccessibility::textChanged(const TextChange& change, bool batch)
     const TextPos windowEnd = window_.end + growth;
     const TextPos characters = offsets_.walk(window_.start, windowEnd).characters;
     const TextPos delta = characters - windowCharacters_;
-    offsets_.changed(window_.start, delta);
+    offsets_.changed(window_, growth, delta, batch);
     if (batch) {
         const TextPos removedEnd = change.position + change.removedLength;
         if (!batchChanged_) {

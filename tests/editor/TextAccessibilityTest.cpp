@@ -145,7 +145,7 @@ TEST_F(Accessibility, RandomEditsKeepOffsetsAndEventsTrue)
         TextDocument& doc = edit.document();
         std::mt19937 random(19);
         std::string start;
-        for (int i = 0; i < 12000; ++i)
+        for (int i = 0; i < 25000; ++i)
             start += pieces[random() % std::size(pieces)];
         doc.setText(start); // longer than a few strides of the map
         CharacterOffsets& offsets = edit.accessibility().offsets();
