@@ -301,13 +301,13 @@ void VerticalTextEdit::textAboutToChange(TextPos position, TextPos removedLength
 
 void VerticalTextEdit::textChanged(const TextChange& change)
 {
-    if (accessibility_)
-        accessibility_->textChanged(change, updateDepth_ > 0);
     cache_.textChanged(change);
     columns_.textChanged(change);
     const TextPos delta = change.linesInserted - change.linesRemoved;
     if (delta != 0 && change.firstLine < geometry_.top.line)
         geometry_.top = {std::max(change.firstLine, geometry_.top.line + delta), 0, 0};
+    if (accessibility_)
+        accessibility_->textChanged(change, updateDepth_ > 0);
     if (updateDepth_ > 0)
         return;
     scheduleIdle();
