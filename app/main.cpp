@@ -1,5 +1,6 @@
 // Program entry: the application object, the main window, the message loop.
 #include "app/MainWindow.h"
+#include "editor/VerticalTextEditAccessible.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Application.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     QApplication qt(argc, argv);
     // Before any window exists: Wayland compositors match the app id to the launcher and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvix.Pomira"));
+    pomira::VerticalTextEditAccessible::install();
     // The locale's code page, read before any window exists.
     const pomira::CodePage& codePage = pomira::CodePage::current();
     pomira::MessageBoxes messages;

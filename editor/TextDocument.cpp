@@ -234,6 +234,8 @@ void TextDocument::applyReplace(TextPos start, TextPos len, std::string_view tex
     const char before = start > 0 ? bytes_.at(start - 1) : '\0';
     const char after = start + len < length() ? bytes_.at(start + len) : '\0';
 
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->textAboutToChange(start, len);
     bytes_.replace(start, len, text);
 
     newLineStarts_.clear();

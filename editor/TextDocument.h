@@ -51,6 +51,8 @@ public:
     class Listener {
     public:
         virtual ~Listener() = default;
+        // Before `removedLength` bytes at `position` are replaced, while they are still there.
+        virtual void textAboutToChange(TextPos /*position*/, TextPos /*removedLength*/) {}
         virtual void textChanged(const TextChange&) {}
         virtual void selectionChanged() {}
         // The whole text was replaced (load, clear).

@@ -6,6 +6,7 @@
 #include "editor/EditorPages.h"
 #include "editor/ViewPainter.h"
 #include "editor/FontSet.h"
+#include "editor/TextAccessibility.h"
 #include "platform/SystemClipboard.h"
 
 #include <QApplication>
@@ -191,6 +192,8 @@ void VerticalTextEdit::endUpdate()
     if (updateDepth_ > 0 && --updateDepth_ == 0) {
         viewport()->setUpdatesEnabled(true);
         updateScrollBars();
+        if (accessibility_)
+            accessibility_->batchEnded();
         if (selectionMovedWhileLocked_) {
             selectionMovedWhileLocked_ = false;
             selectionChanged();
@@ -210,6 +213,20 @@ QRectF VerticalTextEdit::cellRect(TextPos pos) const
 }
 
 TextPos VerticalTextEdit::positionAt(QPointF point) const { return geometry_.hitPosition(point).pos; }
+
+std::pair<TextPos, TextPos> VerticalTextEdit::columnRange(TextPos pos) const
+{
+    const ColumnRef column = geometry_.placeOf(pos, pos == document_.caret() ? caretAffinity_ : Affinity::Downstream).column;
+    const auto layout = cache_.layout(column.line, column.piece);
+    return {cache_.position(column, layout->columnStart(column.column)), cache_.position(column, layout->columnEnd(column.column))};
+}
+
+TextAccessibility& VerticalTextEdit::accessibility()
+{
+    if (!accessibility_)
+        accessibility_ = std::make_unique<TextAccessibility>(*this, document_);
+    return *accessibility_;
+}
 
 QColor VerticalTextEdit::textColour() const { return ColumnRenderer::colourOf(font_.color, &palette()); }
 
@@ -280,6 +297,12 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
 
 // ---- Document notifications
 
+void VerticalTextEdit::textAboutToChange(TextPos position, TextPos removedLength)
+{
+    if (accessibility_)
+        accessibility_->textAboutToChange(position, removedLength, updateDepth_ > 0);
+}
+
 void VerticalTextEdit::textChanged(const TextChange& change)
 {
     cache_.textChanged(change);
@@ -287,6 +310,8 @@ void VerticalTextEdit::textChanged(const TextChange& change)
     const TextPos delta = change.linesInserted - change.linesRemoved;
     if (delta != 0 && change.firstLine < geometry_.top.line)
         geometry_.top = {std::max(change.firstLine, geometry_.top.line + delta), 0, 0};
+    if (accessibility_)
+        accessibility_->textChanged(change, updateDepth_ > 0);
     if (updateDepth_ > 0)
         return;
     scheduleIdle();
@@ -340,6 +365,8 @@ void VerticalTextEdit::selectionChanged()
     }
     hadSelection_ = hasSelection;
     updateMicroFocus();
+    if (accessibility_)
+        accessibility_->selectionChanged();
 }
 
 void VerticalTextEdit::documentReset()
@@ -356,6 +383,8 @@ void VerticalTextEdit::documentReset()
         viewport()->update();
     }
     scheduleIdle();
+    if (accessibility_)
+        accessibility_->documentReset();
 }
 
 // ---- Caret movement

@@ -26,6 +26,8 @@ class QPrinter;
 
 namespace pomira {
 
+class TextAccessibility;
+
 class VerticalTextEdit : public QAbstractScrollArea, private TextDocument::Listener {
     Q_OBJECT
 public:
@@ -106,6 +108,12 @@ public:
     QString preeditText() const { return ime_.text(); }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // For the accessible interface: its character offsets and events (made on first use), the
+    // word under `pos` as a double-click takes it, and the displayed column that holds `pos`.
+    TextAccessibility& accessibility();
+    std::pair<TextPos, TextPos> wordAt(TextPos pos) const { return motion_.wordAt(pos); }
+    std::pair<TextPos, TextPos> columnRange(TextPos pos) const;
+
 signals:
     // Right-button release (at the pointer) or the Menu key (at the top-left corner).
     void contextMenuRequested(const QPoint& globalPos);
@@ -129,6 +137,7 @@ protected:
 
 private:
     // TextDocument::Listener
+    void textAboutToChange(TextPos position, TextPos removedLength) override;
     void textChanged(const TextChange& change) override;
     void selectionChanged() override;
     void documentReset() override;
@@ -187,6 +196,7 @@ private:
     QRect caretRect_;
     bool hadSelection_ = false;
     bool selectionMovedWhileLocked_ = false;
+    std::unique_ptr<TextAccessibility> accessibility_; // last: it goes before the document
 };
 
 } // namespace pomira
