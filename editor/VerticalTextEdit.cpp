@@ -25,7 +25,10 @@ namespace pomira {
 
 namespace {
 
-constexpr int kIdleSliceMs = 10;
+// Idle work runs in short slices, and rests after the user's input, so that a key or a click is
+// handled and painted before the next slice starts.
+constexpr int kIdleSliceMs = 4;
+constexpr int kIdleRestMs = 150;
 constexpr int kAutoScrollMs = 50;
 
 } // namespace
@@ -263,6 +266,14 @@ void VerticalTextEdit::scheduleIdle()
         idle_.start(0, this);
 }
 
+void VerticalTextEdit::restIdle()
+{
+    if (!idle_.isActive())
+        return;
+    idle_.start(kIdleRestMs, this);
+    idleResting_ = true;
+}
+
 // ---- Painting
 
 void VerticalTextEdit::paintEvent(QPaintEvent* event)
@@ -494,6 +505,7 @@ bool VerticalTextEdit::event(QEvent* e)
 
 void VerticalTextEdit::keyPressEvent(QKeyEvent* e)
 {
+    restIdle();
     if (reserved_.contains(QKeySequence(e->keyCombination()))) {
         e->ignore();
         return;
@@ -614,6 +626,7 @@ void VerticalTextEdit::moveToColumnEnd(Direction direction, SelectionMode mode)
 
 void VerticalTextEdit::mousePressEvent(QMouseEvent* e)
 {
+    restIdle();
     if (e->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(e);
         return;
@@ -746,6 +759,11 @@ void VerticalTextEdit::timerEvent(QTimerEvent* e)
         else
             viewport()->update();
     } else if (e->timerId() == idle_.timerId()) {
+        if (idleResting_) {
+            idleResting_ = false;
+            idle_.start(0, this);
+            return;
+        }
         if (!columns_.refine(kIdleSliceMs))
             idle_.stop();
         updateScrollBars();
@@ -760,6 +778,7 @@ void VerticalTextEdit::timerEvent(QTimerEvent* e)
 
 void VerticalTextEdit::inputMethodEvent(QInputMethodEvent* e)
 {
+    restIdle();
     if (const auto range = ime_.replacementRange(*e))
         document_.setSelection(range->first, range->second);
     if (!e->commitString().isEmpty())

@@ -148,6 +148,8 @@ private:
     QColor textColour() const;
     void updateScrollBars();
     void scheduleIdle();
+    // Holds the idle work back for a moment after the user's input.
+    void restIdle();
 
     // Caret and selection
     // Whether a caret move selects from the anchor or leaves a caret alone.
@@ -190,6 +192,7 @@ private:
     QPointF dragPoint_;
     QBasicTimer blink_;
     QBasicTimer idle_;
+    bool idleResting_ = false;  // idle_ waits out the rest after input before its next slice
     QBasicTimer scrollTimer_;
     // What the last paint put where, so that an edit repaints only what it changed.
     std::vector<ViewPainter::PaintedLine> painted_;
