@@ -38,9 +38,13 @@ public:
 
     // The whole regular file at `path` with CR LF, LF and CR each made CR LF, and its line
     // starts. Raises "ﾌｧｲﾙ %s は開けません" for a missing, unreadable or non-regular file and
-    // for one whose text would be longer than maxLength. Temporaries that killed saves of the
-    // file left beside it are removed.
+    // for one whose text would be longer than maxLength (found by counting the line breaks
+    // before any memory is taken for the text). Temporaries that killed saves of the file left
+    // beside it are removed.
     static Loaded load(const std::string& path, Pos maxLength);
+    // Tests make a load read its file in pieces of `piece` bytes, each in reads of `read` bytes,
+    // so that their ends fall everywhere; 0 puts the default back.
+    static void setLoadPieces(Pos piece, Pos read);
 
     // Writes first + second to a new file beside `path`, flushes it and renames it over `path`
     // (through any symbolic links, which stay links), keeping the old file's permission bits.

@@ -1,6 +1,7 @@
 // Fuzz target for reading a document file: any bytes load with every line break made CR LF, the
 // line index, character steps and searches agreeing with plain walks over the bytes.
 #include "editor/TextDocument.h"
+#include "editor/TextFile.h"
 #include "platform/CodePage.h"
 
 #include <unistd.h>
@@ -103,7 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     // The pattern: three bytes from a third of the way into the text.
     const std::string expected = crlfText(raw);
     const std::string_view pattern = std::string_view(expected).substr(expected.size() / 3, 3);
+    // Short pieces and reads, so that their ends fall inside pairs and characters.
+    pomira::TextFile::setLoadPieces(static_cast<pomira::TextFile::Pos>(1 + size % 13), static_cast<pomira::TextFile::Pos>(1 + size % 5));
     checkDocument(utf8, path, expected, pattern);
+    pomira::TextFile::setLoadPieces(0, 0);
     checkDocument(cp932, path, expected, pattern);
     return 0;
 }
