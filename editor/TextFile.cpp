@@ -35,6 +35,7 @@ constexpr TextFile::Pos DefaultPieceLength = 8 << 20;
 constexpr TextFile::Pos DefaultReadLength = 256 << 10;
 TextFile::Pos pieceLength = DefaultPieceLength;
 TextFile::Pos readLength = DefaultReadLength;
+std::atomic<std::int64_t> rereads{0};
 
 QString openError(const std::string& path) { return formatMessage(u"ﾌｧｲﾙ %s は開けません", {fileSystemDisplayName(path)}); }
 QString createError(const std::string& path) { return formatMessage(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(path)}); }
@@ -428,8 +429,9 @@ private:
                 lineBreakMasks(block + g, std::min<Pos>(64, n - g), cr, lf);
                 crs += __builtin_popcountll(cr);
                 lfs += __builtin_popcountll(lf);
+                const Pos len = std::min<Pos>(64, n - g);
                 pairs += __builtin_popcountll(lf & ((cr << 1) | carry));
-                carry = cr >> 63;
+                carry = (cr >> (len - 1)) & 1;
             }
             at += n;
         }
@@ -596,6 +598,8 @@ void TextFile::setLoadPieces(Pos piece, Pos read)
     readLength = read > 0 ? read : DefaultReadLength;
 }
 
+std::int64_t TextFile::rereadCount() { return rereads; }
+
 TextFile::Loaded TextFile::load(const std::string& path, Pos maxLength)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
@@ -625,6 +629,7 @@ TextFile::Loaded TextFile::load(const std::string& path, Pos maxLength)
         }
         if (!pieces.read(loaded.bytes.data(), loaded.lineStarts.data()) || pieces.grew()) {
             loaded = {};
+            ++rereads;
             return loadSequentially(fd, path, maxLength);
         }
         loaded.bytes.setLength(length);

@@ -45,6 +45,8 @@ public:
     // Tests make a load read its file in pieces of `piece` bytes, each in reads of `read` bytes,
     // so that their ends fall everywhere; 0 puts the default back.
     static void setLoadPieces(Pos piece, Pos read);
+    // How many loads found their file changed between counting and reading it, and read it again.
+    static std::int64_t rereadCount();
 
     // Writes first + second to a new file beside `path`, flushes it and renames it over `path`
     // (through any symbolic links, which stay links), keeping the old file's permission bits.

@@ -233,6 +233,7 @@ TEST(TextFile, LoadInPiecesKeepsEveryByteWhereverThePiecesEnd)
     const std::pair<TextPos, TextPos> pieces[] = {{1, 1}, {2, 1}, {3, 2}, {5, 5}, {7, 3}, {64, 16}, {100, 64}, {0, 0}};
     test::TempDir dir;
     TextDocument doc(utf8());
+    const std::int64_t rereads = TextFile::rereadCount();
     for (const auto& [piece, read] : pieces) {
         const LoadPieces loadPieces(piece, read);
         for (const std::string& raw : files) {
@@ -252,6 +253,8 @@ TEST(TextFile, LoadInPiecesKeepsEveryByteWhereverThePiecesEnd)
             ASSERT_EQ(doc.lineCount(), static_cast<TextPos>(crlfLineStarts(expected).size()) + 1);
         }
     }
+    // Nothing was read again whole: the pieces agreed with their counts.
+    EXPECT_EQ(TextFile::rereadCount(), rereads);
 }
 
 TEST(TextFile, LoadRefusesATooLongTextBeforeTakingMemoryForIt)
