@@ -23,6 +23,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace pomira {
 
@@ -105,12 +108,103 @@ inline void lineBreakMasks(const char* p, TextFile::Pos n, std::uint64_t& cr, st
 #endif
 }
 
+// The CRs, LFs and CR LF pairs among the n bytes at p; `before` is the byte before them.
+struct BreakCounts {
+    TextFile::Pos crs = 0;
+    TextFile::Pos lfs = 0;
+    TextFile::Pos pairs = 0;
+};
+#if defined(__x86_64__) && defined(__GNUC__)
+#define POMIRA_COUNT_AVX2 1
+// The sum of the 32 byte counters of v.
+__attribute__((target("avx2"))) inline TextFile::Pos byteTotal(__m256i v)
+{
+    const __m256i s = _mm256_sad_epu8(v, _mm256_setzero_si256());
+    return static_cast<TextFile::Pos>(_mm256_extract_epi64(s, 0) + _mm256_extract_epi64(s, 1) +
+                                      _mm256_extract_epi64(s, 2) + _mm256_extract_epi64(s, 3));
+}
+
+// As countBreaks from p[i] on, 32 bytes at a time, for processors that have AVX2.
+__attribute__((target("avx2"))) BreakCounts countBreaksAvx2(const char* p, TextFile::Pos n, TextFile::Pos& i)
+{
+    BreakCounts c;
+    const __m256i crs = _mm256_set1_epi8('\r');
+    const __m256i lfs = _mm256_set1_epi8('\n');
+    const __m256i zero = _mm256_setzero_si256();
+    while (i + 32 <= n) {
+        __m256i cr = zero, lf = zero, pair = zero;
+        for (int k = 0; k < 255 && i + 32 <= n; ++k, i += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i - 1));
+            const __m256i isLf = _mm256_cmpeq_epi8(v, lfs);
+            cr = _mm256_sub_epi8(cr, _mm256_cmpeq_epi8(v, crs));
+            lf = _mm256_sub_epi8(lf, isLf);
+            pair = _mm256_sub_epi8(pair, _mm256_and_si256(isLf, _mm256_cmpeq_epi8(w, crs)));
+        }
+        c.crs += byteTotal(cr);
+        c.lfs += byteTotal(lf);
+        c.pairs += byteTotal(pair);
+    }
+    return c;
+}
+#endif
+
+BreakCounts countBreaks(const char* p, TextFile::Pos n, char before)
+{
+    BreakCounts c;
+    if (n <= 0)
+        return c;
+    c.crs += p[0] == '\r';
+    c.lfs += p[0] == '\n';
+    c.pairs += p[0] == '\n' && before == '\r';
+    TextFile::Pos i = 1;
+#ifdef POMIRA_COUNT_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        const BreakCounts v = countBreaksAvx2(p, n, i);
+        c.crs += v.crs;
+        c.lfs += v.lfs;
+        c.pairs += v.pairs;
+    }
+#endif
+#ifdef __SSE2__
+    // Byte counters, summed up before any of them can pass 255.
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    auto total = [&](__m128i v) {
+        const __m128i s = _mm_sad_epu8(v, zero);
+        return static_cast<TextFile::Pos>(_mm_cvtsi128_si32(s) + _mm_cvtsi128_si32(_mm_srli_si128(s, 8)));
+    };
+    while (i + 16 <= n) {
+        __m128i cr = zero, lf = zero, pair = zero;
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
+            const __m128i isLf = _mm_cmpeq_epi8(v, lfs);
+            cr = _mm_sub_epi8(cr, _mm_cmpeq_epi8(v, crs));
+            lf = _mm_sub_epi8(lf, isLf);
+            pair = _mm_sub_epi8(pair, _mm_and_si128(isLf, _mm_cmpeq_epi8(w, crs)));
+        }
+        c.crs += total(cr);
+        c.lfs += total(lf);
+        c.pairs += total(pair);
+    }
+#endif
+    for (; i < n; ++i) {
+        c.crs += p[i] == '\r';
+        c.lfs += p[i] == '\n';
+        c.pairs += p[i] == '\n' && p[i - 1] == '\r';
+    }
+    return c;
+}
+
 // Room left behind a loaded text for the first insertions.
 TextFile::Pos gapReserve(TextFile::Pos length) { return std::clamp<TextFile::Pos>(length / 64, 64 << 10, 16 << 20); }
 
 // Finds the line breaks of the raw bytes d[0, n): records where each line will start once every
 // break is CR LF, and returns how many bytes that adds.
-TextFile::Pos scanBreaks(const char* d, TextFile::Pos n, std::vector<std::uint32_t>& starts)
+TextFile::Pos scanBreaks(const char* d, TextFile::Pos n, RawVector<std::uint32_t>& starts)
 {
     using Pos = TextFile::Pos;
     Pos added = 0;
@@ -142,7 +236,7 @@ TextFile::Pos scanBreaks(const char* d, TextFile::Pos n, std::vector<std::uint32
 
 // Turns the raw bytes d[0, n) into the text that `starts` describes, in place from the end
 // (the buffer has room for n + added bytes).
-void expandBreaks(char* d, TextFile::Pos n, TextFile::Pos added, const std::vector<std::uint32_t>& starts)
+void expandBreaks(char* d, TextFile::Pos n, TextFile::Pos added, const RawVector<std::uint32_t>& starts)
 {
     using Pos = TextFile::Pos;
     Pos rawEnd = n;
@@ -418,30 +512,27 @@ private:
 
     bool countPiece(size_t i, char* block)
     {
-        Pos crs = 0, lfs = 0, pairs = 0;
-        std::uint64_t carry = 0; // 1 when the byte before the current group is a CR
+        BreakCounts total;
+        char before = 0;
         for (Pos at = bounds_[i]; at < bounds_[i + 1];) {
             const Pos n = std::min(readLength_, bounds_[i + 1] - at);
             if (readAt(block, n, at) != n)
                 return false;
-            for (Pos g = 0; g < n; g += 64) {
-                std::uint64_t cr, lf;
-                lineBreakMasks(block + g, std::min<Pos>(64, n - g), cr, lf);
-                crs += __builtin_popcountll(cr);
-                lfs += __builtin_popcountll(lf);
-                const Pos len = std::min<Pos>(64, n - g);
-                pairs += __builtin_popcountll(lf & ((cr << 1) | carry));
-                carry = (cr >> (len - 1)) & 1;
-            }
+            const BreakCounts c = countBreaks(block, n, before);
+            total.crs += c.crs;
+            total.lfs += c.lfs;
+            total.pairs += c.pairs;
+            before = block[n - 1];
             at += n;
         }
-        pieces_[i].breaks = crs + lfs - pairs;
-        pieces_[i].added = crs + lfs - 2 * pairs;
+        pieces_[i].breaks = total.crs + total.lfs - total.pairs;
+        pieces_[i].added = total.crs + total.lfs - 2 * total.pairs;
         return true;
     }
 
-    // A piece without a lone CR or LF is read straight to its place and only searched for its
-    // line starts; any other is read through `block` and copied with each break made CR LF.
+    // Each piece is read through `block` (a read straight into fresh memory takes its page faults
+    // in the kernel's copy, which is slower): a piece without a lone CR or LF is copied whole and
+    // only searched for its line starts, any other is copied with each break made CR LF.
     bool readPiece(size_t i, char* block)
     {
         const Piece& p = pieces_[i];
@@ -455,12 +546,13 @@ private:
         for (Pos at = bounds_[i]; at < bounds_[i + 1];) {
             const Pos n = std::min(readLength_, bounds_[i + 1] - at);
             if (p.added == 0) {
-                if (readAt(to, n, at) != n)
+                if (readAt(block, n, at) != n)
                     return false;
+                std::memcpy(to, block, static_cast<size_t>(n));
+                crs += countBreaks(block, n, 0).crs;
                 for (Pos g = 0; g < n; g += 64) {
                     std::uint64_t cr, lf;
-                    lineBreakMasks(to + g, std::min<Pos>(64, n - g), cr, lf);
-                    crs += __builtin_popcountll(cr);
+                    lineBreakMasks(block + g, std::min<Pos>(64, n - g), cr, lf);
                     for (; lf; lf &= lf - 1) {
                         char* const q = to + g + __builtin_ctzll(lf);
                         if (q == begin || q[-1] != '\r' || line == lineEnd)
@@ -585,9 +677,9 @@ bool TextFile::isSaveTemporary(std::string_view fileName, std::string_view targe
            fileName.substr(fileName.size() - suffix.size()) == suffix;
 }
 
-std::vector<std::uint32_t> TextFile::lineStartsOf(std::string_view text)
+RawVector<std::uint32_t> TextFile::lineStartsOf(std::string_view text)
 {
-    std::vector<std::uint32_t> starts{0};
+    RawVector<std::uint32_t> starts{0};
     forEachLineStart(text, 0, [&starts](size_t at) { starts.push_back(static_cast<std::uint32_t>(at)); });
     return starts;
 }

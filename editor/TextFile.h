@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/GapBuffer.h"
+#include "editor/GapVector.h"
 
 #include <sys/types.h>
 
@@ -32,7 +33,7 @@ public:
 
     struct Loaded {
         GapBuffer bytes;
-        std::vector<std::uint32_t> lineStarts;
+        RawVector<std::uint32_t> lineStarts;
         Stamp stamp;
     };
 
@@ -67,7 +68,7 @@ public:
     static void setWriteFunction(WriteFunction write);
 
     // Line starts of a text that already uses CR LF: 0, then the byte after each CR LF.
-    static std::vector<std::uint32_t> lineStartsOf(std::string_view text);
+    static RawVector<std::uint32_t> lineStartsOf(std::string_view text);
     // Calls found(i) with the index i just after every CR LF of `text` whose LF is at `from` or later.
     template <typename Found>
     static void forEachLineStart(std::string_view text, size_t from, Found&& found)

@@ -243,7 +243,7 @@ TEST(TextFile, LoadInPiecesKeepsEveryByteWhereverThePiecesEnd)
             const auto [a, b] = loaded.bytes.pieces(0, loaded.bytes.length());
             ASSERT_EQ(std::string(a) + std::string(b), expected)
                 << "pieces " << piece << "/" << read << " of " << testing::PrintToString(raw);
-            ASSERT_EQ(loaded.lineStarts, crlfLineStarts(expected))
+            ASSERT_EQ(std::vector<std::uint32_t>(loaded.lineStarts.begin(), loaded.lineStarts.end()), crlfLineStarts(expected))
                 << "pieces " << piece << "/" << read << " of " << testing::PrintToString(raw);
             EXPECT_TRUE(loaded.stamp.known);
             // The text takes edits like any other: the gap reserved behind it.
