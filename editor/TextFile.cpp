@@ -619,10 +619,11 @@ private:
                     failed = true;
         };
         std::vector<std::thread> helpers;
+        helpers.reserve(threads);
         for (size_t t = 1; t < threads; ++t) {
             try {
                 helpers.emplace_back(run, blocks[t].get());
-            } catch (const std::system_error&) {
+            } catch (const std::exception&) {
                 break; // fewer threads: the pieces are shared out all the same
             }
         }
@@ -706,25 +707,27 @@ TextFile::Loaded TextFile::load(const std::string& path, Pos maxLength)
         const Pos size = st.st_size;
         if (size == 0)
             return loadSequentially(fd, path, maxLength);
-        PieceLoader pieces(fd, size, pieceLength, readLength);
-        if (!pieces.count())
-            return loadSequentially(fd, path, maxLength);
-        const Pos length = size + pieces.added();
-        if (length > maxLength)
-            throw Exception(openError(path));
         Loaded loaded;
+        bool whole;
         try {
+            PieceLoader pieces(fd, size, pieceLength, readLength);
+            if (!pieces.count())
+                return loadSequentially(fd, path, maxLength);
+            const Pos length = size + pieces.added();
+            if (length > maxLength)
+                throw Exception(openError(path));
             loaded.bytes.allocate(length + gapReserve(length));
             loaded.lineStarts.resize(static_cast<size_t>(pieces.breaks() + 1));
+            whole = pieces.read(loaded.bytes.data(), loaded.lineStarts.data()) && !pieces.grew();
+            loaded.bytes.setLength(length);
         } catch (const std::bad_alloc&) {
             throw Exception(openError(path));
         }
-        if (!pieces.read(loaded.bytes.data(), loaded.lineStarts.data()) || pieces.grew()) {
+        if (!whole) {
             loaded = {};
             ++rereads;
             return loadSequentially(fd, path, maxLength);
         }
-        loaded.bytes.setLength(length);
         if (::fstat(fd, &st) == 0)
             loaded.stamp = stampOf(st);
         return loaded;

@@ -257,6 +257,21 @@ TEST(TextFile, LoadInPiecesKeepsEveryByteWhereverThePiecesEnd)
     EXPECT_EQ(TextFile::rereadCount(), rereads);
 }
 
+TEST(TextFile, FilesThatTellNoSizeAreReadToTheirEnd)
+{
+    // The kernel's own files give a size of 0 whatever they hold.
+    const std::string path = "/proc/self/limits";
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    ASSERT_EQ(st.st_size, 0);
+    const std::string expected = crlfText(test::TempDir::read(path));
+    ASSERT_FALSE(expected.empty());
+    const TextFile::Loaded loaded = TextFile::load(path, 1 << 24);
+    const auto [a, b] = loaded.bytes.pieces(0, loaded.bytes.length());
+    EXPECT_EQ(std::string(a) + std::string(b), expected);
+    EXPECT_EQ(std::vector<std::uint32_t>(loaded.lineStarts.begin(), loaded.lineStarts.end()), crlfLineStarts(expected));
+}
+
 TEST(TextFile, LoadRefusesATooLongTextBeforeTakingMemoryForIt)
 {
     // A sparse file of NUL bytes just within the limit whose eleven LFs would take the text
