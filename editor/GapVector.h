@@ -1,6 +1,8 @@
 // A vector with a movable gap, so that inserting and erasing near the last change is cheap.
 #pragma once
 
+#include "editor/UninitialisedAllocator.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -9,6 +11,10 @@
 
 namespace pomira {
 
+// The storage of a GapVector: its elements are not zeroed when it grows.
+template <typename T>
+using RawVector = std::vector<T, UninitialisedAllocator<T>>;
+
 template <typename T>
 class GapVector {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -16,7 +22,7 @@ class GapVector {
 public:
     GapVector() = default;
     // Takes the elements of `items`; the gap starts behind them.
-    explicit GapVector(std::vector<T>&& items) : store_(std::move(items)), gapStart_(store_.size()) {}
+    explicit GapVector(RawVector<T>&& items) : store_(std::move(items)), gapStart_(store_.size()) {}
 
     std::size_t size() const { return store_.size() - gapLength_; }
     bool empty() const { return size() == 0; }
@@ -89,7 +95,7 @@ private:
         gapLength_ = wanted - used;
     }
 
-    std::vector<T> store_;
+    RawVector<T> store_;
     std::size_t gapStart_ = 0;
     std::size_t gapLength_ = 0;
 };

@@ -7,7 +7,7 @@ namespace pomira {
 
 LineIndex::LineIndex() { reset(); }
 
-LineIndex::LineIndex(std::vector<std::uint32_t>&& starts) : starts_(std::move(starts))
+LineIndex::LineIndex(RawVector<std::uint32_t>&& starts) : starts_(std::move(starts))
 {
     if (starts_.empty())
         reset();

@@ -18,7 +18,7 @@ public:
 
     LineIndex();
     // Line starts as a load found them: starts[0] is 0, then increasing.
-    explicit LineIndex(std::vector<std::uint32_t>&& starts);
+    explicit LineIndex(RawVector<std::uint32_t>&& starts);
 
     Pos lineCount() const { return static_cast<Pos>(starts_.size()); }
     // 0 <= line < lineCount().

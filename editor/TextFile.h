@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/GapBuffer.h"
+#include "editor/GapVector.h"
 
 #include <sys/types.h>
 
@@ -32,15 +33,21 @@ public:
 
     struct Loaded {
         GapBuffer bytes;
-        std::vector<std::uint32_t> lineStarts;
+        RawVector<std::uint32_t> lineStarts;
         Stamp stamp;
     };
 
     // The whole regular file at `path` with CR LF, LF and CR each made CR LF, and its line
     // starts. Raises "ﾌｧｲﾙ %s は開けません" for a missing, unreadable or non-regular file and
-    // for one whose text would be longer than maxLength. Temporaries that killed saves of the
-    // file left beside it are removed.
+    // for one whose text would be longer than maxLength (found by counting the line breaks
+    // before any memory is taken for the text). Temporaries that killed saves of the file left
+    // beside it are removed.
     static Loaded load(const std::string& path, Pos maxLength);
+    // Tests make a load read its file in pieces of `piece` bytes, each in reads of `read` bytes,
+    // so that their ends fall everywhere; 0 puts the default back.
+    static void setLoadPieces(Pos piece, Pos read);
+    // How many loads found their file changed between counting and reading it, and read it again.
+    static std::int64_t rereadCount();
 
     // Writes first + second to a new file beside `path`, flushes it and renames it over `path`
     // (through any symbolic links, which stay links), keeping the old file's permission bits.
@@ -61,7 +68,7 @@ public:
     static void setWriteFunction(WriteFunction write);
 
     // Line starts of a text that already uses CR LF: 0, then the byte after each CR LF.
-    static std::vector<std::uint32_t> lineStartsOf(std::string_view text);
+    static RawVector<std::uint32_t> lineStartsOf(std::string_view text);
     // Calls found(i) with the index i just after every CR LF of `text` whose LF is at `from` or later.
     template <typename Found>
     static void forEachLineStart(std::string_view text, size_t from, Found&& found)

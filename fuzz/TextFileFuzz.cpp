@@ -1,10 +1,12 @@
 // Fuzz target for reading a document file: any bytes load with every line break made CR LF, the
 // line index, character steps and searches agreeing with plain walks over the bytes.
 #include "editor/TextDocument.h"
+#include "editor/TextFile.h"
 #include "platform/CodePage.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     // The pattern: three bytes from a third of the way into the text.
     const std::string expected = crlfText(raw);
     const std::string_view pattern = std::string_view(expected).substr(expected.size() / 3, 3);
+    // Two to six pieces read in short reads, so that their ends fall inside pairs and characters.
+    const auto length = static_cast<pomira::TextFile::Pos>(size);
+    pomira::TextFile::setLoadPieces(std::max<pomira::TextFile::Pos>(1, length / (2 + length % 5)), 1 + length % 7);
     checkDocument(utf8, path, expected, pattern);
+    pomira::TextFile::setLoadPieces(0, 0);
     checkDocument(cp932, path, expected, pattern);
     return 0;
 }

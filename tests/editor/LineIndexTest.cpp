@@ -73,7 +73,7 @@ TEST(LineIndex, EditsAfterALoadMatchToo)
 {
     for (unsigned seed = 1; seed <= 10; ++seed) {
         SCOPED_TRACE(seed);
-        std::vector<std::uint32_t> loaded;
+        RawVector<std::uint32_t> loaded;
         std::vector<Pos> model;
         for (std::uint32_t s = 0; loaded.size() < 2000; s += 2 + loaded.size() % 7) {
             loaded.push_back(s);

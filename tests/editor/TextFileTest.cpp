@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +60,42 @@ std::vector<std::string> filesIn(const std::string& dir)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Loads read their files in pieces of the given lengths while it lives.
+class LoadPieces {
+public:
+    LoadPieces(TextPos piece, TextPos read) { TextFile::setLoadPieces(piece, read); }
+    ~LoadPieces() { TextFile::setLoadPieces(0, 0); }
+    LoadPieces(const LoadPieces&) = delete;
+    LoadPieces& operator=(const LoadPieces&) = delete;
+};
+
+// `raw` with CR LF, LF and CR each made CR LF, by the plain rule.
+std::string crlfText(std::string_view raw)
+{
+    std::string out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r') {
+            out += "\r\n";
+            if (i + 1 < raw.size() && raw[i + 1] == '\n')
+                ++i;
+        } else if (raw[i] == '\n') {
+            out += "\r\n";
+        } else {
+            out += raw[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> crlfLineStarts(std::string_view text)
+{
+    std::vector<std::uint32_t> starts{0};
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '\r' && text[i + 1] == '\n')
+            starts.push_back(static_cast<std::uint32_t>(i + 2));
+    return starts;
 }
 
 TEST(TextFile, LoadMakesEveryLineBreakCrLfAndKeepsAllOtherBytes)
@@ -163,9 +200,107 @@ TEST(TextFile, LoadRefusesATextThatItsLineBreaksWouldMakeTooLong)
     // bytes; documents use 2^30).
     test::TempDir dir;
     const std::string path = dir.write("lf.txt", std::string(80, 'x') + std::string(20, '\n'));
-    EXPECT_EQ(TextFile::load(path, 120).bytes.length(), 120);
-    EXPECT_EQ(messageOf([&] { TextFile::load(path, 119); }), openMessage(path));
-    EXPECT_EQ(messageOf([&] { TextFile::load(path, 99); }), openMessage(path));
+    for (const TextPos piece : {0, 1, 7, 64}) {
+        const LoadPieces loadPieces(piece, piece);
+        EXPECT_EQ(TextFile::load(path, 120).bytes.length(), 120) << piece;
+        EXPECT_EQ(messageOf([&] { TextFile::load(path, 119); }), openMessage(path)) << piece;
+        EXPECT_EQ(messageOf([&] { TextFile::load(path, 99); }), openMessage(path)) << piece;
+    }
+}
+
+TEST(TextFile, LoadInPiecesKeepsEveryByteWhereverThePiecesEnd)
+{
+    // Random files of line breaks of every kind, UTF-8 and CP932 characters and invalid bytes,
+    // read in pieces and reads so short that their ends fall inside CR LF pairs and characters.
+    const char* parts[] = {"a", "\r\n", "\n", "\r", "\xE3\x81\x82", "\x82\xA0", "\x95\x5c", "\xFF", "\x80",
+                           "\0", "\xE3\x81", "bb"};
+    const size_t partLengths[] = {1, 2, 1, 1, 3, 2, 2, 1, 1, 1, 2, 2};
+    std::mt19937 rng(18);
+    std::vector<std::string> files = {"", "\n", "\r", "\r\n", "x", std::string(300, '\n'), std::string(300, '\r')};
+    for (int f = 0; f < 30; ++f) {
+        // Half the files use CR LF only, so that whole pieces go without a lone break.
+        const bool crlfOnly = f % 2 == 0;
+        std::string raw;
+        const int count = static_cast<int>(rng() % 400);
+        for (int i = 0; i < count; ++i) {
+            size_t k = rng() % std::size(parts);
+            if (crlfOnly && (k == 2 || k == 3))
+                k = 1;
+            raw.append(parts[k], partLengths[k]);
+        }
+        files.push_back(raw);
+    }
+    const std::pair<TextPos, TextPos> pieces[] = {{1, 1}, {2, 1}, {3, 2}, {5, 5}, {7, 3}, {64, 16}, {100, 64}, {0, 0}};
+    test::TempDir dir;
+    TextDocument doc(utf8());
+    const std::int64_t rereads = TextFile::rereadCount();
+    for (const auto& [piece, read] : pieces) {
+        const LoadPieces loadPieces(piece, read);
+        for (const std::string& raw : files) {
+            const std::string path = dir.write("f.txt", raw);
+            const std::string expected = crlfText(raw);
+            TextFile::Loaded loaded = TextFile::load(path, 1 << 20);
+            const auto [a, b] = loaded.bytes.pieces(0, loaded.bytes.length());
+            ASSERT_EQ(std::string(a) + std::string(b), expected)
+                << "pieces " << piece << "/" << read << " of " << testing::PrintToString(raw);
+            ASSERT_EQ(std::vector<std::uint32_t>(loaded.lineStarts.begin(), loaded.lineStarts.end()), crlfLineStarts(expected))
+                << "pieces " << piece << "/" << read << " of " << testing::PrintToString(raw);
+            EXPECT_TRUE(loaded.stamp.known);
+            // The text takes edits like any other: the gap reserved behind it.
+            doc.loadFromFile(path);
+            doc.replace(doc.length(), 0, "\r\nz");
+            ASSERT_EQ(doc.text(), expected + "\r\nz");
+            ASSERT_EQ(doc.lineCount(), static_cast<TextPos>(crlfLineStarts(expected).size()) + 1);
+        }
+    }
+    // Nothing was read again whole: the pieces agreed with their counts.
+    EXPECT_EQ(TextFile::rereadCount(), rereads);
+}
+
+TEST(TextFile, FilesThatTellNoSizeAreReadToTheirEnd)
+{
+    // The kernel's own files give a size of 0 whatever they hold.
+    const std::string path = "/proc/self/limits";
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    ASSERT_EQ(st.st_size, 0);
+    const std::string expected = crlfText(test::TempDir::read(path));
+    ASSERT_FALSE(expected.empty());
+    const TextFile::Loaded loaded = TextFile::load(path, 1 << 24);
+    const auto [a, b] = loaded.bytes.pieces(0, loaded.bytes.length());
+    EXPECT_EQ(std::string(a) + std::string(b), expected);
+    EXPECT_EQ(std::vector<std::uint32_t>(loaded.lineStarts.begin(), loaded.lineStarts.end()), crlfLineStarts(expected));
+}
+
+TEST(TextFile, LoadRefusesATooLongTextBeforeTakingMemoryForIt)
+{
+    // A sparse file of NUL bytes just within the limit whose eleven LFs would take the text
+    // one byte past it once they are CR LF: refused after counting, the document kept, and
+    // the gigabyte never taken.
+    test::TempDir dir;
+    const std::string path = dir.file("sparse-lf.txt");
+    {
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        const off_t size = TextDocument::MaxLength - 10;
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        for (int i = 0; i < 11; ++i)
+            ASSERT_EQ(::pwrite(fd, "\n", 1, size / 11 * i + 7), 1);
+        ::close(fd);
+    }
+    TextDocument doc(utf8());
+    doc.setText("keep\r\nme");
+    doc.setSelText("!");
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    EXPECT_EQ(messageOf([&] { doc.loadFromFile(path); }), openMessage(path));
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10) << "KiB of peak memory taken by a refused load";
+    EXPECT_EQ(doc.text(), "!keep\r\nme");
+    EXPECT_EQ(doc.lineCount(), 2);
+    EXPECT_TRUE(doc.modified());
+    EXPECT_TRUE(doc.canUndo());
 }
 
 // Runs the file helper, as the unprivileged user "nobody" when the tests run as root (root
