@@ -305,7 +305,7 @@ TEST(ReplaceAll, DrawingStaysSuspendedUntilTheEnd)
     w.fillReplace("a", "bc");
     w.replaceDialog->replaceAllButton()->click();
     w.edit->document().removeListener(&watcher);
-    EXPECT_EQ(watcher.changes, 4);
+    EXPECT_EQ(watcher.changes, 1); // the four replacements come as one change
     EXPECT_EQ(watcher.unlockedChanges, 0);
     EXPECT_FALSE(lockedDuringBox);
     EXPECT_TRUE(w.window->updatesEnabled());
