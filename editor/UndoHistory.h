@@ -1,4 +1,4 @@
-// Undo and redo records: flat actions whose removed and inserted bytes live in one append-only store.
+// Undo and redo records: flat actions whose bytes live in one append-only store; a Replace All keeps a record of its own.
 #pragma once
 
 #include "editor/ReplaceAllEdit.h"
@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pomira {
