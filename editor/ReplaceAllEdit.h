@@ -46,7 +46,7 @@ public:
     Pos firstPosition() const { return hits_.front(); }
     Pos spanWithout() const;
     Pos spanWith() const { return spanWithout() + growth_; }
-    // The first hit's bytes, as its selection was when it was replaced.
+    // The length of every hit in the text without the edit.
     Pos patternLength() const { return static_cast<Pos>(pattern_.size()); }
     // The end of the last replacement, in the text with the edit.
     Pos caretAfter() const { return firstPosition() + spanWith(); }
