@@ -1,6 +1,7 @@
 // The text model: bytes in a gap buffer, a lazily stepped line index, flat undo records.
 #include "editor/TextDocument.h"
 
+#include "editor/ReplaceAllEdit.h"
 #include "editor/TextFile.h"
 #include "editor/TextSearch.h"
 #include "platform/Exception.h"
@@ -263,6 +264,61 @@ void TextDocument::applyReplace(TextPos start, TextPos len, std::string_view tex
         listeners_[i]->textChanged(change);
 }
 
+std::int64_t TextDocument::replaceAll(std::string_view pattern, std::string_view replacement, TextPos from,
+                                      SearchOptions options)
+{
+    if (pattern.empty())
+        return 0;
+    auto edit = std::make_unique<ReplaceAllEdit>(pattern, replacement);
+    const std::string find(pattern), with(replacement); // the caller's views may point into the text
+    // The pass changes only the bytes; the line index follows once at the end (the search reads no lines).
+    const auto finish = [&] {
+        if (edit->count() == 0)
+            return;
+        applyReplaceAll(*edit, false);
+        const TextPos first = edit->firstPosition();
+        const TextPos caret = edit->caretAfter();
+        history_.recordReplaceAll(std::move(edit), first, first + static_cast<TextPos>(find.size()), openGroup_);
+        anchor_ = caret_ = caret;
+        modified_ = true;
+        notifySelection();
+    };
+    try {
+        edit->run(
+            bytes_, std::clamp<TextPos>(from, 0, length()), MaxLength,
+            [&](TextPos start) { return search_->find(*this, find, start, length(), options); },
+            [&](TextPos room) { return cutToFit(codePage_, with, room); });
+    } catch (...) {
+        finish(); // what was replaced stays, as one step
+        throw;
+    }
+    const std::int64_t count = edit->count();
+    finish();
+    return count;
+}
+
+void TextDocument::applyReplaceAll(const ReplaceAllEdit& edit, bool undone)
+{
+    const TextPos start = edit.firstPosition();
+    const TextPos removed = undone ? edit.spanWith() : edit.spanWithout();
+    const TextPos oldLength = length() + (undone ? edit.growth() : -edit.growth());
+    const TextPos firstLine = lines_.lineOfPosition(start);
+    const TextPos removedLines = lines_.lineOfPosition(std::min(start + removed + 1, oldLength)) - firstLine;
+    const TextPos oldLines = lines_.lineCount();
+    LineIndex lines(edit.lineStarts(lines_, bytes_, undone));
+    lines_ = std::move(lines);
+
+    TextChange change;
+    change.position = start;
+    change.removedLength = removed;
+    change.insertedLength = undone ? edit.spanWithout() : edit.spanWith();
+    change.firstLine = firstLine;
+    change.linesRemoved = removedLines;
+    change.linesInserted = lines_.lineCount() - oldLines + removedLines;
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->textChanged(change);
+}
+
 bool TextDocument::canUndo() const { return history_.canUndo(); }
 bool TextDocument::canRedo() const { return history_.canRedo(); }
 
@@ -274,7 +330,13 @@ bool TextDocument::undo()
     const std::uint32_t group = a->group;
     TextPos anchor = 0, caret = 0;
     do {
-        applyReplace(a->position, a->insertedLength, history_.removed(*a));
+        if (a->replaceAll) {
+            const ReplaceAllEdit& edit = history_.replaceAll(*a);
+            edit.undo(bytes_);
+            applyReplaceAll(edit, true);
+        } else {
+            applyReplace(a->position, a->insertedLength, history_.removed(*a));
+        }
         anchor = a->anchorBefore;
         caret = a->caretBefore;
     } while ((a = history_.undoMore(group)));
@@ -293,8 +355,15 @@ bool TextDocument::redo()
         return false;
     const std::uint32_t group = a->group;
     do {
-        applyReplace(a->position, a->removedLength, history_.inserted(*a));
-        anchor_ = caret_ = a->position + a->insertedLength;
+        if (a->replaceAll) {
+            const ReplaceAllEdit& edit = history_.replaceAll(*a);
+            edit.redo(bytes_);
+            applyReplaceAll(edit, false);
+            anchor_ = caret_ = edit.caretAfter();
+        } else {
+            applyReplace(a->position, a->removedLength, history_.inserted(*a));
+            anchor_ = caret_ = a->position + a->insertedLength;
+        }
     } while ((a = history_.redoMore(group)));
     startNewGroupStep();
     modified_ = true;

@@ -16,6 +16,7 @@
 
 namespace pomira {
 
+class ReplaceAllEdit;
 class TextSearch;
 
 using TextPos = std::int64_t;
@@ -110,6 +111,13 @@ public:
     // Replaces [start, start + length) with `text`; the caret ends after the new text.
     void replace(TextPos start, TextPos length, std::string_view text, EditKind kind = EditKind::Other);
 
+    // Replaces the first occurrence of `text` found from `from` on with `replacement`, then the
+    // first found from the end of that replacement on, and so on to the end of the text: the
+    // same as replacing one occurrence after another, but as one undo step and one change told
+    // to listeners. The caret ends after the last replacement. Returns the number replaced;
+    // without an occurrence (and for an empty text) nothing changes.
+    std::int64_t replaceAll(std::string_view text, std::string_view replacement, TextPos from, SearchOptions options);
+
     // Undo and redo; a group makes everything between begin and end one step.
     bool canUndo() const;
     bool undo();
@@ -161,6 +169,7 @@ public:
 private:
     TextPos snap(TextPos pos) const;
     void applyReplace(TextPos start, TextPos length, std::string_view text);
+    void applyReplaceAll(const ReplaceAllEdit& edit, bool undone);
     void setCaretAndAnchor(TextPos anchor, TextPos caret);
     void startNewGroupStep();
     void notifySelection();

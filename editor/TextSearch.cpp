@@ -1,4 +1,4 @@
-// Text search: memmem over both sides of the gap for exact matches, a first-byte filter and ICU
+// Text search: the exact matcher over both sides of the gap for exact matches, a first-byte filter and ICU
 // case folding otherwise, ICU word boundaries for whole words.
 #include "editor/TextSearch.h"
 
@@ -68,15 +68,16 @@ TextSearch::Pos TextSearch::findExact(const TextDocument& doc, std::string_view 
                                       bool wholeWord)
 {
     const Pos m = static_cast<Pos>(pattern.size());
+    if (exact_.pattern() != pattern)
+        exact_ = ExactMatcher(pattern);
     const auto [before, after] = doc.textPieces(start, end - start);
     // Matches that lie in one piece: `base` is the document position of piece[0].
     auto scan = [&](std::string_view piece, Pos base, Pos from) -> Pos {
         while (from + m <= static_cast<Pos>(piece.size())) {
-            const void* hit = ::memmem(piece.data() + from, piece.size() - static_cast<size_t>(from), pattern.data(),
-                                       pattern.size());
-            if (!hit)
+            const size_t hit = exact_.find(piece, static_cast<size_t>(from));
+            if (hit == ExactMatcher::npos)
                 return -1;
-            const Pos at = static_cast<const char*>(hit) - piece.data();
+            const Pos at = static_cast<Pos>(hit);
             if (accept(doc, base + at, m, wholeWord))
                 return base + at;
             from = at + 1;
@@ -233,11 +234,27 @@ TextSearch::Pos TextSearch::findFolded(const TextDocument& doc, std::string_view
 bool TextSearch::isWholeWord(const TextDocument& doc, Pos pos, Pos length)
 {
     // Word boundaries from ICU's dictionary-based word breaking, judged within the match's line
-    // and a margin around the match, which is ample context for it.
+    // and a margin around the match, which is ample context for it. The line's ends are looked
+    // for in the bytes, not the line index, which Replace All brings up to date only at its end;
+    // a step to a character start never goes more than three bytes beyond the margin.
     constexpr Pos Margin = 96;
-    const Pos line = doc.lineOfPosition(pos);
-    const Pos lineStart = doc.lineStart(line);
-    const Pos lineEnd = std::max(doc.lineEnd(line), std::min(doc.length(), pos + length));
+    constexpr Pos Reach = Margin + 4;
+    const auto crLfAt = [&doc](Pos p) { return doc.byteAt(p) == '\r' && doc.byteAt(p + 1) == '\n'; };
+    Pos lineStart = std::max<Pos>(0, pos - Reach);
+    for (Pos p = pos; p >= 2 && p > pos - Reach; --p) {
+        if (crLfAt(p - 2)) {
+            lineStart = p;
+            break;
+        }
+    }
+    Pos lineEnd = std::min(doc.length(), pos + length + Reach);
+    for (Pos p = std::max<Pos>(0, pos - 1); p + 1 < doc.length() && p < pos + length + Reach; ++p) {
+        if (crLfAt(p)) {
+            lineEnd = p;
+            break;
+        }
+    }
+    lineEnd = std::max(lineEnd, std::min(doc.length(), pos + length));
     Pos from = std::max(lineStart, pos - Margin);
     while (from > lineStart && !doc.isCharStart(from))
         --from;

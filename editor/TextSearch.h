@@ -1,6 +1,8 @@
 // Finding a byte string in the document: whole characters only, optional case folding and whole words.
 #pragma once
 
+#include "editor/ExactMatcher.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +42,7 @@ private:
     void prepareFolded(std::string_view pattern);
 
     const CodePage& codePage_;
+    ExactMatcher exact_;
     std::string foldedPattern_;
     bool foldedReady_ = false;
     std::vector<std::uint32_t> keys_;

@@ -1,18 +1,14 @@
 // The undo history: typing coalesces, groups undo as one step, redo replays what was undone.
 #include "editor/UndoHistory.h"
 
+#include <algorithm>
+
 namespace pomira {
 
 void UndoHistory::record(Pos position, std::string_view removed1, std::string_view removed2, std::string_view inserted,
                          Pos anchorBefore, Pos caretBefore, std::uint32_t group, bool typing)
 {
-    if (current_ < actions_.size()) {
-        sealed_ = true;
-        actions_.resize(current_);
-        store_.resize(actions_.empty() ? 0
-                                       : static_cast<size_t>(actions_.back().storeOffset + actions_.back().removedLength +
-                                                             actions_.back().insertedLength));
-    }
+    dropRedo();
     const Pos removedLength = static_cast<Pos>(removed1.size() + removed2.size());
     const bool sealed = sealed_;
     sealed_ = false;
@@ -29,8 +25,49 @@ void UndoHistory::record(Pos position, std::string_view removed1, std::string_vi
     store_.append(removed2);
     store_.append(inserted);
     actions_.push_back({position, removedLength, static_cast<Pos>(inserted.size()), offset, anchorBefore, caretBefore,
-                        group, typing});
+                        group, typing, false});
     current_ = actions_.size();
+}
+
+void UndoHistory::dropRedo()
+{
+    if (current_ >= actions_.size())
+        return;
+    sealed_ = true;
+    actions_.resize(current_);
+    store_.resize(actions_.empty() ? 0
+                                   : static_cast<size_t>(actions_.back().storeOffset + actions_.back().removedLength +
+                                                         actions_.back().insertedLength));
+    while (!replaceAlls_.empty() && replaceAlls_.back().first >= current_)
+        replaceAlls_.pop_back();
+}
+
+void UndoHistory::recordReplaceAll(std::unique_ptr<ReplaceAllEdit> edit, Pos anchorBefore, Pos caretBefore,
+                                   std::uint32_t group)
+{
+    dropRedo();
+    sealed_ = false;
+    const Pos position = edit->firstPosition();
+    replaceAlls_.reserve(replaceAlls_.size() + 1);
+    actions_.push_back({position, 0, 0, static_cast<Pos>(store_.size()), anchorBefore, caretBefore, group, false, true});
+    replaceAlls_.emplace_back(actions_.size() - 1, std::move(edit));
+    current_ = actions_.size();
+}
+
+const ReplaceAllEdit& UndoHistory::replaceAll(const Action& a) const
+{
+    const auto index = static_cast<std::size_t>(&a - actions_.data());
+    const auto found = std::lower_bound(replaceAlls_.begin(), replaceAlls_.end(), index,
+                                        [](const auto& entry, std::size_t i) { return entry.first < i; });
+    return *found->second;
+}
+
+std::size_t UndoHistory::memoryBytes() const
+{
+    std::size_t bytes = actions_.capacity() * sizeof(Action) + store_.capacity();
+    for (const auto& entry : replaceAlls_)
+        bytes += entry.second->memoryBytes();
+    return bytes;
 }
 
 const UndoHistory::Action* UndoHistory::undoOne()
@@ -69,6 +106,7 @@ void UndoHistory::clear()
     actions_.shrink_to_fit();
     store_.clear();
     store_.shrink_to_fit();
+    replaceAlls_.clear();
     current_ = 0;
 }
 

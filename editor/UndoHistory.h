@@ -1,9 +1,13 @@
-// Undo and redo records: flat actions whose removed and inserted bytes live in one append-only store.
+// Undo and redo records: flat actions whose bytes live in one append-only store; a Replace All keeps a record of its own.
 #pragma once
 
+#include "editor/ReplaceAllEdit.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pomira {
@@ -21,6 +25,8 @@ public:
         Pos caretBefore;
         std::uint32_t group; // 0: a step of its own; otherwise the actions of one group are one step
         bool typing;
+        // A Replace All: its hits are in replaceAll(action), its lengths here are 0.
+        bool replaceAll = false;
     };
 
     bool canUndo() const { return current_ > 0; }
@@ -29,6 +35,10 @@ public:
     // Records a change; drops everything that could have been redone. `removed` may come in two pieces.
     void record(Pos position, std::string_view removed1, std::string_view removed2, std::string_view inserted,
                 Pos anchorBefore, Pos caretBefore, std::uint32_t group, bool typing);
+
+    // Records a Replace All that has been made.
+    void recordReplaceAll(std::unique_ptr<ReplaceAllEdit> edit, Pos anchorBefore, Pos caretBefore, std::uint32_t group);
+    const ReplaceAllEdit& replaceAll(const Action& a) const;
 
     // The next typing starts a step of its own instead of joining the typing before it.
     void seal() { sealed_ = true; }
@@ -51,10 +61,14 @@ public:
     }
 
     void clear();
-    std::size_t memoryBytes() const { return actions_.capacity() * sizeof(Action) + store_.capacity(); }
+    std::size_t memoryBytes() const;
 
 private:
+    void dropRedo();
+
     std::vector<Action> actions_;
+    // The Replace All records by the index of their action, increasing.
+    std::vector<std::pair<std::size_t, std::unique_ptr<ReplaceAllEdit>>> replaceAlls_;
     std::size_t current_ = 0; // actions_[0, current_) can be undone, the rest redone
     std::string store_;
     bool sealed_ = false;

@@ -149,6 +149,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         // A whole word is a match first of all.
         check(naiveFind(cp, text, pattern, static_cast<size_t>(found), end, matchCase) == found);
     }
+    // Replace All in one pass gives what one replacement after another gives, in every mode,
+    // and undoes and redoes to the same bytes.
+    {
+        TextDocument oneByOne(cp), onePass(cp);
+        oneByOne.setText(text);
+        onePass.setText(text);
+        oneByOne.setSelStart(static_cast<TextPos>(start));
+        onePass.setSelStart(static_cast<TextPos>(start));
+        const TextPos from = oneByOne.caret();
+        int64_t count = 0;
+        {
+            TextDocument::UndoGroup group(oneByOne);
+            while (!pattern.empty()) {
+                const TextPos at = oneByOne.selStart() + oneByOne.selLength();
+                const TextPos hit = oneByOne.findText(pattern, at, oneByOne.length() - at, options);
+                if (hit < at)
+                    break;
+                oneByOne.setSelStart(hit);
+                oneByOne.setSelLength(static_cast<TextPos>(pattern.size()));
+                oneByOne.setSelText(replacement);
+                ++count;
+            }
+        }
+        check(onePass.replaceAll(pattern, replacement, from, options) == count);
+        check(onePass.text() == oneByOne.text());
+        check(onePass.lineCount() == oneByOne.lineCount());
+        check(onePass.caret() == oneByOne.caret());
+        if (count > 0) {
+            check(onePass.undo() && oneByOne.undo());
+            check(onePass.text() == text);
+            check(onePass.lineCount() == oneByOne.lineCount());
+            check(onePass.anchor() == oneByOne.anchor() && onePass.caret() == oneByOne.caret());
+            check(onePass.redo() && oneByOne.redo());
+            check(onePass.text() == oneByOne.text());
+            check(onePass.lineCount() == oneByOne.lineCount());
+        }
+    }
     if (wholeWord)
         return 0;
 

@@ -83,23 +83,13 @@ std::int64_t SearchCommands::replaceAll(const std::string& findText, const std::
     TextDocument& doc = edit_.document();
     {
         DrawingLock drawing(window_, DrawingLock::When::Later);
-        {
-            // Each hit is selected and replaced in the text itself: while nothing is drawn, the
-            // editor need not scroll every hit into view, and it is told of the edits as a batch.
+        // An empty find text could be found again right after each insertion without end.
+        if (!findText.empty()) {
+            drawing.lock();
+            // Every occurrence is replaced in one pass over the text, one undo step and one change
+            // that the editor takes in as a batch, drawn once.
             EditorBatch batch(edit_);
-            TextDocument::UndoGroup group(doc);
-            // An empty find text could be found again right after each insertion without end.
-            while (!findText.empty()) {
-                drawing.lock();
-                const TextPos start = doc.selStart() + doc.selLength();
-                const TextPos found = doc.findText(findText, start, doc.length() - start, options);
-                if (found < start)
-                    break;
-                doc.setSelStart(found);
-                doc.setSelLength(static_cast<TextPos>(findText.size()));
-                doc.setSelText(replacement);
-                ++count;
-            }
+            count = doc.replaceAll(findText, replacement, doc.selStart() + doc.selLength(), options);
         }
         if (count > 0) {
             // The caret after the last replacement, scrolled into view once.

@@ -2,6 +2,7 @@
 #include "SearchFixture.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -305,11 +306,55 @@ TEST(ReplaceAll, DrawingStaysSuspendedUntilTheEnd)
     w.fillReplace("a", "bc");
     w.replaceDialog->replaceAllButton()->click();
     w.edit->document().removeListener(&watcher);
-    EXPECT_EQ(watcher.changes, 4);
+    EXPECT_EQ(watcher.changes, 1); // the four replacements come as one change
     EXPECT_EQ(watcher.unlockedChanges, 0);
     EXPECT_FALSE(lockedDuringBox);
     EXPECT_TRUE(w.window->updatesEnabled());
     EXPECT_TRUE(w.edit->viewport()->updatesEnabled());
+}
+
+// Replace All hands the editor one change for many lines: what it then shows, wrapped or not,
+// must be what it showed when it was told of one replacement after another.
+TEST(ReplaceAll, TheViewAfterwardsIsAsAfterOneReplacementAfterAnother)
+{
+    std::string text;
+    for (int i = 0; i < 8; ++i)
+        text += toCodePage(QStringLiteral("猫と")) + std::string(static_cast<size_t>(i % 4), 'x') +
+                toCodePage(QStringLiteral("猫")) + "\r\n";
+    struct Case {
+        QString find, replacement;
+    };
+    const std::vector<Case> cases = {{u"猫"_qs, u"子犬たち"_qs}, {u"\r\n"_qs, u"、"_qs}, {u"猫と"_qs, QString()}};
+    for (const bool wrap : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "wrap " << wrap << " find " << c.find.toStdString());
+            const std::string f = toCodePage(c.find);
+            const std::string r = toCodePage(c.replacement);
+            SearchWindow w, old;
+            for (SearchWindow* s : {&w, &old}) {
+                s->edit->setWordWrap(wrap);
+                s->setText(text);
+                s->edit->grab(); // lays out what is shown
+                QApplication::processEvents();
+            }
+            const QImage before = w.edit->grab().toImage();
+            ASSERT_GT(w.commands->replaceAll(f, r), 0);
+            TextDocument& doc = old.edit->document();
+            old.edit->beginUpdate();
+            for (TextPos at = 0; (at = doc.findText(f, at, doc.length() - at, {})) >= 0; at = doc.caret()) {
+                doc.setSelStart(at);
+                doc.setSelLength(static_cast<TextPos>(f.size()));
+                doc.setSelText(r);
+            }
+            old.edit->endUpdate();
+            old.edit->setSelectionStart(doc.caret());
+            old.edit->setSelectionLength(0);
+            ASSERT_EQ(w.text(), old.text());
+            const QImage after = w.edit->grab().toImage();
+            EXPECT_NE(after, before);
+            EXPECT_EQ(after, old.edit->grab().toImage());
+        }
+    }
 }
 
 // The plain string version of Replace All: non-overlapping, resuming after each insertion.
