@@ -94,14 +94,14 @@ void ReplaceAllEdit::redo(GapBuffer& bytes) const
     }
 }
 
-std::vector<std::uint32_t> ReplaceAllEdit::lineStarts(const LineIndex& before, const GapBuffer& bytes, bool undone) const
+RawVector<std::uint32_t> ReplaceAllEdit::lineStarts(const LineIndex& before, const GapBuffer& bytes, bool undone) const
 {
     // A line start p depends on the bytes at p-2 and p-1 only. Starts whose two bytes lie in the
     // same unchanged run are moved; those in (hit, hit end + 1] are found again from the new bytes.
     const Pos m = patternLength();
     const Pos oldLines = before.lineCount();
     const Pos length = bytes.length();
-    std::vector<std::uint32_t> starts;
+    RawVector<std::uint32_t> starts;
     starts.reserve(static_cast<std::size_t>(oldLines));
     starts.push_back(0);
     if (!replacement_.empty() && inserted_.empty() && !holdsLineBreakByte(pattern_) &&

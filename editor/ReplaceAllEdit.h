@@ -1,6 +1,8 @@
 // One Replace All as a single edit: the pass that makes it, its undo record, and undo and redo in one pass each.
 #pragma once
 
+#include "editor/GapVector.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,7 +42,7 @@ public:
 
     // The line starts of `bytes`, which now holds the text with the edit (`undone` false) or
     // without it (true), from `before`, the line index of the text as it was until then.
-    std::vector<std::uint32_t> lineStarts(const LineIndex& before, const GapBuffer& bytes, bool undone) const;
+    RawVector<std::uint32_t> lineStarts(const LineIndex& before, const GapBuffer& bytes, bool undone) const;
 
     // The changed span: from the first hit to the end of the last, without and with the edit.
     Pos firstPosition() const { return hits_.front(); }

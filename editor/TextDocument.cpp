@@ -283,9 +283,13 @@ std::int64_t TextDocument::replaceAll(std::string_view pattern, std::string_view
         modified_ = true;
         notifySelection();
     };
+    // Where the hits will fall is known only after the pass: the rest of the text is announced.
+    const TextPos searchFrom = std::clamp<TextPos>(from, 0, length());
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->textAboutToChange(searchFrom, length() - searchFrom);
     try {
         edit->run(
-            bytes_, std::clamp<TextPos>(from, 0, length()), MaxLength,
+            bytes_, searchFrom, MaxLength,
             [&](TextPos start) { return search_->find(*this, find, start, length(), options); },
             [&](TextPos room) { return cutToFit(codePage_, with, room); });
     } catch (...) {
@@ -332,6 +336,8 @@ bool TextDocument::undo()
     do {
         if (a->replaceAll) {
             const ReplaceAllEdit& edit = history_.replaceAll(*a);
+            for (size_t i = 0; i < listeners_.size(); ++i)
+                listeners_[i]->textAboutToChange(edit.firstPosition(), edit.spanWith());
             edit.undo(bytes_);
             applyReplaceAll(edit, true);
         } else {
@@ -357,6 +363,8 @@ bool TextDocument::redo()
     do {
         if (a->replaceAll) {
             const ReplaceAllEdit& edit = history_.replaceAll(*a);
+            for (size_t i = 0; i < listeners_.size(); ++i)
+                listeners_[i]->textAboutToChange(edit.firstPosition(), edit.spanWithout());
             edit.redo(bytes_);
             applyReplaceAll(edit, false);
             anchor_ = caret_ = edit.caretAfter();

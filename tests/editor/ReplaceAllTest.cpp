@@ -359,10 +359,10 @@ TEST(ReplaceAll, ReplacementsPastTheLengthLimitAreCutAndUndoneWhole)
             return hit == std::string::npos ? Pos(-1) : static_cast<Pos>(hit);
         };
         const auto fit = [&](Pos room) { return std::string_view(c.r).substr(0, static_cast<size_t>(room)); };
-        std::vector<std::uint32_t> startsBefore;
+        RawVector<std::uint32_t> startsBefore;
         for (TextPos s : lineStartsOf(c.text))
             startsBefore.push_back(static_cast<std::uint32_t>(s));
-        const std::vector<std::uint32_t> startsWithout = startsBefore;
+        const RawVector<std::uint32_t> startsWithout = startsBefore;
         LineIndex linesBefore(std::move(startsBefore));
 
         ReplaceAllEdit edit(c.f, c.r);
@@ -372,7 +372,7 @@ TEST(ReplaceAll, ReplacementsPastTheLengthLimitAreCutAndUndoneWhole)
         const auto startsWith = edit.lineStarts(linesBefore, bytes, false);
         EXPECT_EQ(std::vector<TextPos>(startsWith.begin(), startsWith.end()), lineStartsOf(expected));
 
-        std::vector<std::uint32_t> copy = startsWith;
+        RawVector<std::uint32_t> copy = startsWith;
         LineIndex linesWith(std::move(copy));
         edit.undo(bytes);
         EXPECT_EQ(readAll(), c.text);
