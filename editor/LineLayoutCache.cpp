@@ -111,7 +111,11 @@ std::shared_ptr<LineLayout> LineLayoutCache::layoutPiece(const std::function<std
                     && plainBreak(after, false))
                     break;
             }
-            if (k > 0 || lastTry) {
+            // Columns can be far longer than the window (a cluster of hundreds of marks, a run of
+            // cells without advance): a window that holds only a few of them grows on until it
+            // holds a plain start or enough columns, lest the cut fall at a start that depends on
+            // what stands before it.
+            if (k > 0 || (lastTry && layout->columnCount() >= 8)) {
                 const uint32_t cut = layout->columnStart(k > 0 ? k : layout->columnCount() - 2);
                 layout->keepCells(layout->cellAt(cut));
                 *end = start + cut;
