@@ -63,6 +63,26 @@ bool plainBreak(UChar32 c, bool before)
     }
 }
 
+// Whether the layout of `text` from the start of column `from` on comes out the same, cell for
+// cell and column for column, on its own as after the text before it.
+bool startsAlike(const LineLayout& layout, int from, const std::string& text, const CodePage& codePage,
+                 const std::shared_ptr<FontSet>& fonts, const LayoutOptions& options)
+{
+    const uint32_t base = layout.columnStart(from);
+    const auto alone = VerticalLayout::layout(std::string_view(text).substr(base), codePage, fonts, options);
+    if (alone->columnCount() != layout.columnCount() - from)
+        return false;
+    for (int k = from; k < layout.columnCount(); ++k) {
+        const int j = k - from;
+        if (base + alone->columnStart(j) != layout.columnStart(k) || base + alone->columnEnd(j) != layout.columnEnd(k)
+            || std::abs(alone->columnLength(j) - layout.columnLength(k)) > 0.01)
+            return false;
+    }
+    const int first = layout.cellAt(base);
+    return alone->cellCount() == layout.cellCount() - first
+           && VerticalLayout::sameCells(layout, first, *alone, 0, alone->cellCount());
+}
+
 } // namespace
 
 std::shared_ptr<LineLayout> LineLayoutCache::layoutPiece(const std::function<std::string(TextPos, TextPos)>& bytes,
@@ -111,14 +131,22 @@ std::shared_ptr<LineLayout> LineLayoutCache::layoutPiece(const std::function<std
                     && plainBreak(after, false))
                     break;
             }
-            // Columns can be far longer than the window (a cluster of hundreds of marks, a run of
-            // cells without advance): a window that holds only a few of them grows on until it
-            // holds a plain start or enough columns, lest the cut fall at a start that depends on
-            // what stands before it.
-            if (k > 0 || (lastTry && layout->columnCount() >= 8)) {
-                const uint32_t cut = layout->columnStart(k > 0 ? k : layout->columnCount() - 2);
-                layout->keepCells(layout->cellAt(cut));
-                *end = start + cut;
+            // Without such a start the window has grown as far as it may: the latest of the last
+            // few column starts from which the rest of the window comes out the same on its own as
+            // after the text before it (both end where the window cuts it short). A window that
+            // holds only a few columns (a cluster of hundreds of marks or a run of cells without
+            // advance makes a column far longer than the window), or none such start, grows on.
+            int cut = k;
+            if (k == 0 && lastTry && layout->columnCount() >= 8) {
+                const int last = layout->columnCount() - 2;
+                for (int j = last; j >= std::max(1, last - 3) && cut == 0; --j)
+                    if (startsAlike(*layout, j, text, codePage, fonts, options))
+                        cut = j;
+            }
+            if (cut > 0) {
+                const uint32_t at = layout->columnStart(cut);
+                layout->keepCells(layout->cellAt(at));
+                *end = start + at;
                 *reach = start + static_cast<TextPos>(text.size());
                 return layout;
             }
