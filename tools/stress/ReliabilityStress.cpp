@@ -103,13 +103,15 @@ int waitFor(pid_t pid)
 
 // --- children -------------------------------------------------------------------------------
 
-// save-loop TARGET A B: loads A and B, says "ready", then saves A, B, A... to TARGET until killed.
+// save-loop TARGET A B: loads A and B, says "ready", then saves them by turns to TARGET until
+// killed, first the one TARGET does not hold (A and B differ in size), so that every save changes it.
 int saveLoop(const char* target, const char* a, const char* b)
 {
     const CodePage codePage(CodePage::Kind::Utf8);
     TextDocument first(codePage), second(codePage);
-    first.loadFromFile(a);
-    second.loadFromFile(b);
+    const bool holdsA = fs::file_size(target) == fs::file_size(a);
+    first.loadFromFile(holdsA ? b : a);
+    second.loadFromFile(holdsA ? a : b);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     for (;;) {
