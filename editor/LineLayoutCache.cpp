@@ -63,24 +63,33 @@ bool plainBreak(UChar32 c, bool before)
     }
 }
 
-// Whether the layout of `text` from the start of column `from` on comes out the same, cell for
-// cell and column for column, on its own as after the text before it.
-bool startsAlike(const LineLayout& layout, int from, const std::string& text, const CodePage& codePage,
-                 const std::shared_ptr<FontSet>& fonts, const LayoutOptions& options)
+// Whether `layout`, the layout of `text`, comes out the same from cell `cell` on (with wrapping, a
+// column's first) when the text is laid out from there on its own: cells, glyphs, break
+// opportunities and columns. Shaping looks at a few characters before a run, and the line-break
+// rules can look far back (marks and control characters join what stands before them).
+bool restAlike(const LineLayout& layout, int cell, const std::string& text, const CodePage& codePage,
+               const std::shared_ptr<FontSet>& fonts, LayoutOptions options)
 {
-    const uint32_t base = layout.columnStart(from);
+    const uint32_t base = layout.cellStart(cell);
+    const bool wrap = options.columnHeight > 0;
+    if (!wrap)
+        options.startAlong += layout.cellAlong(cell);
     const auto alone = VerticalLayout::layout(std::string_view(text).substr(base), codePage, fonts, options);
-    if (alone->columnCount() != layout.columnCount() - from)
+    if (alone->cellCount() != layout.cellCount() - cell)
         return false;
-    for (int k = from; k < layout.columnCount(); ++k) {
-        const int j = k - from;
-        if (base + alone->columnStart(j) != layout.columnStart(k) || base + alone->columnEnd(j) != layout.columnEnd(k)
-            || std::abs(alone->columnLength(j) - layout.columnLength(k)) > 0.01)
+    if (wrap) {
+        const int from = layout.cellColumn(cell);
+        if (alone->columnCount() != layout.columnCount() - from)
             return false;
+        for (int k = from; k < layout.columnCount(); ++k) {
+            const int j = k - from;
+            if (base + alone->columnStart(j) != layout.columnStart(k)
+                || base + alone->columnEnd(j) != layout.columnEnd(k)
+                || std::abs(alone->columnLength(j) - layout.columnLength(k)) > 0.01)
+                return false;
+        }
     }
-    const int first = layout.cellAt(base);
-    return alone->cellCount() == layout.cellCount() - first
-           && VerticalLayout::sameCells(layout, first, *alone, 0, alone->cellCount());
+    return VerticalLayout::sameCells(layout, cell, *alone, 0, alone->cellCount());
 }
 
 } // namespace
@@ -140,7 +149,7 @@ std::shared_ptr<LineLayout> LineLayoutCache::layoutPiece(const std::function<std
             if (k == 0 && lastTry && layout->columnCount() >= 8) {
                 const int last = layout->columnCount() - 2;
                 for (int j = last; j >= std::max(1, last - 3) && cut == 0; --j)
-                    if (startsAlike(*layout, j, text, codePage, fonts, options))
+                    if (restAlike(*layout, layout->cellAt(layout->columnStart(j)), text, codePage, fonts, options))
                         cut = j;
             }
             if (cut > 0) {
@@ -153,14 +162,22 @@ std::shared_ptr<LineLayout> LineLayoutCache::layoutPiece(const std::function<std
         }
         const int cells = layout->cellCount();
         if (!wrap && cells >= 32) {
-            // Some cells before the window's end, where neither side is shaped with the other.
+            // Some cells before the window's end, where neither side is shaped with the other and
+            // the rest of the window shows the same on its own (a few tries: each lays it out).
             const auto separates = [&](int cell) {
                 UChar32 before = 0, after = 0;
                 return around(cell, &before, &after) && (standsAlone(before) || standsAlone(after));
             };
             int cut = cells - 8;
-            while (cut > 0 && !separates(cut))
-                --cut;
+            for (int tries = 0; cut > 0; --cut)
+                if (separates(cut)) {
+                    if (restAlike(*layout, cut, text, codePage, fonts, options))
+                        break;
+                    if (++tries == 4) {
+                        cut = 0;
+                        break;
+                    }
+                }
             // A word as long as the window (or longer) is cut where it must be.
             if (cut == 0 && !lastTry) {
                 window *= 2;

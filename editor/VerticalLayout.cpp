@@ -150,6 +150,9 @@ bool VerticalLayout::sameCells(const LineLayout& a, int aFrom, const LineLayout&
         return false;
     const auto near = [](float x, float y) { return std::abs(x - y) <= 0.01f; };
     const uint32_t aBase = a.cellStart(aFrom), bBase = b.cellStart(bFrom);
+    // Places down the column from the first cell's (with wrapping both start a column there).
+    const float aAlong = a.clusters_[static_cast<size_t>(aFrom)].along;
+    const float bAlong = b.clusters_[static_cast<size_t>(bFrom)].along;
     for (int i = 0; i <= count; ++i) {
         const auto& p = a.clusters_[static_cast<size_t>(aFrom + i)];
         const auto& q = b.clusters_[static_cast<size_t>(bFrom + i)];
@@ -157,7 +160,7 @@ bool VerticalLayout::sameCells(const LineLayout& a, int aFrom, const LineLayout&
             return false;
         if (i == count)
             break;
-        if (!near(p.along, q.along) || !near(p.advance, q.advance) || (i > 0 && p.flags != q.flags))
+        if (!near(p.along - aAlong, q.along - bAlong) || !near(p.advance, q.advance) || (i > 0 && p.flags != q.flags))
             return false;
         const uint32_t glyphs = a.clusters_[static_cast<size_t>(aFrom + i) + 1].firstGlyph - p.firstGlyph;
         if (b.clusters_[static_cast<size_t>(bFrom + i) + 1].firstGlyph - q.firstGlyph != glyphs)

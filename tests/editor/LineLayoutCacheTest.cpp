@@ -227,7 +227,11 @@ TEST(LineLayoutCache, MarkClustersLongerThanTheWindowLeaveThePiecesAsTheWholeLin
         + marks + marks + "\u3042\U00020BB7\u6F22\u3002\u3000\u6F22\u5B57" + marks + "\u3042\u3044";
     const std::string deletesBeforeClusters = "\u0915\u094D\u2015\uFE0Fa Word\u3002" + std::string(21, '\x7F') + marks
                                               + marks + marks + marks + "\u200B\u300D\u3042" + marks + "\u3044\u3046";
-    for (const std::string& line : {selectorAfterSeparator, deletesBeforeClusters}) {
+    // Without marks: the same selectors after separators, again and again, for the cuts without wrapping.
+    std::string selectorsAfterSeparators;
+    for (int n = 0; n < 12; ++n)
+        selectorsAfterSeparators += "\u300C\u2026\uFE0F\u200B\uFE0F\u300C\u2028\uFE0F\U0001F3FB\u007F\u6F22Word\u200B\u2026\x80\x80";
+    for (const std::string& line : {selectorAfterSeparator, deletesBeforeClusters, selectorsAfterSeparators}) {
         for (const double height : {0.0, 16 * 3.0, 16 * 10.0}) {
             for (const size_t pieceBytes : {48u, 100u}) {
                 SCOPED_TRACE(testing::Message() << "line of " << line.size() << " bytes, height " << height << " piece "
