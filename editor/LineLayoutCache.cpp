@@ -178,11 +178,15 @@ std::shared_ptr<LineLayout> LineLayoutCache::layoutPiece(const std::function<std
                         break;
                     }
                 }
-            // A word as long as the window (or longer) is cut where it must be.
+            // A word as long as the window (or longer) is cut where it must be: where the rest
+            // shapes the same on its own if one of the last cells is such a place.
             if (cut == 0 && !lastTry) {
                 window *= 2;
                 continue;
             }
+            for (int c = cells - 8; cut == 0 && c > std::max(0, cells - 16); --c)
+                if (restAlike(*layout, c, text, codePage, fonts, options))
+                    cut = c;
             if (cut == 0)
                 cut = cells - 8;
             *end = start + layout->cellStart(cut);
