@@ -178,17 +178,17 @@ std::shared_ptr<LineLayout> LineLayoutCache::layoutPiece(const std::function<std
                         break;
                     }
                 }
-            // A word as long as the window (or longer) is cut where it must be: where the rest
-            // shapes the same on its own if one of the last cells is such a place.
-            if (cut == 0 && !lastTry) {
+            // A word as long as the largest window (or longer) is cut inside, where the rest shapes
+            // the same on its own. Without such a place among the last cells (a run of marks that
+            // each give up half a cell to the one before, 「「「...) the window grows on.
+            if (cut == 0 && lastTry)
+                for (int c = cells - 8; cut == 0 && c > std::max(0, cells - 16); --c)
+                    if (restAlike(*layout, c, text, codePage, fonts, options))
+                        cut = c;
+            if (cut == 0) {
                 window *= 2;
                 continue;
             }
-            for (int c = cells - 8; cut == 0 && c > std::max(0, cells - 16); --c)
-                if (restAlike(*layout, c, text, codePage, fonts, options))
-                    cut = c;
-            if (cut == 0)
-                cut = cells - 8;
             *end = start + layout->cellStart(cut);
             *reach = start + layout->cellStart(std::min(cut + 8, cells));
             layout->keepCells(cut);
