@@ -231,7 +231,17 @@ TEST(LineLayoutCache, MarkClustersLongerThanTheWindowLeaveThePiecesAsTheWholeLin
     std::string selectorsAfterSeparators;
     for (int n = 0; n < 12; ++n)
         selectorsAfterSeparators += "\u300C\u2026\uFE0F\u200B\uFE0F\u300C\u2028\uFE0F\U0001F3FB\u007F\u6F22Word\u200B\u2026\x80\x80";
-    for (const std::string& line : {selectorAfterSeparator, deletesBeforeClusters, selectorsAfterSeparators}) {
+    // Opening brackets in a row each give up half a cell to the one before: none starts a piece.
+    std::string bracketsBetweenClusters = "\u3042";
+    for (int n = 0; n < 30; ++n)
+        bracketsBetweenClusters += "a\u0301\u3099\u0301";
+    for (int n = 0; n < 16; ++n)
+        bracketsBetweenClusters += "\u300C";
+    for (int n = 0; n < 12; ++n)
+        bracketsBetweenClusters += marks;
+    bracketsBetweenClusters += "\u3042\u3044";
+    for (const std::string& line :
+         {selectorAfterSeparator, deletesBeforeClusters, selectorsAfterSeparators, bracketsBetweenClusters}) {
         for (const double height : {0.0, 16 * 3.0, 16 * 10.0}) {
             for (const size_t pieceBytes : {48u, 100u}) {
                 SCOPED_TRACE(testing::Message() << "line of " << line.size() << " bytes, height " << height << " piece "
