@@ -63,6 +63,35 @@ bool plainBreak(UChar32 c, bool before)
     }
 }
 
+// Whether `layout`, the layout of `text`, comes out the same from cell `cell` on (with wrapping, a
+// column's first) when the text is laid out from there on its own: cells, glyphs, break
+// opportunities and columns. Shaping looks at a few characters before a run, and the line-break
+// rules can look far back (marks and control characters join what stands before them).
+bool restAlike(const LineLayout& layout, int cell, const std::string& text, const CodePage& codePage,
+               const std::shared_ptr<FontSet>& fonts, LayoutOptions options)
+{
+    const uint32_t base = layout.cellStart(cell);
+    const bool wrap = options.columnHeight > 0;
+    if (!wrap)
+        options.startAlong += layout.cellAlong(cell);
+    const auto alone = VerticalLayout::layout(std::string_view(text).substr(base), codePage, fonts, options);
+    if (alone->cellCount() != layout.cellCount() - cell)
+        return false;
+    if (wrap) {
+        const int from = layout.cellColumn(cell);
+        if (alone->columnCount() != layout.columnCount() - from)
+            return false;
+        for (int k = from; k < layout.columnCount(); ++k) {
+            const int j = k - from;
+            if (base + alone->columnStart(j) != layout.columnStart(k)
+                || base + alone->columnEnd(j) != layout.columnEnd(k)
+                || std::abs(alone->columnLength(j) - layout.columnLength(k)) > 0.01)
+                return false;
+        }
+    }
+    return VerticalLayout::sameCells(layout, cell, *alone, 0, alone->cellCount());
+}
+
 } // namespace
 
 std::shared_ptr<LineLayout> LineLayoutCache::layoutPiece(const std::function<std::string(TextPos, TextPos)>& bytes,
@@ -111,31 +140,55 @@ std::shared_ptr<LineLayout> LineLayoutCache::layoutPiece(const std::function<std
                     && plainBreak(after, false))
                     break;
             }
-            if (k > 0 || lastTry) {
-                const uint32_t cut = layout->columnStart(k > 0 ? k : layout->columnCount() - 2);
-                layout->keepCells(layout->cellAt(cut));
-                *end = start + cut;
+            // Without such a start the window has grown as far as it may: the latest of the last
+            // few column starts from which the rest of the window comes out the same on its own as
+            // after the text before it (both end where the window cuts it short). A window that
+            // holds only a few columns (a cluster of hundreds of marks or a run of cells without
+            // advance makes a column far longer than the window), or none such start, grows on.
+            int cut = k;
+            if (k == 0 && lastTry && layout->columnCount() >= 8) {
+                const int last = layout->columnCount() - 2;
+                for (int j = last; j >= std::max(1, last - 3) && cut == 0; --j)
+                    if (restAlike(*layout, layout->cellAt(layout->columnStart(j)), text, codePage, fonts, options))
+                        cut = j;
+            }
+            if (cut > 0) {
+                const uint32_t at = layout->columnStart(cut);
+                layout->keepCells(layout->cellAt(at));
+                *end = start + at;
                 *reach = start + static_cast<TextPos>(text.size());
                 return layout;
             }
         }
         const int cells = layout->cellCount();
         if (!wrap && cells >= 32) {
-            // Some cells before the window's end, where neither side is shaped with the other.
+            // Some cells before the window's end, where neither side is shaped with the other and
+            // the rest of the window shows the same on its own (a few tries: each lays it out).
             const auto separates = [&](int cell) {
                 UChar32 before = 0, after = 0;
                 return around(cell, &before, &after) && (standsAlone(before) || standsAlone(after));
             };
             int cut = cells - 8;
-            while (cut > 0 && !separates(cut))
-                --cut;
-            // A word as long as the window (or longer) is cut where it must be.
-            if (cut == 0 && !lastTry) {
+            for (int tries = 0; cut > 0; --cut)
+                if (separates(cut)) {
+                    if (restAlike(*layout, cut, text, codePage, fonts, options))
+                        break;
+                    if (++tries == 4) {
+                        cut = 0;
+                        break;
+                    }
+                }
+            // A word as long as the largest window (or longer) is cut inside, where the rest shapes
+            // the same on its own. Without such a place among the last cells (a run of marks that
+            // each give up half a cell to the one before, 「「「...) the window grows on.
+            if (cut == 0 && lastTry)
+                for (int c = cells - 8; cut == 0 && c > std::max(0, cells - 16); --c)
+                    if (restAlike(*layout, c, text, codePage, fonts, options))
+                        cut = c;
+            if (cut == 0) {
                 window *= 2;
                 continue;
             }
-            if (cut == 0)
-                cut = cells - 8;
             *end = start + layout->cellStart(cut);
             *reach = start + layout->cellStart(std::min(cut + 8, cells));
             layout->keepCells(cut);

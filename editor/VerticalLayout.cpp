@@ -144,6 +144,37 @@ QString VerticalLayout::markLabel(char32_t c, std::string_view bytes)
 
 double VerticalLayout::columnPitch(double em) { return std::ceil(em * 1.5); }
 
+bool VerticalLayout::sameCells(const LineLayout& a, int aFrom, const LineLayout& b, int bFrom, int count)
+{
+    if (aFrom + count > a.cellCount() || bFrom + count > b.cellCount())
+        return false;
+    const auto near = [](float x, float y) { return std::abs(x - y) <= 0.01f; };
+    const uint32_t aBase = a.cellStart(aFrom), bBase = b.cellStart(bFrom);
+    // Places down the column from the first cell's (with wrapping both start a column there).
+    const float aAlong = a.clusters_[static_cast<size_t>(aFrom)].along;
+    const float bAlong = b.clusters_[static_cast<size_t>(bFrom)].along;
+    for (int i = 0; i <= count; ++i) {
+        const auto& p = a.clusters_[static_cast<size_t>(aFrom + i)];
+        const auto& q = b.clusters_[static_cast<size_t>(bFrom + i)];
+        if (p.byteStart - aBase != q.byteStart - bBase)
+            return false;
+        if (i == count)
+            break;
+        if (!near(p.along - aAlong, q.along - bAlong) || !near(p.advance, q.advance) || (i > 0 && p.flags != q.flags))
+            return false;
+        const uint32_t glyphs = a.clusters_[static_cast<size_t>(aFrom + i) + 1].firstGlyph - p.firstGlyph;
+        if (b.clusters_[static_cast<size_t>(bFrom + i) + 1].firstGlyph - q.firstGlyph != glyphs)
+            return false;
+        for (uint32_t g = 0; g < glyphs; ++g) {
+            const auto& x = a.glyphs_[p.firstGlyph + g];
+            const auto& y = b.glyphs_[q.firstGlyph + g];
+            if (x.id != y.id || x.face != y.face || x.mode != y.mode || !near(x.x, y.x) || !near(x.y, y.y))
+                return false;
+        }
+    }
+    return true;
+}
+
 size_t VerticalLayout::pieceEnd(std::string_view line, const CodePage& codePage, size_t start)
 {
     if (line.size() - start <= kPieceBytes)

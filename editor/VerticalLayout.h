@@ -55,6 +55,10 @@ public:
                                               const LayoutOptions& options = {});
     // The end of the piece of `line` that starts at `start` (a character start).
     static size_t pieceEnd(std::string_view line, const CodePage& codePage, size_t start);
+    // Whether `count` cells of `a` from `aFrom` on and of `b` from `bFrom` on are laid out alike:
+    // the same bytes, glyphs, places from the first cell's and line-break opportunities (but
+    // before the first, which may depend on what stands before it).
+    static bool sameCells(const LineLayout& a, int aFrom, const LineLayout& b, int bFrom, int count);
     // The distance between the centre lines of neighbouring columns.
     static double columnPitch(double em);
     // The label of the mark that stands for a control character ("NUL", "ESC", "DEL"...) or

@@ -211,5 +211,52 @@ TEST(LineLayoutCache, PiecesShowExactlyTheColumnsOfTheWholeLineWrapOnAndOffUnder
     }
 }
 
+TEST(LineLayoutCache, MarkClustersLongerThanTheWindowLeaveThePiecesAsTheWholeLine)
+{
+    // A cluster of 500 marks is one cell: the columns around it are far longer than a piece's
+    // window may grow, and none may be cut where what follows depends on what stands before it
+    // (a variation selector after a line separator shapes alike only with the separator before
+    // it; control characters join what stands before them, and so decide the breaks after them).
+    const auto fonts = std::make_shared<FontSet>(EditorFont{}, 16);
+    const CodePage cp(CodePage::Kind::Utf8);
+    std::string marks = "a";
+    for (int n = 0; n < 500; ++n)
+        marks += n % 2 ? "\u0301" : "\u3099";
+    const std::string selectorAfterSeparator =
+        "\uFE0F\U0001F3FB\r\u0001\u200D\u30FC\u2026\uFE0F\u200B\uFE0F\u300C\u2028\uFE0F\U0001F3FB\u007F\u6F22Word\u200B\uFE0F"
+        + marks + marks + "\u3042\U00020BB7\u6F22\u3002\u3000\u6F22\u5B57" + marks + "\u3042\u3044";
+    const std::string deletesBeforeClusters = "\u0915\u094D\u2015\uFE0Fa Word\u3002" + std::string(21, '\x7F') + marks
+                                              + marks + marks + marks + "\u200B\u300D\u3042" + marks + "\u3044\u3046";
+    // Without marks: the same selectors after separators, again and again, for the cuts without wrapping.
+    std::string selectorsAfterSeparators;
+    for (int n = 0; n < 12; ++n)
+        selectorsAfterSeparators += "\u300C\u2026\uFE0F\u200B\uFE0F\u300C\u2028\uFE0F\U0001F3FB\u007F\u6F22Word\u200B\u2026\x80\x80";
+    // Opening brackets in a row each give up half a cell to the one before: none starts a piece.
+    std::string bracketsBetweenClusters = "\u3042";
+    for (int n = 0; n < 30; ++n)
+        bracketsBetweenClusters += "a\u0301\u3099\u0301";
+    for (int n = 0; n < 16; ++n)
+        bracketsBetweenClusters += "\u300C";
+    for (int n = 0; n < 12; ++n)
+        bracketsBetweenClusters += marks;
+    bracketsBetweenClusters += "\u3042\u3044";
+    for (const std::string& line :
+         {selectorAfterSeparator, deletesBeforeClusters, selectorsAfterSeparators, bracketsBetweenClusters}) {
+        for (const double height : {0.0, 16 * 3.0, 16 * 10.0}) {
+            for (const size_t pieceBytes : {48u, 100u}) {
+                SCOPED_TRACE(testing::Message() << "line of " << line.size() << " bytes, height " << height << " piece "
+                                                << pieceBytes);
+                TextDocument doc(cp);
+                doc.setText("\u524D\r\n" + line);
+                LineLayoutCache cache(doc);
+                cache.setFonts(fonts);
+                cache.setColumnHeight(height);
+                cache.setPieceBytes(pieceBytes);
+                expectSameColumns(wholeLine(line, cp, fonts, height), throughPieces(cache, 1, line, cp, fonts));
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace pomira
