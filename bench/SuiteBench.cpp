@@ -773,13 +773,29 @@ void windowKeys(benchmark::State& state, const char* file, const std::string& fi
     if (path.empty())
         return;
     const bool wrap = state.range(0) != 0;
+    const auto start = [&](const pomira::TextDocument& d) {
+        return middleLine ? d.lineStart(d.lineCount() / 2) : d.nextCharStart(d.length() / 2 - 4);
+    };
+    // The first key after the window has stood idle for half a second with the caret there, in a
+    // window of its own (closed before the next one opens).
+    double restedFirst = -1;
+    {
+        ProgramWindow rested(path, wrap);
+        if (rested.problem.empty()) {
+            rested.caretAt(start(rested.edit()->document()));
+            const auto t0 = Clock::now();
+            while (secondsSince(t0) < 0.5)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            restedFirst = rested.key();
+        }
+    }
     ProgramWindow w(path, wrap);
     if (!w.problem.empty()) {
         state.SkipWithError(w.problem.c_str());
         return;
     }
     const pomira::TextDocument& doc = w.edit()->document();
-    w.caretAt(middleLine ? doc.lineStart(doc.lineCount() / 2) : doc.nextCharStart(doc.length() / 2 - 4));
+    w.caretAt(start(doc));
     const pomira::TextPos before = doc.length();
     std::vector<double> early;
     for (int i = 0; i < 30; ++i)
@@ -801,6 +817,9 @@ void windowKeys(benchmark::State& state, const char* file, const std::string& fi
                   format("first %.1f ms, the others up to %.1f ms; %d of 30 over 8 ms", early.front(),
                          *std::max_element(early.begin() + 1, early.end()), static_cast<int>(slow)),
                   "", "", "", {}});
+    state.counters["rested_first_ms"] = restedFirst;
+    reportFigure({"the same, the first key after the window stood idle for 0.5 s" + wrapText,
+                  format("%.1f ms", restedFirst), "", "", "", {}});
 }
 
 void BM_WindowKeystroke1GiB(benchmark::State& state)

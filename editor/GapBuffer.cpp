@@ -110,6 +110,16 @@ void GapBuffer::moveGap(Pos pos)
     gapStart_ = pos;
 }
 
+bool GapBuffer::moveGapToward(Pos pos, Pos maxBytes)
+{
+    maxBytes = std::max<Pos>(maxBytes, 0);
+    if (pos < gapStart_)
+        moveGap(std::max(pos, gapStart_ - maxBytes));
+    else if (pos > gapStart_)
+        moveGap(std::min(pos, gapStart_ + maxBytes));
+    return gapStart_ == pos;
+}
+
 void GapBuffer::reserveGap(Pos needed)
 {
     if (gapLength() >= needed)

@@ -35,6 +35,10 @@ public:
     // Replaces [start, start + len) with text; the gap ends up behind the new text.
     void replace(Pos start, Pos len, std::string_view text);
     void clear();
+    // Moves the gap at most maxBytes toward pos (0 <= pos <= length()), leaving the text as it is,
+    // so that idle time can bring it where the next edit will be; true once it stands at pos.
+    bool moveGapToward(Pos pos, Pos maxBytes);
+    Pos gapStart() const { return gapStart_; }
 
     // For loading: a buffer with room for `capacity` bytes, the first `length` of them the text.
     void allocate(Pos capacity);

@@ -55,6 +55,11 @@ std::pair<std::string_view, std::string_view> TextDocument::textPieces(TextPos s
     return bytes_.pieces(start, len);
 }
 
+bool TextDocument::prepareForEditAt(TextPos pos, TextPos maxBytes)
+{
+    return bytes_.moveGapToward(std::clamp<TextPos>(pos, 0, length()), maxBytes);
+}
+
 void TextDocument::setText(std::string_view text)
 {
     if (static_cast<TextPos>(text.size()) > MaxLength)

@@ -7,6 +7,7 @@
 #include "editor/UndoHistory.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -136,6 +137,13 @@ public:
     private:
         TextDocument& doc_;
     };
+
+    // Moves the buffer's gap at most maxBytes toward pos (clamped to the text), so that an edit
+    // there later need not move much; the text, the selection, undo and the flag stay as they
+    // are and listeners hear nothing. True once the gap stands at pos.
+    bool prepareForEditAt(TextPos pos, TextPos maxBytes);
+    // Where an edit of the selection (typing, Backspace) will want the gap: its end.
+    TextPos editPosition() const { return std::max(anchor_, caret_); }
 
     // Bytes held for the text, its line index and the undo history.
     std::int64_t memoryBytes() const;

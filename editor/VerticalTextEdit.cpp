@@ -19,6 +19,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace pomira {
@@ -30,6 +31,9 @@ namespace {
 constexpr int kIdleSliceMs = 4;
 constexpr int kIdleRestMs = 150;
 constexpr int kAutoScrollMs = 50;
+// The gap moves toward the caret in steps of this many bytes until the slice is used up: a step
+// takes about 0.1 ms, or a few ms where it first touches fresh pages of a gap.
+constexpr TextPos kGapStepBytes = 1 << 20;
 
 } // namespace
 
@@ -201,6 +205,7 @@ void VerticalTextEdit::endUpdate()
             selectionMovedWhileLocked_ = false;
             selectionChanged();
         }
+        scheduleGapMove();
         viewport()->update();
     }
 }
@@ -262,6 +267,7 @@ void VerticalTextEdit::updateScrollBars()
 
 void VerticalTextEdit::scheduleIdle()
 {
+    refineDone_ = false;
     if (!idle_.isActive())
         idle_.start(0, this);
 }
@@ -272,6 +278,19 @@ void VerticalTextEdit::restIdle()
         return;
     idle_.start(kIdleRestMs, this);
     idleResting_ = true;
+}
+
+void VerticalTextEdit::scheduleGapMove()
+{
+    if (idle_.isActive() || !gapWaits())
+        return;
+    idle_.start(kIdleRestMs, this);
+    idleResting_ = true;
+}
+
+bool VerticalTextEdit::gapWaits()
+{
+    return updateDepth_ == 0 && !ime_.composing() && !document_.prepareForEditAt(document_.editPosition(), 0);
 }
 
 // ---- Painting
@@ -318,6 +337,7 @@ void VerticalTextEdit::textChanged(const TextChange& change)
 {
     cache_.textChanged(change);
     columns_.textChanged(change);
+    refineDone_ = false;
     const TextPos delta = change.linesInserted - change.linesRemoved;
     if (delta != 0 && change.firstLine < geometry_.top.line)
         geometry_.top = {std::max(change.firstLine, geometry_.top.line + delta), 0, 0};
@@ -378,6 +398,7 @@ void VerticalTextEdit::selectionChanged()
     updateMicroFocus();
     if (accessibility_)
         accessibility_->selectionChanged();
+    scheduleGapMove();
 }
 
 void VerticalTextEdit::documentReset()
@@ -764,9 +785,19 @@ void VerticalTextEdit::timerEvent(QTimerEvent* e)
             idle_.start(0, this);
             return;
         }
-        if (!columns_.refine(kIdleSliceMs))
+        // The gap's moves and the column refinement take turns, a slice each.
+        if (gapWaits() && (gapTurn_ || refineDone_)) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleSliceMs);
+            while (!document_.prepareForEditAt(document_.editPosition(), kGapStepBytes) &&
+                   std::chrono::steady_clock::now() < end) {
+            }
+        } else if (!refineDone_) {
+            refineDone_ = !columns_.refine(kIdleSliceMs);
+            updateScrollBars();
+        }
+        gapTurn_ = !gapTurn_;
+        if (refineDone_ && !gapWaits())
             idle_.stop();
-        updateScrollBars();
     } else if (e->timerId() == scrollTimer_.timerId()) {
         autoScroll();
     } else {
@@ -788,6 +819,8 @@ void VerticalTextEdit::inputMethodEvent(QInputMethodEvent* e)
     ime_.setPreedit(*e);
     if (ime_.composing())
         ensureCaretVisible();
+    else
+        scheduleGapMove();
     viewport()->update();
     updateMicroFocus();
     e->accept();

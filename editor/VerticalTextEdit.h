@@ -150,6 +150,12 @@ private:
     void scheduleIdle();
     // Holds the idle work back for a moment after the user's input.
     void restIdle();
+    // Brings the idle work back after a rest when the text's gap stands away from where the next
+    // edit will be.
+    void scheduleGapMove();
+    // Whether an idle slice should move the gap: it stands away from the edit position, and no
+    // bulk update or input-method composition is under way.
+    bool gapWaits();
 
     // Caret and selection
     // Whether a caret move selects from the anchor or leaves a caret alone.
@@ -193,6 +199,8 @@ private:
     QBasicTimer blink_;
     QBasicTimer idle_;
     bool idleResting_ = false;  // idle_ waits out the rest after input before its next slice
+    bool refineDone_ = false;   // the column refinement has nothing left until the next change
+    bool gapTurn_ = true;       // the next idle slice moves the gap (when it waits), the one after refines
     QBasicTimer scrollTimer_;
     // What the last paint put where, so that an edit repaints only what it changed.
     std::vector<ViewPainter::PaintedLine> painted_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,12 +80,65 @@ TEST(GapBuffer, RandomReplacementsMatchAPlainString)
                 ASSERT_NO_FATAL_FAILURE(expectSame(buffer, model, rng, step % 8 == 0));
                 continue;
             }
+            case 2: { // a bounded move of the gap alone, as idle time makes
+                const auto to = std::uniform_int_distribution<GapBuffer::Pos>(0, buffer.length())(rng);
+                const auto step = std::uniform_int_distribution<GapBuffer::Pos>(0, 2 * buffer.length() + 1)(rng);
+                const GapBuffer::Pos before = buffer.gapStart();
+                const bool there = buffer.moveGapToward(to, step);
+                ASSERT_EQ(there, buffer.gapStart() == to);
+                ASSERT_LE(std::abs(buffer.gapStart() - before), step);
+                ASSERT_NO_FATAL_FAILURE(expectSame(buffer, model, rng, step % 8 == 0));
+                continue;
+            }
             default:
                 text = randomText(rng, 30);
             }
             buffer.replace(static_cast<GapBuffer::Pos>(start), static_cast<GapBuffer::Pos>(len), text);
             model.replace(start, len, text);
             ASSERT_NO_FATAL_FAILURE(expectSame(buffer, model, rng, step % 8 == 0 || step == 299));
+        }
+    }
+}
+
+TEST(GapBuffer, BoundedGapMovesReachThePositionAndKeepTheBytes)
+{
+    // A loaded text (the gap at its end) and an edited one (the gap in the middle); targets before
+    // and after the gap, at both ends, and where it already stands.
+    struct Case {
+        GapBuffer::Pos editAt; // -1: as loaded
+        GapBuffer::Pos target;
+    };
+    const Case cases[] = {{-1, 0}, {-1, 37}, {-1, 100}, {40, 0}, {40, 3}, {40, 39}, {40, 41}, {40, 100}, {40, 40}};
+    std::string loaded(100, '\0');
+    for (size_t i = 0; i < loaded.size(); ++i)
+        loaded[i] = static_cast<char>(' ' + i % 90);
+    for (const Case& c : cases) {
+        for (GapBuffer::Pos step : {1, 2, 7, 40, 99, 100, 1000}) {
+            SCOPED_TRACE(testing::Message() << "edit " << c.editAt << " target " << c.target << " step " << step);
+            GapBuffer buffer;
+            buffer.allocate(static_cast<GapBuffer::Pos>(loaded.size()) + 50);
+            std::copy(loaded.begin(), loaded.end(), buffer.data());
+            buffer.setLength(static_cast<GapBuffer::Pos>(loaded.size()));
+            std::string model = loaded;
+            if (c.editAt >= 0) {
+                buffer.replace(c.editAt, 0, "");
+                ASSERT_EQ(buffer.gapStart(), c.editAt);
+            }
+            const GapBuffer::Pos distance = std::abs(c.target - buffer.gapStart());
+            std::mt19937 rng(static_cast<unsigned>(step));
+            GapBuffer::Pos calls = 0;
+            while (!buffer.moveGapToward(c.target, step)) {
+                ASSERT_LE(++calls, distance) << "no progress";
+                ASSERT_NO_FATAL_FAILURE(expectSame(buffer, model, rng));
+            }
+            EXPECT_EQ(calls + 1, std::max<GapBuffer::Pos>(1, (distance + step - 1) / step));
+            EXPECT_EQ(buffer.gapStart(), c.target);
+            EXPECT_TRUE(buffer.moveGapToward(c.target, 0));
+            ASSERT_NO_FATAL_FAILURE(expectSame(buffer, model, rng));
+            // An edit at the gap's new place still lands where it should.
+            buffer.replace(c.target, 0, "#");
+            model.insert(static_cast<size_t>(c.target), "#");
+            ASSERT_NO_FATAL_FAILURE(expectSame(buffer, model, rng));
         }
     }
 }

@@ -15,11 +15,20 @@ public:
     explicit LineCounter(const TextDocument& doc) : doc_(doc), lines_(doc.lineCount()) {}
     void textChanged(const TextChange& c) override
     {
+        ++notices;
         lines_ += c.linesInserted - c.linesRemoved;
         EXPECT_EQ(lines_, doc_.lineCount());
         EXPECT_EQ(c.firstLine, doc_.lineOfPosition(c.position));
     }
-    void documentReset() override { lines_ = doc_.lineCount(); }
+    void documentReset() override
+    {
+        ++notices;
+        lines_ = doc_.lineCount();
+    }
+    void textAboutToChange(TextPos, TextPos) override { ++notices; }
+    void selectionChanged() override { ++notices; }
+
+    int notices = 0;
 
 private:
     const TextDocument& doc_;
@@ -114,6 +123,15 @@ void runRandomEdits(std::uint64_t seed, const CodePage& codePage, const std::vec
             const TextPos at = std::uniform_int_distribution<TextPos>(0, doc.length())(rng);
             model.replace(static_cast<size_t>(at), 0, big, false);
             doc.replace(at, 0, big);
+        } else if (what < 94) {
+            // Idle time brings the gap toward the caret or anywhere in bounded steps: nothing a
+            // listener, undo, the flag or the typing to be joined could see.
+            const TextPos to = what < 92 ? doc.editPosition() : std::uniform_int_distribution<TextPos>(0, doc.length())(rng);
+            const int noticesBefore = counter.notices;
+            const bool modifiedBefore = doc.modified();
+            doc.prepareForEditAt(to, std::uniform_int_distribution<TextPos>(0, 64)(rng));
+            ASSERT_EQ(counter.notices, noticesBefore);
+            ASSERT_EQ(doc.modified(), modifiedBefore);
         } else {
             // Reading the selection and moving the caret must not change the text; a moved caret
             // ends the typing that later typing would join.

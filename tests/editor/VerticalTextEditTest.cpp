@@ -1,5 +1,6 @@
 // The editor control driven as a user drives it: keys, mouse, wheel, input method, wrap and scrolling.
 #include "editor/VerticalTextEdit.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +13,9 @@
 #include <QTextCharFormat>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace pomira {
 namespace {
@@ -565,6 +569,66 @@ TEST_F(Editor, ReplacingLinesWithAsManyLinesLaysOutEveryChangedLine)
     key(Qt::Key_End, Qt::ControlModifier);
     const QRectF end = edit.cellRect(edit.document().length());
     EXPECT_NEAR(end.top() - edit.cellRect(edit.lineStart(2)).top(), 4 * edit.emSize(), 0.5);
+}
+
+// Where the text's gap stands: the end of the part of the whole text before it.
+TextPos gapOf(const TextDocument& doc) { return static_cast<TextPos>(doc.textPieces(0, doc.length()).first.size()); }
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 500 && !condition(); ++i)
+        QTest::qWait(10);
+    return condition();
+}
+
+TEST_F(Editor, IdleTimeBringsTheGapToTheCaretWithoutChangingTheText)
+{
+    struct Counter : TextDocument::Listener {
+        void textAboutToChange(TextPos, TextPos) override { ++changes; }
+        void textChanged(const TextChange&) override { ++changes; }
+        void documentReset() override { ++changes; }
+        int changes = 0;
+    } counter;
+    std::string file;
+    for (int i = 0; file.size() < (12u << 20); ++i)
+        file += "あいうえおかきくけこ" + std::to_string(i) + "\n";
+    const test::TempDir dir;
+    edit.loadFile(dir.write("large.txt", file));
+    const TextPos length = edit.document().length();
+    ASSERT_EQ(gapOf(edit.document()), length); // as loaded
+    ASSERT_EQ(caret(), 0);
+    edit.document().addListener(&counter);
+
+    // Not while the input method composes: the preedit shows at the caret.
+    QInputMethodEvent preedit(QStringLiteral("か"), {});
+    QCoreApplication::sendEvent(&edit, &preedit);
+    QTest::qWait(400);
+    EXPECT_EQ(gapOf(edit.document()), length);
+    QInputMethodEvent cancel;
+    QCoreApplication::sendEvent(&edit, &cancel);
+    EXPECT_TRUE(waitFor([&] { return gapOf(edit.document()) == 0; }));
+
+    // Not in the middle of a bulk update; after it, to the caret it left.
+    const TextPos middle = edit.lineStart(edit.document().lineCount() / 2);
+    edit.beginUpdate();
+    edit.setSelectionStart(middle);
+    QTest::qWait(400);
+    EXPECT_EQ(gapOf(edit.document()), 0);
+    edit.endUpdate();
+    EXPECT_TRUE(waitFor([&] { return gapOf(edit.document()) == middle; }));
+
+    EXPECT_EQ(counter.changes, 0);
+    EXPECT_FALSE(edit.document().modified());
+    EXPECT_FALSE(edit.document().canUndo());
+    std::string crlf;
+    for (char c : file)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_TRUE(edit.document().text() == crlf);
+
+    QTest::keyClicks(&edit, "x");
+    EXPECT_EQ(edit.document().text(middle - 2, 4), "\r\nx" + crlf.substr(static_cast<size_t>(middle), 1));
+    EXPECT_EQ(counter.changes, 2);
+    edit.document().removeListener(&counter);
 }
 
 TEST_F(Editor, FontColourFollowsThePaletteForSystemColours)
