@@ -158,6 +158,30 @@ void InsertMiddle1GiB(benchmark::State& state)
     while (doc.canUndo())
         doc.undo();
     doc.clearUndo();
+
+    // The same first insertion after the gap was brought from the end in 1 MB steps, as the
+    // editor does in idle time.
+    doc.replace(doc.length(), 0, "x");
+    doc.undo();
+    doc.clearUndo();
+    doc.setSelStart(middle);
+    double worstStepMs = 0;
+    const auto t2 = std::chrono::steady_clock::now();
+    for (bool there = false; !there;) {
+        const auto s0 = std::chrono::steady_clock::now();
+        there = doc.prepareForEditAt(doc.editPosition(), 1 << 20);
+        worstStepMs = std::max(worstStepMs, secondsSince(s0) * 1000);
+    }
+    const double stepsMs = secondsSince(t2) * 1000;
+    const auto t3 = std::chrono::steady_clock::now();
+    doc.setSelText("x", EditKind::Typing);
+    const double preparedMs = secondsSince(t3) * 1000;
+    doc.undo();
+    doc.clearUndo();
+    state.counters["prepared first insert ms"] = preparedMs;
+    reportFigure({"the same, the first after the gap was brought there in 1 MB steps",
+                  format("%.3f ms (the steps up to %.2f ms each, %.0f ms in all)", preparedMs, worstStepMs, stepsMs),
+                  "", "", "", {}});
 }
 BENCHMARK(InsertMiddle1GiB)->Unit(benchmark::kNanosecond)->Iterations(1000000);
 
