@@ -274,8 +274,7 @@ void VerticalTextEdit::scheduleIdle()
 
 void VerticalTextEdit::restIdle()
 {
-    if (!idle_.isActive())
-        return;
+    // Also when no idle work is waiting: the input may start some, which waits the rest out too.
     idle_.start(kIdleRestMs, this);
     idleResting_ = true;
 }
