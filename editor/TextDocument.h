@@ -142,6 +142,8 @@ public:
     // there later need not move much; the text, the selection, undo and the flag stay as they
     // are and listeners hear nothing. True once the gap stands at pos.
     bool prepareForEditAt(TextPos pos, TextPos maxBytes);
+    // Whether the gap already stands at pos (clamped to the text).
+    bool isPreparedForEditAt(TextPos pos) const { return bytes_.gapStart() == std::clamp<TextPos>(pos, 0, length()); }
     // Where an edit of the selection (typing, Backspace) will want the gap: its end.
     TextPos editPosition() const { return std::max(anchor_, caret_); }
 

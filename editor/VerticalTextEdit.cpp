@@ -287,9 +287,9 @@ void VerticalTextEdit::scheduleGapMove()
     idleResting_ = true;
 }
 
-bool VerticalTextEdit::gapWaits()
+bool VerticalTextEdit::gapWaits() const
 {
-    return updateDepth_ == 0 && !ime_.composing() && !document_.prepareForEditAt(document_.editPosition(), 0);
+    return updateDepth_ == 0 && !ime_.composing() && !document_.isPreparedForEditAt(document_.editPosition());
 }
 
 // ---- Painting

@@ -155,7 +155,7 @@ private:
     void scheduleGapMove();
     // Whether an idle slice should move the gap: it stands away from the edit position, and no
     // bulk update or input-method composition is under way.
-    bool gapWaits();
+    bool gapWaits() const;
 
     // Caret and selection
     // Whether a caret move selects from the anchor or leaves a caret alone.
