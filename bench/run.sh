@@ -105,7 +105,7 @@ elif [ $quick -eq 1 ]; then
   args=(--benchmark_filter='-.*1GiB.*')
 fi
 start=$(date +%s)
-for name in SuiteBench TextModelBench ViewBench ReplaceAllBench EditMenuBench MainWindowBench PrintPagesBench SettingsStoreBench; do
+for name in SuiteBench $(cd bench && ls *Bench.cpp | sed 's/\.cpp$//' | grep -vx SuiteBench); do
   echo "== $name ($(load))"
   "./build/default/bench/$name" "${args[@]}" --benchmark_counters_tabular=true
 done

@@ -59,28 +59,6 @@ private:
     int fd_;
 };
 
-// Bit i is set when p[i] is CR or LF.
-inline std::uint64_t breakMask(const char* p)
-{
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    std::uint64_t m = 0;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        m |= static_cast<std::uint64_t>(static_cast<unsigned>(bits)) << (16 * k);
-    }
-    return m;
-#else
-    std::uint64_t m = 0;
-    for (int i = 0; i < 64; ++i)
-        if (p[i] == '\r' || p[i] == '\n')
-            m |= std::uint64_t(1) << i;
-    return m;
-#endif
-}
-
 // Bit i of cr (lf) is set when p[i] is CR (LF), for the n <= 64 bytes at p.
 inline void lineBreakMasks(const char* p, TextFile::Pos n, std::uint64_t& cr, std::uint64_t& lf)
 {
@@ -220,17 +198,12 @@ TextFile::Pos scanBreaks(const char* d, TextFile::Pos n, RawVector<std::uint32_t
             starts.push_back(static_cast<std::uint32_t>(q + 1 + added));
         }
     };
-    Pos i = 0;
-    for (; i + 64 <= n; i += 64) {
-        std::uint64_t m = breakMask(d + i);
-        while (m) {
+    for (Pos i = 0; i < n; i += 64) {
+        std::uint64_t cr, lf;
+        lineBreakMasks(d + i, std::min<Pos>(64, n - i), cr, lf);
+        for (std::uint64_t m = cr | lf; m; m &= m - 1)
             handle(i + __builtin_ctzll(m));
-            m &= m - 1;
-        }
     }
-    for (; i < n; ++i)
-        if (d[i] == '\r' || d[i] == '\n')
-            handle(i);
     return added;
 }
 
@@ -436,7 +409,7 @@ public:
     using Pos = TextFile::Pos;
 
     PieceLoader(int fd, Pos size, Pos pieceLength, Pos readLength)
-        : fd_(fd), size_(size), readLength_(std::max<Pos>(1, std::min(readLength, pieceLength)))
+        : fd_(fd), size_(size), readLength_(std::max<Pos>(1, std::min({readLength, pieceLength, size})))
     {
         bounds_.push_back(0);
         for (Pos at = pieceLength; at < size; at += pieceLength) {
@@ -610,7 +583,7 @@ private:
         const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min(MaxThreads, pieces_.size()));
         std::vector<std::unique_ptr<char[]>> blocks;
         for (size_t t = 0; t < threads; ++t)
-            blocks.push_back(std::make_unique<char[]>(static_cast<size_t>(readLength_)));
+            blocks.push_back(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(readLength_)));
         std::atomic<size_t> next{0};
         std::atomic<bool> failed{false};
         auto run = [&](char* block) {

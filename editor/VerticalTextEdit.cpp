@@ -158,18 +158,23 @@ void VerticalTextEdit::copy()
     QGuiApplication::clipboard()->setText(SystemClipboard::PlainText(document_.selText(), document_.codePage()));
 }
 
-void VerticalTextEdit::paste()
+std::string VerticalTextEdit::pastedBytes(QString text, const CodePage& codePage)
 {
-    QString text = QGuiApplication::clipboard()->text();
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text.truncate(nul);
-    if (text.isEmpty())
-        return;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    document_.setSelText(document_.codePage().fromUnicode(text));
+    return codePage.fromUnicode(text);
+}
+
+void VerticalTextEdit::paste()
+{
+    const std::string bytes = pastedBytes(QGuiApplication::clipboard()->text(), document_.codePage());
+    if (bytes.empty())
+        return;
+    document_.setSelText(bytes);
     caretAffinity_ = Affinity::Downstream;
     ensureCaretVisible();
 }
@@ -281,10 +286,10 @@ void VerticalTextEdit::restIdle()
 
 void VerticalTextEdit::scheduleGapMove()
 {
-    if (idle_.isActive() || !gapWaits())
+    // After a bulk update the column count may wait too, though the gap stands where it should.
+    if (idle_.isActive() || (refineDone_ && !gapWaits()))
         return;
-    idle_.start(kIdleRestMs, this);
-    idleResting_ = true;
+    restIdle();
 }
 
 bool VerticalTextEdit::gapWaits() const

@@ -76,6 +76,8 @@ public:
     void copy();
     // The clipboard's text through the code page, cut at its first NUL, line breaks as CR LF.
     void paste();
+    // Text as pasted: cut at a NUL, every line break a CR LF, in the code page's bytes.
+    static std::string pastedBytes(QString text, const CodePage& codePage);
 
     bool canUndo() const { return document_.canUndo(); }
     void undo();
@@ -151,7 +153,7 @@ private:
     // Holds the idle work back for a moment after the user's input.
     void restIdle();
     // Brings the idle work back after a rest when the text's gap stands away from where the next
-    // edit will be.
+    // edit will be, or the column count has work left (after a bulk update).
     void scheduleGapMove();
     // Whether an idle slice should move the gap: it stands away from the edit position, and no
     // bulk update or input-method composition is under way.

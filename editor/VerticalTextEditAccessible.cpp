@@ -242,14 +242,9 @@ void VerticalTextEditAccessible::replaceRange(int startOffset, int endOffset, co
     CharacterOffsets& map = offsets();
     const TextPos start = map.byteOf(std::min(startOffset, endOffset));
     const TextPos end = map.byteOf(std::max(startOffset, endOffset));
-    // As pasted text: cut at a NUL, every line break a CR LF.
-    QString lines = text.left(text.indexOf(QChar(0)));
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     edit().setSelectionStart(start);
     edit().setSelectionLength(end - start);
-    edit().replaceSelection(edit().document().codePage().fromUnicode(lines));
+    edit().replaceSelection(VerticalTextEdit::pastedBytes(text, edit().document().codePage()));
 }
 
 void VerticalTextEditAccessible::deleteText(int startOffset, int endOffset) { replaceRange(startOffset, endOffset, {}); }

@@ -6,6 +6,7 @@
 #include "platform/FontPickerDialog.h"
 #include "platform/ReplaceDialog.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/ModalDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,11 +21,6 @@ namespace {
 
 QWidget* focused() { return QApplication::focusWidget(); }
 void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(focused(), key, mods); }
-// Waits until `window` is the active window (isActiveWindow() is true early for a dialog of an active owner).
-bool isActive(QWidget* window)
-{
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-}
 
 class DialogFocus : public MainWindowFixture {
 protected:
@@ -44,16 +40,7 @@ protected:
     // Triggers `action`, which runs a modal dialog; `drive` works in it once it is up.
     void whileModal(const char* action, const std::function<void(QDialog&)>& drive)
     {
-        bool driven = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            ASSERT_TRUE(isActive(d));
-            drive(*d);
-            driven = true;
-        });
-        trigger(action);
-        EXPECT_TRUE(driven);
+        test::whileModal([&] { trigger(action); }, drive);
     }
 };
 

@@ -157,14 +157,12 @@ TEST_F(Accessibility, RandomEditsKeepOffsetsAndEventsTrue)
             if (batch)
                 edit.beginUpdate();
             const unsigned kind = random() % 10;
-            for (int e = 0; kind < 2 && e < 1; ++e) {
-                // Replace All and the Undo of a step (a Replace All's among them) are one change too.
-                if (kind == 0)
-                    doc.replaceAll(pieces[random() % std::size(pieces)], pieces[random() % std::size(pieces)],
-                                   static_cast<TextPos>(random() % static_cast<unsigned>(doc.length() + 1)), {});
-                else
-                    doc.undo();
-            }
+            // Replace All and the Undo of a step (a Replace All's among them) are one change too.
+            if (kind == 0)
+                doc.replaceAll(pieces[random() % std::size(pieces)], pieces[random() % std::size(pieces)],
+                               static_cast<TextPos>(random() % static_cast<unsigned>(doc.length() + 1)), {});
+            else if (kind == 1)
+                doc.undo();
             for (int e = 0; kind >= 2 && e < edits; ++e) {
                 const TextPos at = static_cast<TextPos>(random() % static_cast<unsigned>(doc.length() + 1));
                 const TextPos removed = std::min<TextPos>(doc.length() - at, static_cast<TextPos>(random() % 6));

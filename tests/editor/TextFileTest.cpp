@@ -134,28 +134,14 @@ TEST(TextFile, LoadMakesEveryLineBreakCrLfAndKeepsAllOtherBytes)
 TEST(TextFile, LoadFindsLineBreaksAcrossItsScanBlocks)
 {
     // Breaks at every offset around the 64-byte blocks of the scan, CR LF split between blocks.
-    std::string raw, expected;
+    std::string raw;
     std::mt19937 rng(7);
     for (int i = 0; i < 5000; ++i) {
-        const int what = static_cast<int>(rng() % 6);
         const char* piece[] = {"a", "\r\n", "\n", "\r", "bb", "\xE3\x81\x82"};
-        const char* norm[] = {"a", "\r\n", "\r\n", "\r\n", "bb", "\xE3\x81\x82"};
-        raw += piece[what];
-        expected += norm[what];
+        raw += piece[rng() % 6];
     }
-    // A lone CR followed by a lone LF became CR LF in `raw`; rebuild the expectation by rule.
-    expected.clear();
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r') {
-            expected += "\r\n";
-            if (i + 1 < raw.size() && raw[i + 1] == '\n')
-                ++i;
-        } else if (raw[i] == '\n') {
-            expected += "\r\n";
-        } else {
-            expected += raw[i];
-        }
-    }
+    // A lone CR followed by a lone LF makes a CR LF in `raw`: the expectation goes by the rule.
+    const std::string expected = crlfText(raw);
     test::TempDir dir;
     TextDocument doc(utf8());
     doc.loadFromFile(dir.write("f.txt", raw));

@@ -124,7 +124,8 @@ TEST_F(AccessibleEditor, UnitsByCharacterWordAndParagraph)
     EXPECT_EQ(after(2, B::ParagraphBoundary), (Unit{"ghi", 8, 11}));
     EXPECT_EQ(before(9, B::ParagraphBoundary), (Unit{"abc def\n", 0, 8}));
     EXPECT_EQ(after(9, B::ParagraphBoundary), (Unit{"", 11, 11}));
-    EXPECT_EQ(at(-2, B::ParagraphBoundary).start, 0); // -2: at the caret
+    edit.setSelectionStart(10); // the h
+    EXPECT_EQ(at(-2, B::ParagraphBoundary), (Unit{"ghi", 8, 11})); // -2: at the caret
 
     // After a final line break stands an empty paragraph.
     setText("abc\r\n");

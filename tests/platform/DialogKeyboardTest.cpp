@@ -10,6 +10,7 @@
 #include "platform/PrinterSetupWindow.h"
 #include "platform/ReplaceDialog.h"
 #include "platform/WindowFunctions.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractSpinBox>
@@ -35,14 +36,12 @@
 namespace pomira {
 namespace {
 
+using test::isActive;
+using test::whileModal;
+
 QWidget* focused() { return QApplication::focusWidget(); }
 
 // Waits until `window` is the active window (isActiveWindow() is true early for a dialog of an active owner).
-bool isActive(QWidget* window)
-{
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-}
-
 // A window standing in for the main window: its one field has the focus before a dialog opens.
 class Owner {
 public:
@@ -79,30 +78,6 @@ void type(const QString& text)
 
 // True when the focus is in `w` (an editable combo box hands it to its text box).
 bool focusIn(const QWidget* w) { return focused() != nullptr && (focused() == w || w->isAncestorOf(focused())); }
-
-// Runs `open` (which shows a modal dialog and returns when it closes); `drive` does its work on
-// the dialog once it is up and active. A dialog still open after `drive` fails the test.
-void whileModal(const std::function<void()>& open, const std::function<void(QDialog&)>& drive)
-{
-    bool driven = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "no modal dialog opened";
-            return;
-        }
-        EXPECT_TRUE(isActive(dialog));
-        drive(*dialog);
-        driven = true;
-        // A button's access key clicks it a moment later, as a mouse click would be shown.
-        if (!QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 1000)) {
-            ADD_FAILURE() << "the dialog is still open";
-            dialog->reject();
-        }
-    });
-    open();
-    EXPECT_TRUE(driven);
-}
 
 // A name without its access key and colon: "フォント名(F):" → "フォント名".
 QString bare(QString text)

@@ -5,6 +5,7 @@
 #include "platform/SettingsFile.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/FakeWindowServices.h"
+#include "tests/support/TempDir.h"
 #include "tests/wayland/AnsweredMessageBoxes.h"
 #include "tests/wayland/ProtocolLog.h"
 #include "tests/wayland/WestonCompositor.h"
@@ -20,9 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <sys/stat.h>
 
@@ -51,12 +50,6 @@ std::optional<Toplevel> waitForToplevel(size_t skip, const std::function<bool(co
         },
         Patience);
     return found;
-}
-
-std::string readFile(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
 }
 
 const std::string UntitledTitle = "無題 - ﾎﾟﾐﾗ";
@@ -154,7 +147,7 @@ TEST_P(WaylandWindow, TakesTypingAndAsksToSaveOnClose)
     EXPECT_EQ(form->isVisible(), answer == MessageAnswer::Cancel);
     EXPECT_EQ(QFile::exists(savedPath), answer == MessageAnswer::Yes);
     if (answer == MessageAnswer::Yes) {
-        EXPECT_EQ(readFile(savedPath), typed);
+        EXPECT_EQ(pomira::test::TempDir::read(savedPath.toStdString()), typed);
     }
 
     // The compositor got the prompt as a dialog of the main window: the window of this case that

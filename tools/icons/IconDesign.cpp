@@ -374,7 +374,6 @@ private:
 
 QList<int> IconDesign::Sizes() { return {16, 22, 24, 32, 48, 64, 128, 256}; }
 
-QList<int> IconDesign::PixelSizes() { return {16, 22, 24, 32}; }
 
 QList<QColor> IconDesign::Palette()
 {

@@ -14,8 +14,6 @@ class IconDesign {
 public:
     // The sizes written, in pixels.
     static QList<int> Sizes();
-    // The sizes drawn pixel by pixel (opaque pixels in the 16 standard colours, no blended edge).
-    static QList<int> PixelSizes();
     // The 16 standard colours.
     static QList<QColor> Palette();
 

@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/FaceMatcher.h"
 #include "platform/fakes/FakeMessageService.h"
+#include "platform/fakes/FakeRegistry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,8 +126,12 @@ int main(int argc, char* argv[])
     pomira::Application application(messages);
     application.initialize();
     application.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));
+    // Settings of their own, past the first run, so the picture never depends on (or writes) the user's.
+    pomira::FakeRegistry registry;
+    registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), pomira::RegValue::string(QStringLiteral("0")));
     pomira::MainWindowServices services{application, {fileName.toStdString()}, {}};
     services.codePage = &utf8;
+    services.registry = &registry;
     pomira::MainWindow form(std::move(services));
     application.setMainWindow(&form);
     if (!face.isEmpty()) {
