@@ -4,25 +4,25 @@
 #include "document/DocumentCommands.h"
 #include "editing/EditingCommands.h"
 #include "output/OutputCommands.h"
-#include "platform/CodePage.h"
-#include "platform/DroppedFiles.h"
-#include "platform/LocaleService.h"
-#include "platform/AboutDialog.h"
-#include "platform/SystemClipboard.h"
-#include "platform/FileDialogs.h"
-#include "platform/FontDialogs.h"
-#include "platform/BrowserHelpViewer.h"
-#include "platform/CupsPrinterService.h"
-#include "platform/SessionManager.h"
-#include "platform/Application.h"
-#include "platform/FileDialog.h"
-#include "platform/FindDialog.h"
-#include "platform/FontDialog.h"
-#include "platform/PrintDialog.h"
-#include "platform/CurrentPrinter.h"
-#include "platform/PrinterSetupDialog.h"
-#include "platform/ReplaceDialog.h"
-#include "platform/DrawingLock.h"
+#include "platform/text/CodePage.h"
+#include "platform/desktop/DroppedFiles.h"
+#include "platform/text/LocaleService.h"
+#include "platform/dialogs/QtAboutBox.h"
+#include "platform/desktop/QtClipboard.h"
+#include "platform/dialogs/QtFileDialogs.h"
+#include "platform/dialogs/QtFontDialogs.h"
+#include "platform/desktop/BrowserHelpViewer.h"
+#include "platform/printing/CupsPrinter.h"
+#include "platform/desktop/SessionManager.h"
+#include "platform/desktop/Application.h"
+#include "platform/dialogs/FileDialog.h"
+#include "search/FindDialog.h"
+#include "platform/dialogs/FontDialog.h"
+#include "platform/printing/PrintDialog.h"
+#include "platform/printing/CurrentPrinter.h"
+#include "platform/printing/PrinterSetupDialog.h"
+#include "search/ReplaceDialog.h"
+#include "platform/desktop/DrawingLock.h"
 #include "search/SearchCommands.h"
 #include "settings/SettingsStore.h"
 
@@ -220,7 +220,7 @@ void MainWindow::buildCommands()
 {
     FileDialogService* fileDialogs = services_.fileDialogs;
     if (fileDialogs == nullptr) {
-        ownFileDialogs_ = std::make_unique<FileDialogs>();
+        ownFileDialogs_ = std::make_unique<QtFileDialogs>();
         fileDialogs = ownFileDialogs_.get();
     }
     openDialog_ = std::make_unique<FileDialog>(FileDialogKind::Open, *fileDialogs, this);
@@ -230,7 +230,7 @@ void MainWindow::buildCommands()
     document_ = std::make_unique<DocumentCommands>(*this, *editor_, application(), *openDialog_, *saveDialog_,
                                                    editor_->document().codePage());
     if (services_.printers == nullptr) {
-        ownPrinters_ = std::make_unique<CupsPrinterService>();
+        ownPrinters_ = std::make_unique<CupsPrinter>();
         services_.printers = ownPrinters_.get();
     }
     if (services_.helpViewer == nullptr) {
@@ -238,7 +238,7 @@ void MainWindow::buildCommands()
         services_.helpViewer = ownHelpViewer_.get();
     }
     if (services_.aboutBox == nullptr) {
-        ownAboutBox_ = std::make_unique<AboutDialog>();
+        ownAboutBox_ = std::make_unique<QtAboutBox>();
         services_.aboutBox = ownAboutBox_.get();
     }
     printer_ = std::make_unique<CurrentPrinter>(*services_.printers);
@@ -248,11 +248,11 @@ void MainWindow::buildCommands()
         application(), *editor_, *printer_, *printDialog_, *printerSetupDialog_, *services_.helpViewer,
         *services_.aboutBox, [this] { return fileName(); }});
     if (services_.clipboard == nullptr) {
-        ownClipboard_ = std::make_unique<SystemClipboard>(editor_->document().codePage());
+        ownClipboard_ = std::make_unique<QtClipboard>(editor_->document().codePage());
         services_.clipboard = ownClipboard_.get();
     }
     if (services_.fontDialog == nullptr) {
-        ownFontDialog_ = std::make_unique<FontDialogs>();
+        ownFontDialog_ = std::make_unique<QtFontDialogs>();
         services_.fontDialog = ownFontDialog_.get();
     }
     fontDialog_ = std::make_unique<FontDialog>(*services_.fontDialog);

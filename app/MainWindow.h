@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/MainWindowServices.h"
-#include "editor/VerticalTextEdit.h"
+#include "editor/view/VerticalTextEdit.h"
 #include "settings/SettingsStore.h"
 
 #include <QKeySequence>
@@ -20,13 +20,13 @@ class QMenuBar;
 
 namespace pomira {
 
-class AboutBox;
+class AboutService;
 class ClipboardService;
 class DocumentCommands;
 class EditingCommands;
 class FileDialogService;
 class FontDialogService;
-class HelpViewer;
+class HelpService;
 class OutputCommands;
 class PrinterService;
 class SearchCommands;
@@ -197,8 +197,8 @@ private:
     // output module: the real services when none were given, the current printer, the commands,
     // and a close or a drop that came while a job was being produced.
     std::unique_ptr<PrinterService> ownPrinters_;
-    std::unique_ptr<HelpViewer> ownHelpViewer_;
-    std::unique_ptr<AboutBox> ownAboutBox_;
+    std::unique_ptr<HelpService> ownHelpViewer_;
+    std::unique_ptr<AboutService> ownAboutBox_;
     std::unique_ptr<CurrentPrinter> printer_;
     std::unique_ptr<OutputCommands> output_;
     bool closeAfterPrinting_ = false;

@@ -11,15 +11,15 @@
 
 namespace pomira {
 
-class AboutBox;
+class AboutService;
 class ClipboardService;
 class FileDialogService;
 class FontDialogService;
-class HelpViewer;
+class HelpService;
 class PrinterService;
 class Application;
 class CodePage;
-class Registry;
+class RegistryService;
 
 struct MainWindowServices {
     Application& application;
@@ -41,14 +41,14 @@ struct MainWindowServices {
     std::string timeLocale;
 
     // settings module: the registry that holds the stored settings (null: the user's hive file).
-    Registry* registry = nullptr;
+    RegistryService* registry = nullptr;
     // document module: the open and save dialogs.
     FileDialogService* fileDialogs = nullptr;
 
     // output module: the system's printers and print dialogs, the help viewer, the About box.
     PrinterService* printers = nullptr;
-    HelpViewer* helpViewer = nullptr;
-    AboutBox* aboutBox = nullptr;
+    HelpService* helpViewer = nullptr;
+    AboutService* aboutBox = nullptr;
 };
 
 } // namespace pomira

@@ -1,9 +1,9 @@
 // Program entry: the application object, the main window, the message loop.
 #include "app/MainWindow.h"
-#include "editor/VerticalTextEditAccessible.h"
-#include "platform/CodePage.h"
-#include "platform/MessageBoxes.h"
-#include "platform/Application.h"
+#include "editor/accessibility/VerticalTextEditAccessible.h"
+#include "platform/text/CodePage.h"
+#include "platform/dialogs/QtMessageBoxes.h"
+#include "platform/desktop/Application.h"
 
 #include <QApplication>
 
@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     pomira::VerticalTextEditAccessible::install();
     // The locale's code page, read before any window exists.
     const pomira::CodePage& codePage = pomira::CodePage::current();
-    pomira::MessageBoxes messages;
+    pomira::QtMessageBoxes messages;
     pomira::Application application(messages);
     application.initialize();
     application.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));

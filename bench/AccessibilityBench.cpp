@@ -1,9 +1,9 @@
 // What a screen reader costs the editor on large files: the first character count, typing near the
 // caret with its events, the caret's offset after an edit far before it, and Replace All's one event.
 #include "bench/BenchMain.h"
-#include "editor/CharacterOffsets.h"
-#include "editor/TextAccessibility.h"
-#include "editor/VerticalTextEdit.h"
+#include "editor/accessibility/CharacterOffsets.h"
+#include "editor/accessibility/TextAccessibility.h"
+#include "editor/view/VerticalTextEdit.h"
 
 #include <QAccessible>
 

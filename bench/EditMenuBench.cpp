@@ -1,10 +1,10 @@
 // Opening the Edit menu and pasting with a large document and a large clipboard text.
 #include "editing/EditingCommands.h"
-#include "editor/VerticalTextEdit.h"
-#include "platform/CodePage.h"
-#include "platform/SystemClipboard.h"
-#include "platform/FontDialogs.h"
-#include "platform/FontDialog.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "platform/text/CodePage.h"
+#include "platform/desktop/QtClipboard.h"
+#include "platform/dialogs/QtFontDialogs.h"
+#include "platform/dialogs/FontDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,8 +44,8 @@ struct Setup {
     QWidget window;
     VerticalTextEdit* edit = new VerticalTextEdit(&window);
     QAction wordWrap{&window};
-    SystemClipboard clipboard{CodePage::current()};
-    FontDialogs fonts;
+    QtClipboard clipboard{CodePage::current()};
+    QtFontDialogs fonts;
     FontDialog fontDialog{fonts};
     EditingCommands commands{*edit, wordWrap, window, clipboard, fontDialog, {}, [] { return QDateTime(); },
                              [](QWidget*) {}};

@@ -1,7 +1,7 @@
 // Japanese-like benchmark text: the one generator behind the suite's data files and the benchmarks.
 #pragma once
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // Start-up of the main window up to its first paint, and the dispatch of a menu shortcut.
 #include "app/MainWindow.h"
-#include "platform/Application.h"
+#include "platform/desktop/Application.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/FakeWindowServices.h"
 

@@ -1,7 +1,7 @@
 // Cutting a long document into printed pages, and printing it to a PDF file.
-#include "editor/EditorPages.h"
-#include "editor/TextDocument.h"
-#include "platform/CodePage.h"
+#include "editor/layout/EditorPages.h"
+#include "editor/text/TextDocument.h"
+#include "platform/text/CodePage.h"
 
 #include <QApplication>
 #include <QPrinter>

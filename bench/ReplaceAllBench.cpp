@@ -1,9 +1,9 @@
 // Replace All over a large document with a million hits, against sed doing the same replacement on the same file.
-#include "editor/VerticalTextEdit.h"
-#include "platform/MessageService.h"
-#include "platform/Application.h"
-#include "platform/FindDialog.h"
-#include "platform/ReplaceDialog.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "platform/dialogs/MessageService.h"
+#include "platform/desktop/Application.h"
+#include "search/FindDialog.h"
+#include "search/ReplaceDialog.h"
 #include "search/SearchCommands.h"
 #include "bench/BenchMain.h"
 

@@ -1,7 +1,7 @@
 // Cost of the settings store at start-up (the reads) and at close (the seven writes) on a real hive.
-#include "platform/RegFileFormat.h"
-#include "platform/RegistryHive.h"
-#include "platform/SettingsFile.h"
+#include "platform/registry/RegFileFormat.h"
+#include "platform/registry/FileRegistry.h"
+#include "platform/registry/SettingsFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,7 @@ void writeSeven(SettingsFile& ini, int n)
 void BM_StartUpReads(benchmark::State& state)
 {
     const std::string path = scratchHive();
-    RegistryHive hive(path);
+    FileRegistry hive(path);
     {
         SettingsFile ini(hive, QStringLiteral("Software\\Tarvix\\Pomira"));
         writeSeven(ini, 0);
@@ -63,7 +63,7 @@ BENCHMARK(BM_StartUpReads);
 void BM_CloseWrites(benchmark::State& state)
 {
     const std::string path = scratchHive();
-    RegistryHive hive(path);
+    FileRegistry hive(path);
     int n = 0;
     for (auto _ : state) {
         SettingsFile ini(hive, QStringLiteral("Software\\Tarvix\\Pomira"));

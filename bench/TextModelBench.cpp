@@ -2,7 +2,7 @@
 // undo, find to the end of 1 GiB, and the memory a 1 GiB document takes.
 #include "bench/BenchMain.h"
 #include "bench/JapaneseText.h"
-#include "editor/TextDocument.h"
+#include "editor/text/TextDocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Painting and editing in the vertical view: viewport paints and keystrokes in 1 GiB (the suite has the rest).
 #include "bench/BenchMain.h"
 #include "bench/JapaneseText.h"
-#include "editor/VerticalTextEdit.h"
+#include "editor/view/VerticalTextEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,13 +2,13 @@
 #include "document/DocumentCommands.h"
 
 #include "document/FileNameRules.h"
-#include "editor/VerticalTextEdit.h"
+#include "editor/view/VerticalTextEdit.h"
 #include "platform/Exception.h"
-#include "platform/FileSystemName.h"
-#include "platform/Format.h"
-#include "platform/Application.h"
-#include "platform/FileDialog.h"
-#include "platform/DrawingLock.h"
+#include "platform/desktop/FileSystemName.h"
+#include "platform/text/Format.h"
+#include "platform/desktop/Application.h"
+#include "platform/dialogs/FileDialog.h"
+#include "platform/desktop/DrawingLock.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // The document of the main window: its name, caption, save prompt and the file commands.
 #pragma once
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <string>
 #include <vector>

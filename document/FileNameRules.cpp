@@ -1,7 +1,7 @@
 // Captions, prompt text and Save As proposal from a document's file name.
 #include "document/FileNameRules.h"
 
-#include "platform/FileSystemName.h"
+#include "platform/desktop/FileSystemName.h"
 
 namespace pomira {
 

@@ -1,7 +1,7 @@
 // The rules that turn a document's file name into its captions, its save prompt and its Save As proposal.
 #pragma once
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Formatting of the local date and time with the locale's pictures.
 #include "editing/DateTimeText.h"
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <algorithm>
 

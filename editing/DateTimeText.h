@@ -1,7 +1,7 @@
 // The text that "date and time" inserts: the short date and, unless it is midnight, the long time.
 #pragma once
 
-#include "platform/LocaleFormats.h"
+#include "platform/text/LocaleFormats.h"
 
 #include <QDateTime>
 #include <QString>

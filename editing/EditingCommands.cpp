@@ -2,9 +2,9 @@
 #include "editing/EditingCommands.h"
 
 #include "editing/DateTimeText.h"
-#include "editor/VerticalTextEdit.h"
-#include "platform/ClipboardService.h"
-#include "platform/FontDialog.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "platform/desktop/ClipboardService.h"
+#include "platform/dialogs/FontDialog.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // The Edit menu's and the context menu's commands, and the enabling of their items.
 #pragma once
 
-#include "editor/EditorFont.h"
-#include "platform/FontDialogService.h"
-#include "platform/LocaleFormats.h"
+#include "editor/layout/EditorFont.h"
+#include "platform/dialogs/FontDialogService.h"
+#include "platform/text/LocaleFormats.h"
 
 #include <QDateTime>
 

@@ -1,5 +1,5 @@
 // Fuzz target for decoding and character stepping in both code pages, checked against a plain walk.
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 // Fuzz target for the vertical layout engine: random lines, wrapped and not, must give cells and
 // columns that cover every byte once, in order, and hit-test back to their own boundaries; cut
 // into small pieces they must show the columns of the whole line.
-#include "editor/EditorFont.h"
-#include "editor/FontSet.h"
-#include "editor/LineLayoutCache.h"
-#include "editor/VerticalLayout.h"
-#include "platform/CodePage.h"
+#include "editor/layout/EditorFont.h"
+#include "editor/layout/FontSet.h"
+#include "editor/layout/LineLayoutCache.h"
+#include "editor/layout/VerticalLayout.h"
+#include "platform/text/CodePage.h"
 
 #include <QGuiApplication>
 #include <QImage>

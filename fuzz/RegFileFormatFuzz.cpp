@@ -1,5 +1,5 @@
 // Fuzz target for the hive file's parser: any bytes either fail cleanly or read back exactly.
-#include "platform/RegFileFormat.h"
+#include "platform/registry/RegFileFormat.h"
 
 #include <cstdint>
 #include <cstdlib>

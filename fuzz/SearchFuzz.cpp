@@ -1,7 +1,7 @@
 // Fuzz target for FindText and Replace All on the text model, checked against a naive search over
 // a plain byte string with the same rules for character boundaries and ASCII letter case.
-#include "editor/TextDocument.h"
-#include "platform/CodePage.h"
+#include "editor/text/TextDocument.h"
+#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Fuzz target for reading a document file: any bytes load with every line break made CR LF, the
 // line index, character steps and searches agreeing with plain walks over the bytes.
-#include "editor/TextDocument.h"
-#include "editor/TextFile.h"
-#include "platform/CodePage.h"
+#include "editor/text/TextDocument.h"
+#include "editor/file/TextFile.h"
+#include "platform/text/CodePage.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Fuzz target for dropped URI lists: every name found is an absolute path without NUL, and the
 // names written back as a URI list read back exactly.
-#include "platform/UriList.h"
+#include "platform/desktop/UriList.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,15 +1,15 @@
 // Print, printer set-up, help and About.
 #include "output/OutputCommands.h"
 
-#include "editor/VerticalTextEdit.h"
+#include "editor/view/VerticalTextEdit.h"
 #include "output/HelpFile.h"
-#include "platform/AboutBox.h"
-#include "platform/FileSystemName.h"
-#include "platform/HelpViewer.h"
-#include "platform/Application.h"
-#include "platform/PrintDialog.h"
-#include "platform/CurrentPrinter.h"
-#include "platform/PrinterSetupDialog.h"
+#include "platform/dialogs/AboutService.h"
+#include "platform/desktop/FileSystemName.h"
+#include "platform/desktop/HelpService.h"
+#include "platform/desktop/Application.h"
+#include "platform/printing/PrintDialog.h"
+#include "platform/printing/CurrentPrinter.h"
+#include "platform/printing/PrinterSetupDialog.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -8,8 +8,8 @@
 
 namespace pomira {
 
-class AboutBox;
-class HelpViewer;
+class AboutService;
+class HelpService;
 class Application;
 class PrintDialog;
 class CurrentPrinter;
@@ -24,8 +24,8 @@ public:
         CurrentPrinter& printer;
         PrintDialog& printDialog;
         PrinterSetupDialog& printerSetupDialog;
-        HelpViewer& helpViewer;
-        AboutBox& aboutBox;
+        HelpService& helpViewer;
+        AboutService& aboutBox;
         // The document's name in the code page ("無題" when untitled), read at each print.
         std::function<std::string()> fileName;
     };

@@ -1,13 +1,13 @@
 // The search commands over the editor's selection and find operation.
 #include "search/SearchCommands.h"
 
-#include "editor/VerticalTextEdit.h"
-#include "platform/Format.h"
-#include "platform/Application.h"
-#include "platform/FindDialog.h"
-#include "platform/ReplaceDialog.h"
-#include "platform/DrawingLock.h"
-#include "platform/WindowFunctions.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "platform/text/Format.h"
+#include "platform/desktop/Application.h"
+#include "search/FindDialog.h"
+#include "search/ReplaceDialog.h"
+#include "platform/desktop/DrawingLock.h"
+#include "platform/desktop/WindowFunctions.h"
 
 #include <QApplication>
 #include <QPointer>

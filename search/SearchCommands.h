@@ -1,8 +1,8 @@
 // Find, Find Next, Replace and Replace All: the search commands of the main window.
 #pragma once
 
-#include "editor/TextDocument.h"
-#include "platform/FindOptions.h"
+#include "editor/text/TextDocument.h"
+#include "search/FindOptions.h"
 
 #include <cstdint>
 #include <string>

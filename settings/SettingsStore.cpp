@@ -1,9 +1,9 @@
 // Reading the settings at start-up and writing them at close.
 #include "settings/SettingsStore.h"
 
-#include "editor/VerticalTextEdit.h"
-#include "platform/CodePage.h"
-#include "platform/Application.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "platform/text/CodePage.h"
+#include "platform/desktop/Application.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -13,7 +13,7 @@
 
 namespace pomira {
 
-void SettingsStore::open(Registry* registry)
+void SettingsStore::open(RegistryService* registry)
 {
     file_ = registry != nullptr ? SettingsFile::create(Settings::Key, *registry) : SettingsFile::create(Settings::Key);
 }

@@ -1,8 +1,8 @@
 // The settings kept between runs: opening the store, the first-run greeting, applying and writing.
 #pragma once
 
-#include "platform/Registry.h"
-#include "platform/SettingsFile.h"
+#include "platform/registry/RegistryService.h"
+#include "platform/registry/SettingsFile.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ inline const QString Section = QStringLiteral("Settings");
 class SettingsStore {
 public:
     // Opens the program's key (created when missing) in `registry`, or in the user's hive.
-    void open(Registry* registry = nullptr);
+    void open(RegistryService* registry = nullptr);
     bool isOpen() const { return file_ != nullptr; }
     // The open file; nullptr while closed.
     SettingsFile* file() const { return file_.get(); }

@@ -1,7 +1,7 @@
 // ClipboardService for tests: the clipboard is a byte string, no text, or unreadable.
 #pragma once
 
-#include "platform/ClipboardService.h"
+#include "platform/desktop/ClipboardService.h"
 
 namespace pomira {
 

@@ -1,7 +1,7 @@
 // FileDialogService for tests: answers a name or cancel from a queue and records every request.
 #pragma once
 
-#include "platform/FileDialogService.h"
+#include "platform/dialogs/FileDialogService.h"
 
 #include <deque>
 #include <functional>

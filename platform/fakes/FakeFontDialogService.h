@@ -1,7 +1,7 @@
 // FontDialogService for tests: records the font each opening showed and answers from a queue.
 #pragma once
 
-#include "platform/FontDialogService.h"
+#include "platform/dialogs/FontDialogService.h"
 
 #include <deque>
 #include <optional>

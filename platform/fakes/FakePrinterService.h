@@ -1,7 +1,7 @@
 // PrinterService for tests: printers are PDF files, dialogs answer through callbacks.
 #pragma once
 
-#include "platform/PrinterService.h"
+#include "platform/printing/PrinterService.h"
 
 #include <QPageSize>
 

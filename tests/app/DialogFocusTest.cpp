@@ -1,10 +1,10 @@
 // The main window's own dialogs by keyboard alone: each opens with the focus in its first field
 // and hands the keyboard back to the editor when it closes.
-#include "platform/AboutDialog.h"
-#include "platform/FindDialog.h"
-#include "platform/FontDialogs.h"
-#include "platform/FontPickerDialog.h"
-#include "platform/ReplaceDialog.h"
+#include "platform/dialogs/QtAboutBox.h"
+#include "search/FindDialog.h"
+#include "platform/dialogs/QtFontDialogs.h"
+#include "platform/dialogs/FontDialogWindow.h"
+#include "search/ReplaceDialog.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/ModalDialog.h"
 
@@ -91,15 +91,15 @@ TEST_F(DialogFocus, ReplaceDialogKeepsTheKeysForReplaceAllAndGivesThemBackOnEsca
 
 TEST_F(DialogFocus, FontDialogByKeysThenTheEditorAgain)
 {
-    FontDialogs realFontDialog; // our own window: it reaches nothing of the machine's
+    QtFontDialogs realFontDialog; // our own window: it reaches nothing of the machine's
     MainWindowServices s = services();
     s.fontDialog = &realFontDialog;
     build(s);
     showActive();
     const int before = form->editor()->editorFont().height;
     whileModal("fontAction", [](QDialog& d) {
-        EXPECT_TRUE(static_cast<FontPickerDialog&>(d).familyBox()->hasFocus()
-                    || static_cast<FontPickerDialog&>(d).familyBox()->isAncestorOf(focused()));
+        EXPECT_TRUE(static_cast<FontDialogWindow&>(d).familyBox()->hasFocus()
+                    || static_cast<FontDialogWindow&>(d).familyBox()->isAncestorOf(focused()));
         press(Qt::Key_Escape);
     });
     EXPECT_EQ(form->editor()->editorFont().height, before);
@@ -117,7 +117,7 @@ TEST_F(DialogFocus, FontDialogByKeysThenTheEditorAgain)
 
 TEST_F(DialogFocus, AboutBoxClosesByKeyAndTheEditorHasTheKeysAgain)
 {
-    AboutDialog realAbout;
+    QtAboutBox realAbout;
     MainWindowServices s = services();
     s.aboutBox = &realAbout;
     build(s);

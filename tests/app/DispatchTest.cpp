@@ -1,6 +1,6 @@
 // Menu shortcuts, the context menu and drops, driven through real key, mouse and drag events.
 #include "MainWindowFixture.h"
-#include "platform/ClipboardService.h"
+#include "platform/desktop/ClipboardService.h"
 
 #include <QAction>
 #include <QClipboard>

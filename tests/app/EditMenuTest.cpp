@@ -1,10 +1,10 @@
 // The Edit menu and the context menu through the main window: refreshes, shortcut keys, commands.
 #include "app/MainWindow.h"
 
-#include "platform/CodePage.h"
-#include "platform/Application.h"
-#include "platform/FontDialog.h"
-#include "platform/SystemClipboard.h"
+#include "platform/text/CodePage.h"
+#include "platform/desktop/Application.h"
+#include "platform/dialogs/FontDialog.h"
+#include "platform/desktop/QtClipboard.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/FakeWindowServices.h"
 
@@ -85,7 +85,7 @@ protected:
     Application application{messages};
     FakeWindowServices fakes;
     FakeFontDialogService& fontDialogs = fakes.fontDialog;
-    SystemClipboard clipboard{CodePage::current()};
+    QtClipboard clipboard{CodePage::current()};
     QDateTime now{QDate(2003, 3, 5), QTime(9, 5, 7)};
     std::unique_ptr<MainWindow> form;
 };

@@ -3,7 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "platform/Exception.h"
-#include "platform/Application.h"
+#include "platform/desktop/Application.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/FakeWindowServices.h"
 
@@ -55,7 +55,7 @@ protected:
     FakeMessageService messages;
     Application application{messages};
     FakeWindowServices fakes;
-    FakeRegistry& registry = fakes.registry;
+    FakeRegistryService& registry = fakes.registry;
     FakeFileDialogService& fileDialogs = fakes.fileDialogs;
     std::vector<std::string> steps;
     std::string failingStep;

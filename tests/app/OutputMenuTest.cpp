@@ -1,7 +1,7 @@
 // The print, printer set-up, help and About items of the main window, driven through the fakes.
-#include "platform/CodePage.h"
-#include "platform/fakes/FakeAboutBox.h"
-#include "platform/fakes/FakeHelpViewer.h"
+#include "platform/text/CodePage.h"
+#include "platform/fakes/FakeAboutService.h"
+#include "platform/fakes/FakeHelpService.h"
 #include "platform/fakes/FakePrinterService.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/TempDir.h"
@@ -30,8 +30,8 @@ protected:
 
     TempDir dir;
     FakePrinterService printers;
-    FakeHelpViewer help;
-    FakeAboutBox about;
+    FakeHelpService help;
+    FakeAboutService about;
 };
 
 TEST_F(OutputMenuTest, PrintingAnUntitledDocumentMakesAJobNamedMuDai)

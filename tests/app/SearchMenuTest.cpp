@@ -1,8 +1,8 @@
 // The Search menu of the main window: its items open the two dialogs, F3 and the dialogs' buttons search the editor.
 #include "MainWindowFixture.h"
 
-#include "platform/FindDialog.h"
-#include "platform/ReplaceDialog.h"
+#include "search/FindDialog.h"
+#include "search/ReplaceDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

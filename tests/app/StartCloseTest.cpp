@@ -1,8 +1,8 @@
 // The start-up and close order, their failures, Exit and the end of the session.
 #include "MainWindowFixture.h"
 #include "tests/support/MainWindowLookup.h"
-#include "platform/RegistryHive.h"
-#include "platform/SessionManager.h"
+#include "platform/registry/FileRegistry.h"
+#include "platform/desktop/SessionManager.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WithoutRootRights.h"
@@ -34,11 +34,11 @@ const std::string commandLineText = "from the command line";
 // The stored settings turn wrapping off and the greeting's look at the store is recorded.
 class StartUpEffects {
 public:
-    StartUpEffects(const Application& application, FakeRegistry& registry)
+    StartUpEffects(const Application& application, FakeRegistryService& registry)
         : application_(application), registry_(registry)
     {
         registry.put(SettingsPath, QStringLiteral("Return"), RegValue::string(QStringLiteral("0")));
-        registry.afterQuery = [this](FakeRegistry&, QStringView, QStringView name) { queried_.push_back(name.toString()); };
+        registry.afterQuery = [this](FakeRegistryService&, QStringView, QStringView name) { queried_.push_back(name.toString()); };
     }
     ~StartUpEffects() { registry_.afterQuery = nullptr; }
     StartUpEffects(const StartUpEffects&) = delete;
@@ -58,7 +58,7 @@ public:
 
 private:
     const Application& application_;
-    FakeRegistry& registry_;
+    FakeRegistryService& registry_;
     QStringList queried_;
 };
 
@@ -178,15 +178,15 @@ TEST_F(StartCloseTest, ExitClosesTheWindowAsTheCloseBoxDoes)
 // the program ends, by the close box and by Exit alike.
 struct SettingsFailure {
     const char* name;
-    void (*arrange)(FakeRegistry&);
+    void (*arrange)(FakeRegistryService&);
     const char* error;
     // Of the seven values, how many the close wrote before it failed.
     int written;
 };
 
 const SettingsFailure settingsFailures[] = {
-    {"KeyRefused", [](FakeRegistry& r) { r.refuseCreate = true; }, "ｷｰ Settings の作成に失敗しました.", 0},
-    {"ValueRefused", [](FakeRegistry& r) { r.refuseValue = QStringLiteral("FontName"); },
+    {"KeyRefused", [](FakeRegistryService& r) { r.refuseCreate = true; }, "ｷｰ Settings の作成に失敗しました.", 0},
+    {"ValueRefused", [](FakeRegistryService& r) { r.refuseValue = QStringLiteral("FontName"); },
      "'FontName' の設定に失敗しました.", 2},
 };
 
@@ -268,7 +268,7 @@ TEST_P(UnwritableHiveClose, IsReportedOnceAndTheProgramEnds)
         const char* saved = std::getenv("XDG_CONFIG_HOME");
         const std::string keep = saved != nullptr ? saved : "";
         setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
-        RegistryHive hive(RegistryHive::defaultPath());
+        FileRegistry hive(FileRegistry::defaultPath());
         if (saved != nullptr)
             setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
         else

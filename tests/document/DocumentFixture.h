@@ -2,9 +2,9 @@
 #pragma once
 
 #include "document/DocumentCommands.h"
-#include "editor/VerticalTextEdit.h"
-#include "platform/Application.h"
-#include "platform/FileDialog.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "platform/desktop/Application.h"
+#include "platform/dialogs/FileDialog.h"
 #include "platform/fakes/FakeFileDialogService.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/TempDir.h"

@@ -1,8 +1,8 @@
 // The document commands as the main window runs them: start-up, menu items, keys, drops and closing.
 #include "app/MainWindow.h"
 #include "platform/Exception.h"
-#include "platform/Application.h"
-#include "platform/FileDialog.h"
+#include "platform/desktop/Application.h"
+#include "platform/dialogs/FileDialog.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/FakeWindowServices.h"
 #include "tests/support/MainWindowLookup.h"
@@ -55,7 +55,7 @@ protected:
     Application application{messages};
     FakeWindowServices fakes;
     FakeFileDialogService& dialogs = fakes.fileDialogs;
-    FakeRegistry& registry = fakes.registry;
+    FakeRegistryService& registry = fakes.registry;
     std::vector<std::string> steps;
     std::unique_ptr<MainWindow> form;
 };

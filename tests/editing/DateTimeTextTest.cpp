@@ -1,8 +1,8 @@
 // The inserted date and time for real locales, and the conversion of the locales' patterns.
 #include "editing/DateTimeText.h"
 
-#include "platform/CodePage.h"
-#include "platform/LocaleService.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/LocaleService.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>

@@ -1,9 +1,9 @@
 // The editing commands and the enabling of both menus, driven through the fake clipboard and font dialog.
 #include "editing/EditingCommands.h"
 
-#include "editor/VerticalTextEdit.h"
-#include "platform/LocaleService.h"
-#include "platform/FontDialog.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "platform/text/LocaleService.h"
+#include "platform/dialogs/FontDialog.h"
 #include "platform/fakes/FakeClipboardService.h"
 #include "platform/fakes/FakeFontDialogService.h"
 

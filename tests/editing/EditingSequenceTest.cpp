@@ -1,10 +1,10 @@
 // Seeded random sequences of editing commands checked against a plain byte string.
 #include "editing/EditingCommands.h"
 
-#include "editor/VerticalTextEdit.h"
-#include "platform/LocaleService.h"
-#include "platform/SystemClipboard.h"
-#include "platform/FontDialog.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "platform/text/LocaleService.h"
+#include "platform/desktop/QtClipboard.h"
+#include "platform/dialogs/FontDialog.h"
 #include "platform/fakes/FakeFontDialogService.h"
 
 #include <QAction>
@@ -28,7 +28,7 @@ TEST(EditingSequence, RandomCommandsAgreeWithAPlainString)
     wordWrap.setCheckable(true);
     wordWrap.setChecked(true);
     const CodePage& cp = edit->document().codePage();
-    SystemClipboard clipboard(cp);
+    QtClipboard clipboard(cp);
     FakeFontDialogService fonts;
     FontDialog fontDialog(fonts);
     const QDateTime now(QDate(2003, 3, 5), QTime(9, 5, 7));

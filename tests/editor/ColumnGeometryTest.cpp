@@ -1,7 +1,7 @@
 // Column geometry: every boundary's cell rectangle hits back to that boundary, on its side of a wrap, wrapped or not and across pieces.
-#include "editor/ColumnGeometry.h"
-#include "editor/FontSet.h"
-#include "platform/CodePage.h"
+#include "editor/view/ColumnGeometry.h"
+#include "editor/layout/FontSet.h"
+#include "platform/text/CodePage.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 // The view's column index: coarse block estimates, their refinement, and edits in between.
-#include "editor/ColumnIndex.h"
+#include "editor/layout/ColumnIndex.h"
 
 #include <gtest/gtest.h>
 

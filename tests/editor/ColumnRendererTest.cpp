@@ -1,5 +1,5 @@
 // The font colour as the screen and the paper show it: RGB values as they are, system colours from the palette or black.
-#include "editor/ColumnRenderer.h"
+#include "editor/layout/ColumnRenderer.h"
 
 #include <QPalette>
 

@@ -1,5 +1,5 @@
 // Points and pixel heights of the editor font.
-#include "editor/EditorFont.h"
+#include "editor/layout/EditorFont.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Printed pages: the job name, page cutting and what lands on paper.
-#include "editor/EditorPages.h"
-#include "editor/FontSet.h"
-#include "editor/TextDocument.h"
-#include "platform/CodePage.h"
+#include "editor/layout/EditorPages.h"
+#include "editor/layout/FontSet.h"
+#include "editor/text/TextDocument.h"
+#include "platform/text/CodePage.h"
 #include "tests/support/PdfFile.h"
 #include "tests/support/TempDir.h"
 

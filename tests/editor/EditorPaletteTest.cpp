@@ -1,9 +1,9 @@
 // The editor in the colours of the running style (high contrast too): text, background, selection
 // and caret follow the palette at once, the caret stays visible, and printed pages stay black on white.
-#include "editor/ColumnRenderer.h"
-#include "editor/EditorPages.h"
-#include "editor/VerticalTextEdit.h"
-#include "platform/CodePage.h"
+#include "editor/layout/ColumnRenderer.h"
+#include "editor/layout/EditorPages.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "platform/text/CodePage.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,5 +1,5 @@
 // The exact matcher against std::string::find on random bytes, with matches at every place of a vector block.
-#include "editor/ExactMatcher.h"
+#include "editor/text/ExactMatcher.h"
 
 #include <gtest/gtest.h>
 

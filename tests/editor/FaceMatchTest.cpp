@@ -1,11 +1,11 @@
 // One face for a stored font in the editor, on its pages and in the font dialog; synthetic bold.
-#include "editor/EditorPages.h"
-#include "editor/FontSet.h"
-#include "editor/VerticalTextEdit.h"
-#include "editor/VerticalLayout.h"
-#include "platform/CodePage.h"
-#include "platform/FaceMatcher.h"
-#include "platform/FontPickerDialog.h"
+#include "editor/layout/EditorPages.h"
+#include "editor/layout/FontSet.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "editor/layout/VerticalLayout.h"
+#include "platform/text/CodePage.h"
+#include "platform/fonts/FaceMatcher.h"
+#include "platform/dialogs/FontDialogWindow.h"
 
 #include <QFontComboBox>
 #include <QFontInfo>
@@ -164,7 +164,7 @@ TEST(FaceMatcher, EditorPagesAndTheDialogSampleAgree)
         DialogFont shown{font.name, font.charset, font.height};
         shown.bold = font.bold;
         shown.italic = font.italic;
-        FontPickerDialog dialog(shown, FontDialogOptions{});
+        FontDialogWindow dialog(shown, FontDialogOptions{});
         const QFont sample = dialog.sample()->font();
         EXPECT_EQ(sample.bold(), c.bold);
         EXPECT_EQ(sample.italic(), c.italic);
@@ -192,7 +192,7 @@ TEST(FaceMatcher, EditorPagesAndTheDialogSampleAgree)
 
 TEST(FaceMatcher, TheDialogShowsTheFaceThatStandsInForAMissingOne)
 {
-    FontPickerDialog dialog(DialogFont{QStringLiteral("FixedSys"), 128, -16}, FontDialogOptions{});
+    FontDialogWindow dialog(DialogFont{QStringLiteral("FixedSys"), 128, -16}, FontDialogOptions{});
     EXPECT_EQ(QFontInfo(QFont(dialog.familyBox()->currentText())).family(),
               QFontInfo(QFont(QStringLiteral("IPAGothic"))).family());
     EXPECT_EQ(dialog.choice().name, QStringLiteral("FixedSys"));

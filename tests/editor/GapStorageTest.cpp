@@ -1,6 +1,6 @@
 // The gap buffer and the gap vector against a plain string and vector, edit by edit.
-#include "editor/GapBuffer.h"
-#include "editor/GapVector.h"
+#include "editor/text/GapBuffer.h"
+#include "editor/text/GapVector.h"
 
 #include <gtest/gtest.h>
 

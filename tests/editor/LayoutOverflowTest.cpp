@@ -1,8 +1,8 @@
 // Columns keep inside their height even when a space or a hanging mark carries a long run of marks.
-#include "editor/EditorFont.h"
-#include "editor/FontSet.h"
-#include "editor/VerticalLayout.h"
-#include "platform/CodePage.h"
+#include "editor/layout/EditorFont.h"
+#include "editor/layout/FontSet.h"
+#include "editor/layout/VerticalLayout.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Laying a line of UTF-8 out at a 32 px em in a named face, for the layout tests.
 #pragma once
 
-#include "editor/FontSet.h"
-#include "editor/VerticalLayout.h"
-#include "platform/CodePage.h"
+#include "editor/layout/FontSet.h"
+#include "editor/layout/VerticalLayout.h"
+#include "platform/text/CodePage.h"
 
 #include <memory>
 #include <string_view>

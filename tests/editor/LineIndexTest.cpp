@@ -1,5 +1,5 @@
 // The line index and its lazily applied step against a plain vector of line starts.
-#include "editor/LineIndex.h"
+#include "editor/text/LineIndex.h"
 
 #include <gtest/gtest.h>
 

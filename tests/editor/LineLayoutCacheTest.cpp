@@ -1,7 +1,7 @@
 // The layout cache under random edits of a long line: pieces stay whole, match the text and show the whole line's columns.
-#include "editor/FontSet.h"
-#include "editor/LineLayoutCache.h"
-#include "platform/CodePage.h"
+#include "editor/layout/FontSet.h"
+#include "editor/layout/LineLayoutCache.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Replace All in one pass: seeded random texts against plain strings and against one replacement after another, undo and redo back to the bytes.
-#include "editor/GapBuffer.h"
-#include "editor/LineIndex.h"
-#include "editor/ReplaceAllEdit.h"
-#include "editor/TextDocument.h"
+#include "editor/text/GapBuffer.h"
+#include "editor/text/LineIndex.h"
+#include "editor/text/ReplaceAllEdit.h"
+#include "editor/text/TextDocument.h"
 #include "tests/editor/TextModel.h"
 
 #include <gtest/gtest.h>

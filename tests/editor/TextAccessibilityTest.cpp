@@ -1,8 +1,8 @@
 // Character offsets and the accessibility events of the editor, checked against a plain count and a copy kept from the events alone.
-#include "editor/CharacterOffsets.h"
-#include "editor/TextAccessibility.h"
-#include "editor/VerticalTextEdit.h"
-#include "editor/VerticalTextEditAccessible.h"
+#include "editor/accessibility/CharacterOffsets.h"
+#include "editor/accessibility/TextAccessibility.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "editor/accessibility/VerticalTextEditAccessible.h"
 
 #include <QAccessible>
 

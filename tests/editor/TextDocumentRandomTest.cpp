@@ -1,5 +1,5 @@
 // Seeded random edits, undos, redos and undo groups, checked against a plain byte string after every step.
-#include "editor/TextDocument.h"
+#include "editor/text/TextDocument.h"
 #include "tests/editor/TextModel.h"
 
 #include <gtest/gtest.h>

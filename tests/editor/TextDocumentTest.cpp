@@ -1,5 +1,5 @@
 // Lines, characters, selection, typing and undo groups of the text model.
-#include "editor/TextDocument.h"
+#include "editor/text/TextDocument.h"
 
 #include <gtest/gtest.h>
 

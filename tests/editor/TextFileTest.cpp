@@ -1,6 +1,6 @@
 // Loading and saving document files: line-break rules, refused files, saves that never lose the old file.
-#include "editor/TextDocument.h"
-#include "editor/TextFile.h"
+#include "editor/text/TextDocument.h"
+#include "editor/file/TextFile.h"
 #include "platform/Exception.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WithoutRootRights.h"

@@ -1,5 +1,5 @@
 // Finding text: whole characters in both code pages, case folding, whole words, matches across the gap.
-#include "editor/TextDocument.h"
+#include "editor/text/TextDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The undo history: which records join into one step, and that undo and redo give back the bytes.
-#include "editor/UndoHistory.h"
+#include "editor/text/UndoHistory.h"
 
 #include <gtest/gtest.h>
 

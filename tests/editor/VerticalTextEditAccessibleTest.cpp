@@ -1,6 +1,6 @@
 // The editor's accessible interface as a screen reader and a magnifier use it: text, units, cells, edits.
-#include "editor/VerticalTextEditAccessible.h"
-#include "editor/VerticalTextEdit.h"
+#include "editor/accessibility/VerticalTextEditAccessible.h"
+#include "editor/view/VerticalTextEdit.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The editor control driven as a user drives it: keys, mouse, wheel, input method, wrap and scrolling.
-#include "editor/VerticalTextEdit.h"
+#include "editor/view/VerticalTextEdit.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>

@@ -1,16 +1,16 @@
 // A real CUPS queue of its own, on a local socket, receives the print job under its name.
-#include "editor/EditorPages.h"
-#include "editor/VerticalTextEdit.h"
+#include "editor/layout/EditorPages.h"
+#include "editor/view/VerticalTextEdit.h"
 #include "output/OutputCommands.h"
-#include "platform/CodePage.h"
-#include "platform/PrinterSetupWindow.h"
-#include "platform/CupsPrinterService.h"
-#include "platform/Application.h"
-#include "platform/PrintDialog.h"
-#include "platform/CurrentPrinter.h"
-#include "platform/PrinterSetupDialog.h"
-#include "platform/fakes/FakeAboutBox.h"
-#include "platform/fakes/FakeHelpViewer.h"
+#include "platform/text/CodePage.h"
+#include "platform/printing/PrinterSetupWindow.h"
+#include "platform/printing/CupsPrinter.h"
+#include "platform/desktop/Application.h"
+#include "platform/printing/PrintDialog.h"
+#include "platform/printing/CurrentPrinter.h"
+#include "platform/printing/PrinterSetupDialog.h"
+#include "platform/fakes/FakeAboutService.h"
+#include "platform/fakes/FakeHelpService.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/PdfFile.h"
 #include "tests/support/TempDir.h"
@@ -376,7 +376,7 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
         GTEST_SKIP() << "run by CupsQueue with a local server";
     const std::string scenario = scenarioVariable;
 
-    CupsPrinterService printers;
+    CupsPrinter printers;
     FakeMessageService messages;
     Application app(messages);
     QWidget window;
@@ -385,8 +385,8 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
     CurrentPrinter printer(printers);
     PrintDialog printDialog(printer, &window);
     PrinterSetupDialog printerSetupDialog(printer, &window);
-    FakeHelpViewer help;
-    FakeAboutBox about;
+    FakeHelpService help;
+    FakeAboutService about;
     const std::string fileName = toCodePage(QString::fromUtf8(title));
     OutputCommands commands({app, edit, printer, printDialog, printerSetupDialog, help, about, [&] { return fileName; }});
     const auto shown = [&] {

@@ -1,14 +1,14 @@
 // The print, printer set-up, help and About commands driven through the platform fakes.
-#include "editor/VerticalTextEdit.h"
+#include "editor/view/VerticalTextEdit.h"
 #include "output/HelpFile.h"
 #include "output/OutputCommands.h"
-#include "platform/CodePage.h"
-#include "platform/Application.h"
-#include "platform/PrintDialog.h"
-#include "platform/CurrentPrinter.h"
-#include "platform/PrinterSetupDialog.h"
-#include "platform/fakes/FakeAboutBox.h"
-#include "platform/fakes/FakeHelpViewer.h"
+#include "platform/text/CodePage.h"
+#include "platform/desktop/Application.h"
+#include "platform/printing/PrintDialog.h"
+#include "platform/printing/CurrentPrinter.h"
+#include "platform/printing/PrinterSetupDialog.h"
+#include "platform/fakes/FakeAboutService.h"
+#include "platform/fakes/FakeHelpService.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "platform/fakes/FakePrinterService.h"
 #include "tests/support/PdfFile.h"
@@ -63,8 +63,8 @@ protected:
     CurrentPrinter printer{printers};
     PrintDialog printDialog{printer, &window};
     PrinterSetupDialog printerSetupDialog{printer, &window};
-    FakeHelpViewer help;
-    FakeAboutBox about;
+    FakeHelpService help;
+    FakeAboutService about;
     std::string fileName = toCodePage(QStringLiteral("無題"));
     OutputCommands commands{{app, edit, printer, printDialog, printerSetupDialog, help, about, [this] { return fileName; }}};
 };

@@ -1,5 +1,5 @@
 // The desktop's help viewer as the program starts it, with an xdg-open of the test's own.
-#include "platform/BrowserHelpViewer.h"
+#include "platform/desktop/BrowserHelpViewer.h"
 
 #include "tests/support/TempDir.h"
 

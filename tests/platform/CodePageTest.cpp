@@ -1,5 +1,5 @@
 // Character boundaries and conversions in both code pages.
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 

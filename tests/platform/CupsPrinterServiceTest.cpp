@@ -1,5 +1,5 @@
 // The real print dialog as the print command shows it: all pages, no choice of range, no file.
-#include "platform/CupsPrinterService.h"
+#include "platform/printing/CupsPrinter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,7 +31,7 @@ void whenModalOpens(const std::function<void(QDialog&)>& look)
     poll->start();
 }
 
-TEST(CupsPrinterService, ThePrintDialogOffersNoPageRangeSelectionOrFile)
+TEST(CupsPrinter, ThePrintDialogOffersNoPageRangeSelectionOrFile)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -50,7 +50,7 @@ TEST(CupsPrinterService, ThePrintDialogOffersNoPageRangeSelectionOrFile)
             for (int i = 0; i < printers->count(); ++i)
                 destinations << printers->itemText(i);
     });
-    CupsPrinterService service;
+    CupsPrinter service;
     EXPECT_FALSE(service.execPrintDialog(printer, nullptr));
     EXPECT_FALSE(enabled["printRange"]);
     EXPECT_FALSE(enabled["pagesRadioButton"]);

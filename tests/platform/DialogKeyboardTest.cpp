@@ -1,15 +1,15 @@
 // Every dialog by keyboard alone: where the focus lands, what a screen reader calls each field,
 // Return and Escape, the access keys, and the owner's focus back when the dialog closes.
-#include "platform/AboutDialog.h"
-#include "platform/CheckedFileDialog.h"
-#include "platform/CodePage.h"
-#include "platform/FindDialog.h"
-#include "platform/FontDialogs.h"
-#include "platform/FontPickerDialog.h"
-#include "platform/MessageBoxes.h"
-#include "platform/PrinterSetupWindow.h"
-#include "platform/ReplaceDialog.h"
-#include "platform/WindowFunctions.h"
+#include "platform/dialogs/QtAboutBox.h"
+#include "platform/dialogs/FileDialogWindow.h"
+#include "platform/text/CodePage.h"
+#include "search/FindDialog.h"
+#include "platform/dialogs/QtFontDialogs.h"
+#include "platform/dialogs/FontDialogWindow.h"
+#include "platform/dialogs/QtMessageBoxes.h"
+#include "platform/printing/PrinterSetupWindow.h"
+#include "search/ReplaceDialog.h"
+#include "platform/desktop/WindowFunctions.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/TempDir.h"
 
@@ -206,11 +206,11 @@ std::vector<DialogCase> everyDialog(QWidget* owner, const QString& folder)
              whileModal(
                  [owner] {
                      DialogFont font{QStringLiteral("IPAGothic"), 128, -16, 0};
-                     FontDialogs().execute(font, effects(), owner);
+                     QtFontDialogs().execute(font, effects(), owner);
                  },
                  lookThenCancel(look));
          },
-         [](QDialog& d) -> QWidget* { return static_cast<FontPickerDialog&>(d).familyBox(); }},
+         [](QDialog& d) -> QWidget* { return static_cast<FontDialogWindow&>(d).familyBox(); }},
         {"printer set-up",
          [owner](const auto& look) {
              PrinterSetupWindow dialog({QStringLiteral("Home"), QStringLiteral("Office")}, twoPapers,
@@ -220,7 +220,7 @@ std::vector<DialogCase> everyDialog(QWidget* owner, const QString& folder)
          [](QDialog& d) -> QWidget* { return static_cast<PrinterSetupWindow&>(d).printerBox(); }},
         {"about",
          [owner](const auto& look) {
-             whileModal([owner] { AboutDialog().show({QStringLiteral("ﾎﾟﾐﾗ"), QStringLiteral("Version 1.0"), {}}, owner); },
+             whileModal([owner] { QtAboutBox().show({QStringLiteral("ﾎﾟﾐﾗ"), QStringLiteral("Version 1.0"), {}}, owner); },
                         lookThenCancel(look));
          },
          [](QDialog& d) -> QWidget* { return defaultButton(d); }},
@@ -228,7 +228,7 @@ std::vector<DialogCase> everyDialog(QWidget* owner, const QString& folder)
          [owner](const auto& look) {
              whileModal(
                  [owner] {
-                     MessageBoxes().show({QStringLiteral("保存しますか?"), QStringLiteral("ﾎﾟﾐﾗ"),
+                     QtMessageBoxes().show({QStringLiteral("保存しますか?"), QStringLiteral("ﾎﾟﾐﾗ"),
                                           MessageButtons::YesNoCancel, MessageIcon::Warning, MessageAnswer::No},
                                          owner);
                  },
@@ -241,7 +241,7 @@ std::vector<DialogCase> everyDialog(QWidget* owner, const QString& folder)
              request.kind = FileDialogKind::Open;
              request.folder = folder.toStdString();
              request.filter = QStringLiteral("ﾃｷｽﾄ文書 (*.txt);;すべてのﾌｧｲﾙ (*)");
-             CheckedFileDialog dialog(request, owner);
+             FileDialogWindow dialog(request, owner);
              whileModal([&] { execReturningFocus(dialog); }, lookThenCancel(look));
          },
          nullptr},
@@ -366,9 +366,9 @@ TEST(DialogKeys, FontDialogByKeys)
     Owner owner;
     DialogFont font{QStringLiteral("IPAGothic"), 128, -16, DialogFont::WindowTextColor};
     bool chosen = false;
-    whileModal([&] { chosen = FontDialogs().execute(font, effects(), &owner.window); },
+    whileModal([&] { chosen = QtFontDialogs().execute(font, effects(), &owner.window); },
                [](QDialog& dialog) {
-                   auto& d = static_cast<FontPickerDialog&>(dialog);
+                   auto& d = static_cast<FontDialogWindow&>(dialog);
                    ASSERT_TRUE(focusIn(d.familyBox()));
                    press(Qt::Key_S, Qt::AltModifier);
                    ASSERT_TRUE(focusIn(d.sizeBox()));
@@ -394,7 +394,7 @@ TEST(DialogKeys, FontDialogByKeys)
     EXPECT_TRUE(owner.hasFocusBack());
 
     const DialogFont before = font;
-    whileModal([&] { chosen = FontDialogs().execute(font, effects(), &owner.window); },
+    whileModal([&] { chosen = QtFontDialogs().execute(font, effects(), &owner.window); },
                [](QDialog&) {
                    press(Qt::Key_S, Qt::AltModifier);
                    press(Qt::Key_A, Qt::ControlModifier);
@@ -442,7 +442,7 @@ TEST(DialogKeys, AboutBoxClosesWithReturnOrEscape)
     Owner owner;
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space}) {
         SCOPED_TRACE(key);
-        whileModal([&] { AboutDialog().show({QStringLiteral("ﾎﾟﾐﾗ"), QStringLiteral("Version 1.0"), {}}, &owner.window); },
+        whileModal([&] { QtAboutBox().show({QStringLiteral("ﾎﾟﾐﾗ"), QStringLiteral("Version 1.0"), {}}, &owner.window); },
                    [&](QDialog&) { press(key); });
         EXPECT_TRUE(owner.hasFocusBack());
     }
@@ -455,7 +455,7 @@ TEST(DialogKeys, MessageBoxesAreReadWithTheirText)
     MessageAnswer answer = MessageAnswer::Failed;
     whileModal(
         [&] {
-            answer = MessageBoxes().show({QStringLiteral("ﾌｧｲﾙ 無題 の内容は変更されています。\r\n\r\n変更を保存しますか?"),
+            answer = QtMessageBoxes().show({QStringLiteral("ﾌｧｲﾙ 無題 の内容は変更されています。\r\n\r\n変更を保存しますか?"),
                                           QStringLiteral("ﾎﾟﾐﾗ"), MessageButtons::YesNoCancel, MessageIcon::Warning,
                                           MessageAnswer::Yes},
                                          &owner.window);

@@ -1,6 +1,6 @@
 // The drawing lock: a window and its children draw nothing while it holds; an inner lock leaves
 // the window to the outer one.
-#include "platform/DrawingLock.h"
+#include "platform/desktop/DrawingLock.h"
 
 #include <QWidget>
 

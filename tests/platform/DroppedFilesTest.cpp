@@ -1,7 +1,7 @@
 // Local file names out of dropped URI lists, byte for byte.
-#include "platform/DroppedFiles.h"
-#include "platform/FileSystemName.h"
-#include "platform/UriList.h"
+#include "platform/desktop/DroppedFiles.h"
+#include "platform/desktop/FileSystemName.h"
+#include "platform/desktop/UriList.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The program's Qt file dialog: its settings, the folder check on save, and names kept byte for byte.
-#include "platform/CheckedFileDialog.h"
-#include "platform/FileDialog.h"
+#include "platform/dialogs/FileDialogWindow.h"
+#include "platform/dialogs/FileDialog.h"
 #include "platform/fakes/FakeFileDialogService.h"
 #include "tests/support/TempDir.h"
 
@@ -58,7 +58,7 @@ TEST(FileDialog, SettingsOfOpenAndSave)
     open.kind = FileDialogKind::Open;
     open.filter = kFilter;
     open.options.fileMustExist = true;
-    CheckedFileDialog openDialog(open, nullptr);
+    FileDialogWindow openDialog(open, nullptr);
     EXPECT_TRUE(openDialog.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(openDialog.acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(openDialog.fileMode(), QFileDialog::ExistingFile);
@@ -68,7 +68,7 @@ TEST(FileDialog, SettingsOfOpenAndSave)
     test::TempDir dir;
     FileDialogRequest save = saveRequest("無題.txt", dir.path());
     save.filterIndex = 2;
-    CheckedFileDialog saveDialog(save, nullptr);
+    FileDialogWindow saveDialog(save, nullptr);
     EXPECT_EQ(saveDialog.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(saveDialog.fileMode(), QFileDialog::AnyFile);
     EXPECT_FALSE(saveDialog.testOption(QFileDialog::DontConfirmOverwrite));
@@ -81,13 +81,13 @@ TEST(FileDialog, SettingsOfOpenAndSave)
 TEST(FileDialog, SaveInsistsOnAnExistingFolder)
 {
     test::TempDir dir;
-    CheckedFileDialog dialog(saveRequest("メモ.txt", dir.path()), nullptr);
+    FileDialogWindow dialog(saveRequest("メモ.txt", dir.path()), nullptr);
     dialog.show();
     dialog.selectFile(QStringLiteral("無い/メモ.txt")); // as typed into the name box
     QString warning;
     answerNextBox(warning);
     dialog.accept();
-    EXPECT_EQ(warning, CheckedFileDialog::missingFolderText(QString::fromStdString(dir.file("無い"))));
+    EXPECT_EQ(warning, FileDialogWindow::missingFolderText(QString::fromStdString(dir.file("無い"))));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.isVisible());
 
@@ -102,20 +102,20 @@ TEST(FileDialog, AProposalKeptUnchangedKeepsItsOwnBytes)
     test::TempDir dir;
     // Not UTF-8: Qt shows it with replacement marks and could not give these bytes back.
     const std::string odd = dir.file("\x95\x5c\xff.txt");
-    CheckedFileDialog dialog(saveRequest(odd), nullptr);
+    FileDialogWindow dialog(saveRequest(odd), nullptr);
     dialog.show();
     dialog.accept();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.chosenFileName(), odd);
 
     // A proposal whose folder is gone is made in the folder the dialog shows instead.
-    CheckedFileDialog moved(saveRequest(dir.file("gone/\xff.txt"), dir.path()), nullptr);
+    FileDialogWindow moved(saveRequest(dir.file("gone/\xff.txt"), dir.path()), nullptr);
     moved.show();
     moved.accept();
     EXPECT_EQ(moved.chosenFileName(), dir.file("\xff.txt"));
 
     // A bare proposal is placed in the folder the dialog shows.
-    CheckedFileDialog bare(saveRequest("\xff.txt", dir.path()), nullptr);
+    FileDialogWindow bare(saveRequest("\xff.txt", dir.path()), nullptr);
     bare.show();
     bare.accept();
     EXPECT_EQ(bare.chosenFileName(), dir.file("\xff.txt"));
@@ -164,7 +164,7 @@ TEST(FileDialog, DetailColumnsShowTheirWholeTextsWithJapaneseTypes)
     request.kind = FileDialogKind::Open;
     request.folder = dir.path();
     request.filter = QStringLiteral("すべてのﾌｧｲﾙ (*)");
-    CheckedFileDialog dialog(request, nullptr);
+    FileDialogWindow dialog(request, nullptr);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.resize(560, 400);
     dialog.show();

@@ -1,7 +1,7 @@
 // The font dialog window: what it shows for a font, what it returns, and when OK is allowed.
-#include "platform/FontPickerDialog.h"
+#include "platform/dialogs/FontDialogWindow.h"
 
-#include "platform/FontDialogs.h"
+#include "platform/dialogs/QtFontDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,9 +38,9 @@ FontDialogOptions formOptions()
     return o;
 }
 
-TEST(FontPickerDialog, ShowsTheFontItOpensOnInJapanese)
+TEST(FontDialogWindow, ShowsTheFontItOpensOnInJapanese)
 {
-    FontPickerDialog dialog(gothic(), formOptions());
+    FontDialogWindow dialog(gothic(), formOptions());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("フォント"));
     EXPECT_EQ(dialog.familyBox()->currentText(), QStringLiteral("IPAGothic"));
     EXPECT_EQ(dialog.styleBox()->currentText(), QStringLiteral("太字"));
@@ -62,9 +62,9 @@ TEST(FontPickerDialog, ShowsTheFontItOpensOnInJapanese)
     EXPECT_EQ(dialog.sample()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
-TEST(FontPickerDialog, ReturnsWhatTheUserChanged)
+TEST(FontDialogWindow, ReturnsWhatTheUserChanged)
 {
-    FontPickerDialog dialog(gothic(), formOptions());
+    FontDialogWindow dialog(gothic(), formOptions());
     dialog.familyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho")));
     dialog.styleBox()->setCurrentIndex(1);
     dialog.sizeBox()->setCurrentText(QStringLiteral("20"));
@@ -80,11 +80,11 @@ TEST(FontPickerDialog, ReturnsWhatTheUserChanged)
     EXPECT_EQ(dialog.sample()->font().pixelSize(), 27);
 }
 
-TEST(FontPickerDialog, FieldsLeftAloneKeepTheirValues)
+TEST(FontDialogWindow, FieldsLeftAloneKeepTheirValues)
 {
     DialogFont odd{QStringLiteral("FixedSys"), 128, -18, 0x123456}; // 13.5 points; no such face here
     odd.italic = true;
-    FontPickerDialog dialog(odd, formOptions());
+    FontDialogWindow dialog(odd, formOptions());
     // The face the editor draws it with.
     EXPECT_EQ(dialog.familyBox()->currentText(), QFontInfo(QFont(QStringLiteral("IPAGothic"))).family());
     EXPECT_EQ(dialog.sizeBox()->currentText(), QStringLiteral("14"));
@@ -97,7 +97,7 @@ TEST(FontPickerDialog, FieldsLeftAloneKeepTheirValues)
     EXPECT_EQ(dialog.choice().name, QStringLiteral("IPAexMincho"));
 }
 
-TEST(FontPickerDialog, OkNeedsAnInstalledFaceAndAValidSize)
+TEST(FontDialogWindow, OkNeedsAnInstalledFaceAndAValidSize)
 {
     struct Case {
         const char* family;
@@ -110,34 +110,34 @@ TEST(FontPickerDialog, OkNeedsAnInstalledFaceAndAValidSize)
         {"IPAGothic", "1638", true}, {"IPAGothic", "1639", false}, {"IPAGothic", "x", false},
     };
     for (const Case& c : cases) {
-        FontPickerDialog dialog(gothic(), formOptions());
+        FontDialogWindow dialog(gothic(), formOptions());
         dialog.familyBox()->setCurrentText(QString::fromLatin1(c.family));
         dialog.sizeBox()->setCurrentText(QString::fromLatin1(c.size));
         EXPECT_EQ(dialog.acceptable(), c.acceptable) << c.family << " " << c.size;
         EXPECT_EQ(dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled(), c.acceptable);
     }
-    FontPickerDialog dialog(gothic(), formOptions());
+    FontDialogWindow dialog(gothic(), formOptions());
     dialog.familyBox()->setCurrentText(QStringLiteral("ipaexmincho"));
     EXPECT_EQ(dialog.choice().name, QStringLiteral("IPAexMincho"));
 }
 
-TEST(FontPickerDialog, WithoutEffectsTheyStayAsTheyWere)
+TEST(FontDialogWindow, WithoutEffectsTheyStayAsTheyWere)
 {
     FontDialogOptions options = formOptions();
     options.showEffects = false;
-    FontPickerDialog dialog(gothic(), options);
+    FontDialogWindow dialog(gothic(), options);
     EXPECT_TRUE(dialog.effectsBox()->isHidden());
     dialog.underlineBox()->setChecked(false);
     dialog.colorBox()->setCurrentIndex(0);
     EXPECT_EQ(dialog.choice(), gothic());
 }
 
-TEST(FontPickerDialog, InShiftJisOnlyJapaneseFacesAreOffered)
+TEST(FontDialogWindow, InShiftJisOnlyJapaneseFacesAreOffered)
 {
     const auto families = [](bool shiftJis) {
         FontDialogOptions options = formOptions();
         options.shiftJis = shiftJis;
-        FontPickerDialog dialog(gothic(), options);
+        FontDialogWindow dialog(gothic(), options);
         QStringList names;
         for (int i = 0; i < dialog.familyBox()->count(); ++i)
             names << dialog.familyBox()->itemText(i);
@@ -151,20 +151,20 @@ TEST(FontPickerDialog, InShiftJisOnlyJapaneseFacesAreOffered)
 }
 
 // Closes the modal dialog that opens next, after `change` has set its fields.
-void answerNextDialog(std::function<void(FontPickerDialog&)> change, bool ok)
+void answerNextDialog(std::function<void(FontDialogWindow&)> change, bool ok)
 {
     QTimer::singleShot(0, [change, ok] {
-        auto* dialog = qobject_cast<FontPickerDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<FontDialogWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         change(*dialog);
         dialog->buttons()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
     });
 }
 
-TEST(FontDialogs, OkReturnsTheChoiceCancelLeavesTheFont)
+TEST(QtFontDialogs, OkReturnsTheChoiceCancelLeavesTheFont)
 {
-    FontDialogs service;
-    const auto pickMincho = [](FontPickerDialog& d) { d.familyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho"))); };
+    QtFontDialogs service;
+    const auto pickMincho = [](FontDialogWindow& d) { d.familyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho"))); };
     DialogFont font = gothic();
     answerNextDialog(pickMincho, false);
     EXPECT_FALSE(service.execute(font, formOptions(), nullptr));
@@ -174,7 +174,7 @@ TEST(FontDialogs, OkReturnsTheChoiceCancelLeavesTheFont)
     EXPECT_EQ(font.name, QStringLiteral("IPAexMincho"));
     // OK does not close on a face that is not installed.
     answerNextDialog(
-        [](FontPickerDialog& d) {
+        [](FontDialogWindow& d) {
             d.familyBox()->setCurrentText(QStringLiteral("No Such Face"));
             d.buttons()->button(QDialogButtonBox::Ok)->setEnabled(true);
             d.buttons()->button(QDialogButtonBox::Ok)->click();

@@ -1,5 +1,5 @@
 // The real message boxes: which buttons each kind shows, its default, and what Escape answers.
-#include "platform/MessageBoxes.h"
+#include "platform/dialogs/QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -30,11 +30,11 @@ MessageAnswer showAndAnswer(const MessageBoxRequest& request, Seen& seen, std::f
             seen.defaultButton = box->standardButton(d);
         answer(*box);
     });
-    MessageBoxes boxes;
+    QtMessageBoxes boxes;
     return boxes.show(request, nullptr);
 }
 
-TEST(MessageBoxes, YesNoShowsTwoButtonsAndEscapeAnswersNo)
+TEST(QtMessageBoxes, YesNoShowsTwoButtonsAndEscapeAnswersNo)
 {
     const MessageBoxRequest yesNo{QStringLiteral("上書きしますか?"), QStringLiteral("ﾎﾟﾐﾗ"), MessageButtons::YesNo,
                                   MessageIcon::Warning, MessageAnswer::No};

@@ -1,5 +1,5 @@
 // The printer set-up dialog: it opens on the current choice and reports what the user picked.
-#include "platform/PrinterSetupWindow.h"
+#include "platform/printing/PrinterSetupWindow.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 // Reading and writing the hive file's REGEDIT4 text.
-#include "platform/RegFileFormat.h"
+#include "platform/registry/RegFileFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The hive file: creation, persistence between copies, broken files kept aside, nodes and files it must not replace, batches.
-#include "platform/RegFileFormat.h"
-#include "platform/RegistryHive.h"
+#include "platform/registry/RegFileFormat.h"
+#include "platform/registry/FileRegistry.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WithoutRootRights.h"
 
@@ -31,24 +31,24 @@ std::vector<std::string> filesIn(const std::string& folder)
     return names;
 }
 
-TEST(RegistryHive, DefaultPathFollowsXdgConfigHome)
+TEST(FileRegistry, DefaultPathFollowsXdgConfigHome)
 {
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string keep = saved ? saved : "";
     setenv("XDG_CONFIG_HOME", "/some/where", 1);
-    EXPECT_EQ(RegistryHive::defaultPath(), "/some/where/pomira/hkcu.reg");
+    EXPECT_EQ(FileRegistry::defaultPath(), "/some/where/pomira/hkcu.reg");
     setenv("XDG_CONFIG_HOME", "", 1);
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    EXPECT_EQ(RegistryHive::defaultPath(), home + "/.config/pomira/hkcu.reg");
+    EXPECT_EQ(FileRegistry::defaultPath(), home + "/.config/pomira/hkcu.reg");
     setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
 }
 
-TEST(RegistryHive, CreatesFolderAndKeepsValuesForTheNextCopy)
+TEST(FileRegistry, CreatesFolderAndKeepsValuesForTheNextCopy)
 {
     TempDir dir;
     const std::string path = dir.file("config/pomira/hkcu.reg");
     {
-        RegistryHive hive(path);
+        FileRegistry hive(path);
         EXPECT_FALSE(hive.keyExists(u"Software\\Tarvix\\Pomira"));
         EXPECT_FALSE(std::filesystem::exists(path)); // reading creates nothing
         ASSERT_TRUE(hive.createKey(u"Software\\Tarvix\\Pomira"));
@@ -62,7 +62,7 @@ TEST(RegistryHive, CreatesFolderAndKeepsValuesForTheNextCopy)
     ASSERT_EQ(::stat(dir.file("config/pomira").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    RegistryHive other(path);
+    FileRegistry other(path);
     const auto value = other.queryValue(u"Software\\Tarvix\\Pomira\\Settings", u"FontSize");
     ASSERT_TRUE(value);
     EXPECT_EQ(*value, RegValue::string("14"));
@@ -74,11 +74,11 @@ TEST(RegistryHive, CreatesFolderAndKeepsValuesForTheNextCopy)
                                    "[HKEY_CURRENT_USER\\Software\\Tarvix\\Pomira\\Settings]\n\"FontSize\"=\"14\"\n\n");
 }
 
-TEST(RegistryHive, SeesChangesMadeByAnotherCopy)
+TEST(FileRegistry, SeesChangesMadeByAnotherCopy)
 {
     TempDir dir;
-    RegistryHive first(dir.file("hkcu.reg"));
-    RegistryHive second(dir.file("hkcu.reg"));
+    FileRegistry first(dir.file("hkcu.reg"));
+    FileRegistry second(dir.file("hkcu.reg"));
     ASSERT_TRUE(first.createKey(u"K"));
     ASSERT_TRUE(first.setValue(u"K", u"a", RegValue::string("1")));
     EXPECT_EQ(*second.queryValue(u"K", u"a"), RegValue::string("1")); // second has now cached the file
@@ -89,14 +89,14 @@ TEST(RegistryHive, SeesChangesMadeByAnotherCopy)
     EXPECT_EQ(*first.queryValue(u"K", u"b"), RegValue::string("2"));
 }
 
-TEST(RegistryHive, BrokenFileIsKeptAsideBeforeTheNextWrite)
+TEST(FileRegistry, BrokenFileIsKeptAsideBeforeTheNextWrite)
 {
     const std::string garbage[] = {"not a hive at all", std::string("REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"a\"=\"\0\"\n", 39),
                                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Tarvix\\Pomira]\n\"a\"=\"unterminated\n"};
     for (const std::string& bytes : garbage) {
         TempDir dir;
         const std::string path = dir.write("hkcu.reg", bytes);
-        RegistryHive hive(path);
+        FileRegistry hive(path);
         EXPECT_FALSE(hive.keyExists(u"Software\\Tarvix\\Pomira")); // reads see an empty hive
         EXPECT_FALSE(hive.queryValue(u"A", u"a"));
         EXPECT_EQ(TempDir::read(path), bytes); // reading never touches the file
@@ -113,10 +113,10 @@ TEST(RegistryHive, BrokenFileIsKeptAsideBeforeTheNextWrite)
     }
 }
 
-TEST(RegistryHive, TwoBrokenFilesInOneSecondBothStayAside)
+TEST(FileRegistry, TwoBrokenFilesInOneSecondBothStayAside)
 {
     TempDir dir;
-    RegistryHive hive(dir.file("hkcu.reg"));
+    FileRegistry hive(dir.file("hkcu.reg"));
     dir.write("hkcu.reg", "first");
     ASSERT_TRUE(hive.createKey(u"A"));
     dir.write("hkcu.reg", "second");
@@ -129,22 +129,22 @@ TEST(RegistryHive, TwoBrokenFilesInOneSecondBothStayAside)
     EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
 }
 
-TEST(RegistryHive, FolderThatCannotBeCreatedRefusesWrites)
+TEST(FileRegistry, FolderThatCannotBeCreatedRefusesWrites)
 {
     TempDir dir;
     dir.write("plainfile", "x");
-    RegistryHive hive(dir.file("plainfile/pomira/hkcu.reg"));
+    FileRegistry hive(dir.file("plainfile/pomira/hkcu.reg"));
     EXPECT_FALSE(hive.createKey(u"Software"));
     EXPECT_FALSE(hive.keyExists(u"Software"));
     EXPECT_FALSE(hive.setValue(u"", u"v", RegValue::string("1")));
 }
 
-TEST(RegistryHive, ReadOnlyFolderRefusesWritesAndKeepsTheFile)
+TEST(FileRegistry, ReadOnlyFolderRefusesWritesAndKeepsTheFile)
 {
     test::withoutRootRights([] {
         TempDir dir;
         const std::string path = dir.file("hkcu.reg");
-        RegistryHive hive(path);
+        FileRegistry hive(path);
         ASSERT_TRUE(hive.createKey(u"K"));
         ASSERT_TRUE(hive.setValue(u"K", u"v", RegValue::string("1")));
         const std::string before = TempDir::read(path);
@@ -157,13 +157,13 @@ TEST(RegistryHive, ReadOnlyFolderRefusesWritesAndKeepsTheFile)
     });
 }
 
-TEST(RegistryHive, UnreadableFileIsNeverReplaced)
+TEST(FileRegistry, UnreadableFileIsNeverReplaced)
 {
     test::withoutRootRights([] {
         TempDir dir;
         const std::string path = dir.write("hkcu.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=\"1\"\n");
         ::chmod(path.c_str(), 0);
-        RegistryHive hive(path);
+        FileRegistry hive(path);
         EXPECT_FALSE(hive.keyExists(u"K"));
         EXPECT_FALSE(hive.createKey(u"Other"));
         ::chmod(path.c_str(), 0600);
@@ -259,7 +259,7 @@ std::string makeNode(Node node, const std::string& path)
 // The hive's calls as the start-up and a close make them, in the order they make them.
 std::string openAndClose(const std::string& path)
 {
-    RegistryHive hive(path);
+    FileRegistry hive(path);
     std::string seen;
     seen += hive.keyExists(u"Software") ? "read " : "empty ";
     seen += hive.createKey(u"Software\\Tarvix\\Pomira") ? "created " : "refused ";
@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Nodes, NodeInPlaceOfTheHive, ::testing::ValuesIn(nodeCa
     return std::string(nodeName(info.param.node)) + (info.param.linked ? "Linked" : "") + (info.param.nobody ? "AsNobody" : "");
 });
 
-TEST(RegistryHive, LinkToDevNullReadsEmptyAndTakesTheWrites)
+TEST(FileRegistry, LinkToDevNullReadsEmptyAndTakesTheWrites)
 {
     for (bool nobody : {false, true}) {
         TempDir dir;
@@ -354,13 +354,13 @@ TEST(RegistryHive, LinkToDevNullReadsEmptyAndTakesTheWrites)
     }
 }
 
-TEST(RegistryHive, RewrittenFileKeepsItsMode)
+TEST(FileRegistry, RewrittenFileKeepsItsMode)
 {
     for (mode_t mode : {0644, 0640, 0600, 0664}) {
         TempDir dir;
         const std::string path = dir.write("hkcu.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\n");
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-        RegistryHive hive(path);
+        FileRegistry hive(path);
         ASSERT_TRUE(hive.setValue(u"K", u"v", RegValue::string("1")));
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -369,14 +369,14 @@ TEST(RegistryHive, RewrittenFileKeepsItsMode)
     }
     // A new file is private.
     TempDir dir;
-    RegistryHive hive(dir.file("hkcu.reg"));
+    FileRegistry hive(dir.file("hkcu.reg"));
     ASSERT_TRUE(hive.createKey(u"K"));
     struct stat st {};
     ASSERT_EQ(::stat(dir.file("hkcu.reg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
-TEST(RegistryHive, FileTheUserMayNotWriteIsReadButNeverReplaced)
+TEST(FileRegistry, FileTheUserMayNotWriteIsReadButNeverReplaced)
 {
     TempDir dir;
     giveToNobody(dir.path());
@@ -389,7 +389,7 @@ TEST(RegistryHive, FileTheUserMayNotWriteIsReadButNeverReplaced)
     const std::string seen = runAs(true, [&] {
         if (::geteuid() == 0)
             return std::string("root");
-        RegistryHive hive(path);
+        FileRegistry hive(path);
         std::string s = hive.queryValue(u"Software\\Tarvix\\Pomira\\Settings", u"First?") ? "read " : "unread ";
         s += hive.setValue(u"Software\\Tarvix\\Pomira\\Settings", u"First?", RegValue::string("1")) ? "replaced " : "refused ";
         hive.beginBatch();
@@ -408,7 +408,7 @@ TEST(RegistryHive, FileTheUserMayNotWriteIsReadButNeverReplaced)
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"hkcu.reg", "hkcu.reg.lock"}));
 }
 
-TEST(RegistryHive, WriterRemovesTheTemporaryFilesOfKilledWriters)
+TEST(FileRegistry, WriterRemovesTheTemporaryFilesOfKilledWriters)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.file("real"));
@@ -418,7 +418,7 @@ TEST(RegistryHive, WriterRemovesTheTemporaryFilesOfKilledWriters)
     for (const char* name : {"hkcu.reg.tmp-Ab3xYz", "hkcu.reg.tmp-000000", "hkcu.reg.tmp-notmine", "other.tmp-Ab3xYz"})
         dir.write(std::string("real/") + name, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Half");
     ASSERT_EQ(::mkfifo(dir.file("real/hkcu.reg.tmp-fifo00").c_str(), 0600), 0);
-    RegistryHive hive(dir.file("hkcu.reg"));
+    FileRegistry hive(dir.file("hkcu.reg"));
     EXPECT_TRUE(hive.keyExists(u"K"));
     EXPECT_EQ(filesIn(dir.file("real")).size(), 6u) << "reading removes nothing";
     ASSERT_TRUE(hive.setValue(u"K", u"v", RegValue::string("1")));
@@ -426,12 +426,12 @@ TEST(RegistryHive, WriterRemovesTheTemporaryFilesOfKilledWriters)
               (std::vector<std::string>{"hkcu.reg", "hkcu.reg.tmp-fifo00", "hkcu.reg.tmp-notmine", "other.tmp-Ab3xYz"}));
 }
 
-TEST(RegistryHive, BatchIsOneRewriteThatReadsItsOwnChanges)
+TEST(FileRegistry, BatchIsOneRewriteThatReadsItsOwnChanges)
 {
     TempDir dir;
     const std::string path = dir.write("hkcu.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"old\"=\"1\"\n\n");
-    RegistryHive hive(path);
-    RegistryHive other(path);
+    FileRegistry hive(path);
+    FileRegistry other(path);
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     const std::string text = TempDir::read(path);
@@ -461,18 +461,18 @@ TEST(RegistryHive, BatchIsOneRewriteThatReadsItsOwnChanges)
     EXPECT_EQ(same.st_ino, after.st_ino);
 }
 
-TEST(RegistryHive, BatchHoldsTheLockSoOtherCopiesWait)
+TEST(FileRegistry, BatchHoldsTheLockSoOtherCopiesWait)
 {
     TempDir dir;
     const std::string path = dir.file("hkcu.reg");
-    RegistryHive hive(path);
+    FileRegistry hive(path);
     ASSERT_TRUE(hive.createKey(u"K"));
     hive.beginBatch();
     ASSERT_TRUE(hive.setValue(u"K", u"mine", RegValue::string("1")));
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close_range(3, ~0U, 0); // the inherited descriptor of the parent's lock would hold it here too
-        RegistryHive other(path);
+        FileRegistry other(path);
         ::_exit(other.setValue(u"K", u"theirs", RegValue::string("2")) ? 0 : 1);
     }
     ::usleep(100000);
@@ -481,29 +481,29 @@ TEST(RegistryHive, BatchHoldsTheLockSoOtherCopiesWait)
     ASSERT_TRUE(hive.commitBatch());
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    RegistryHive again(path);
+    FileRegistry again(path);
     EXPECT_EQ(*again.queryValue(u"K", u"mine"), RegValue::string("1"));
     EXPECT_EQ(*again.queryValue(u"K", u"theirs"), RegValue::string("2"));
 }
 
-TEST(RegistryHive, LinkedHiveStaysLinked)
+TEST(FileRegistry, LinkedHiveStaysLinked)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.file("dotfiles"));
     std::filesystem::create_directory(dir.file("config"));
     const std::string real = dir.write("dotfiles/hkcu.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\n");
     std::filesystem::create_symlink(real, dir.file("config/hkcu.reg"));
-    RegistryHive hive(dir.file("config/hkcu.reg"));
+    FileRegistry hive(dir.file("config/hkcu.reg"));
     ASSERT_TRUE(hive.setValue(u"K", u"v", RegValue::string("1")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("config/hkcu.reg")));
     EXPECT_NE(TempDir::read(real).find("\"v\"=\"1\""), std::string::npos);
     EXPECT_EQ(filesIn(dir.file("dotfiles")), (std::vector<std::string>{"hkcu.reg"}));
 }
 
-TEST(RegistryHive, RefusesNamesTheFileCannotHold)
+TEST(FileRegistry, RefusesNamesTheFileCannotHold)
 {
     TempDir dir;
-    RegistryHive hive(dir.file("hkcu.reg"));
+    FileRegistry hive(dir.file("hkcu.reg"));
     EXPECT_FALSE(hive.createKey(u"A\\\\B"));
     EXPECT_FALSE(hive.createKey(u"A\\"));
     EXPECT_FALSE(hive.createKey(QString(300, u'k')));

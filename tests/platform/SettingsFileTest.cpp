@@ -1,8 +1,8 @@
 // SettingsFile's reading and writing rules, on an in-memory registry.
-#include "editor/EditorFont.h"
+#include "editor/layout/EditorFont.h"
 #include "platform/Exception.h"
-#include "platform/SettingsFile.h"
-#include "platform/fakes/FakeRegistry.h"
+#include "platform/registry/SettingsFile.h"
+#include "platform/fakes/FakeRegistryService.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST(SettingsFileTest, ConvertsIntegersAsAWhole)
 
 TEST(SettingsFileTest, ReadsDefaultsEmptyTextAndTexts)
 {
-    FakeRegistry registry;
+    FakeRegistryService registry;
     SettingsFile ini(registry, Key);
     EXPECT_TRUE(ini.hasKey());
     EXPECT_TRUE(registry.keyExists(Key)); // created by the constructor
@@ -102,7 +102,7 @@ TEST(SettingsFileTest, ReadsDefaultsEmptyTextAndTexts)
 
 TEST(SettingsFileTest, NonTextDataFailWithTheValueName)
 {
-    FakeRegistry registry;
+    FakeRegistryService registry;
     SettingsFile ini(registry, Key);
     registry.put(SectionPath, QStringLiteral("FontSize"), RegValue::dword(14));
     registry.put(SectionPath, QStringLiteral("Blob"), {RegType::Binary, QByteArray("\x01", 1)});
@@ -121,11 +121,11 @@ TEST(SettingsFileTest, DataThatVanishOrGrowBetweenTheTwoLooksFailToRead)
 {
     enum class Change { Grow, Vanish, Shrink };
     for (const Change change : {Change::Grow, Change::Vanish, Change::Shrink}) {
-        FakeRegistry registry;
+        FakeRegistryService registry;
         SettingsFile ini(registry, Key);
         registry.put(SectionPath, QStringLiteral("FontName"), RegValue::string(QStringLiteral("Serif")));
         // Another copy of the program changes the value right after the size query.
-        registry.afterQuery = [change](FakeRegistry& r, QStringView, QStringView) {
+        registry.afterQuery = [change](FakeRegistryService& r, QStringView, QStringView) {
             r.afterQuery = nullptr;
             RegistryKey& key = *r.root.find(SectionPath);
             if (change == Change::Vanish)
@@ -144,7 +144,7 @@ TEST(SettingsFileTest, DataThatVanishOrGrowBetweenTheTwoLooksFailToRead)
 
 TEST(SettingsFileTest, WritesTextsAndNamesTheFailure)
 {
-    FakeRegistry registry;
+    FakeRegistryService registry;
     SettingsFile ini(registry, Key);
     EXPECT_FALSE(registry.keyExists(SectionPath)); // the section appears with the first write
     ini.writeBool(Section, QStringLiteral("First?"), false);
@@ -174,7 +174,7 @@ TEST(SettingsFileTest, WritesTextsAndNamesTheFailure)
 
 TEST(SettingsFileTest, WithoutItsKeySectionsResolveUnderTheRoot)
 {
-    FakeRegistry registry;
+    FakeRegistryService registry;
     registry.put(u"Settings", QStringLiteral("FontSize"), RegValue::string(QStringLiteral("20")));
     registry.refuseCreate = true;
     SettingsFile ini(registry, Key);

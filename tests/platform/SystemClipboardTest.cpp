@@ -1,7 +1,7 @@
 // The clipboard's text as the Qt clipboard service reads it: formats, code pages, line breaks, limits.
-#include "platform/SystemClipboard.h"
+#include "platform/desktop/QtClipboard.h"
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -25,10 +25,10 @@ std::unique_ptr<QMimeData> text(const QString& t)
     return data;
 }
 
-TEST(SystemClipboard, WhatCountsAsText)
+TEST(QtClipboard, WhatCountsAsText)
 {
     const CodePage utf8(CodePage::Kind::Utf8);
-    const SystemClipboard service(utf8);
+    const QtClipboard service(utf8);
     struct Case {
         const char* what;
         std::function<std::unique_ptr<QMimeData>()> make;
@@ -90,16 +90,16 @@ TEST(SystemClipboard, WhatCountsAsText)
     }
 }
 
-TEST(SystemClipboard, TextInTheCodePageWithCrLfLineBreaks)
+TEST(QtClipboard, TextInTheCodePageWithCrLfLineBreaks)
 {
     const CodePage utf8(CodePage::Kind::Utf8);
     const CodePage cp932(CodePage::Kind::Cp932);
     const auto data = text(QStringLiteral("あ\nい\r\nう\rえ한"));
-    EXPECT_EQ(SystemClipboard(utf8).textOf(data.get()), "あ\r\nい\r\nう\r\nえ한");
-    EXPECT_EQ(SystemClipboard(cp932).textOf(data.get()), "\x82\xa0\r\n\x82\xa2\r\n\x82\xa4\r\n\x82\xa6?");
+    EXPECT_EQ(QtClipboard(utf8).textOf(data.get()), "あ\r\nい\r\nう\r\nえ한");
+    EXPECT_EQ(QtClipboard(cp932).textOf(data.get()), "\x82\xa0\r\n\x82\xa2\r\n\x82\xa4\r\n\x82\xa6?");
 }
 
-TEST(SystemClipboard, LimitGivesAPrefixOfTheWholeText)
+TEST(QtClipboard, LimitGivesAPrefixOfTheWholeText)
 {
     const CodePage utf8(CodePage::Kind::Utf8);
     const CodePage cp932(CodePage::Kind::Cp932);
@@ -108,7 +108,7 @@ TEST(SystemClipboard, LimitGivesAPrefixOfTheWholeText)
         QStringLiteral("あいうえおかきくけこ"), QStringLiteral("12345678𠀋x"), QStringLiteral("abc"), QString(),
     };
     for (const CodePage* cp : {&utf8, &cp932}) {
-        const SystemClipboard service(*cp);
+        const QtClipboard service(*cp);
         for (const QString& s : samples) {
             const auto data = text(s);
             const std::string whole = *service.textOf(data.get());
@@ -118,10 +118,10 @@ TEST(SystemClipboard, LimitGivesAPrefixOfTheWholeText)
     }
 }
 
-TEST(SystemClipboard, ReadsAndWritesTheSystemClipboard)
+TEST(QtClipboard, ReadsAndWritesTheSystemClipboard)
 {
     const CodePage cp932(CodePage::Kind::Cp932);
-    SystemClipboard service(cp932);
+    QtClipboard service(cp932);
     service.setText("\x95\x5c\r\nx"); // 表
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("表\nx"));
     EXPECT_EQ(service.text(), "\x95\x5c\r\nx");
@@ -134,7 +134,7 @@ TEST(SystemClipboard, ReadsAndWritesTheSystemClipboard)
     EXPECT_EQ(service.text(), std::nullopt);
 }
 
-TEST(SystemClipboard, TextPutOnTheClipboardHasLfLineBreaksAndReadsBackWithCrLf)
+TEST(QtClipboard, TextPutOnTheClipboardHasLfLineBreaksAndReadsBackWithCrLf)
 {
     const CodePage utf8(CodePage::Kind::Utf8);
     const CodePage cp932(CodePage::Kind::Cp932);
@@ -154,7 +154,7 @@ TEST(SystemClipboard, TextPutOnTheClipboardHasLfLineBreaksAndReadsBackWithCrLf)
         {cp932, "\r\n", "\n", "\r\n"},
     };
     for (const Case& c : cases) {
-        SystemClipboard service(c.codePage);
+        QtClipboard service(c.codePage);
         service.setText(c.bytes);
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         ASSERT_NE(data, nullptr);

@@ -1,11 +1,11 @@
 // A main window stand-in with the editor, both search dialogs and the search commands bound as the form binds them.
 #pragma once
 
-#include "editor/VerticalTextEdit.h"
-#include "platform/CodePage.h"
-#include "platform/Application.h"
-#include "platform/FindDialog.h"
-#include "platform/ReplaceDialog.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "platform/text/CodePage.h"
+#include "platform/desktop/Application.h"
+#include "search/FindDialog.h"
+#include "search/ReplaceDialog.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "search/SearchCommands.h"
 

@@ -1,5 +1,5 @@
 // Many copies of the program closing at once against one hive file.
-#include "platform/RegFileFormat.h"
+#include "platform/registry/RegFileFormat.h"
 #include "tests/support/TempDir.h"
 
 #include <QProcess>

@@ -1,7 +1,7 @@
 // A settings hive file full of garbage: the main window starts as on a first run and keeps the file aside.
 #include "tests/support/FormFixture.h"
 
-#include "platform/RegistryHive.h"
+#include "platform/registry/FileRegistry.h"
 
 #include <filesystem>
 #include <random>
@@ -31,7 +31,7 @@ TEST_P(HiveGarbage, StartsAsAFirstRunAndKeepsTheFileAside)
     TempDir dir;
     const std::string path = dir.file("hkcu.reg");
     dir.write("hkcu.reg", GetParam().bytes);
-    RegistryHive hive(path);
+    FileRegistry hive(path);
     {
         FormFixture f;
         MainWindowServices services = f.services();
@@ -50,7 +50,7 @@ TEST_P(HiveGarbage, StartsAsAFirstRunAndKeepsTheFileAside)
         }
     EXPECT_EQ(kept, 1);
     // What the close wrote is a hive that the next start reads without complaint.
-    RegistryHive again(path);
+    FileRegistry again(path);
     FormFixture g;
     MainWindowServices services = g.services();
     services.registry = &again;

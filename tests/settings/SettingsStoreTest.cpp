@@ -1,13 +1,13 @@
 // Start-up and close with the settings store, on a hive file in a temporary folder.
 #include "settings/SettingsStore.h"
 
-#include "editor/VerticalTextEdit.h"
-#include "platform/CodePage.h"
-#include "platform/RegFileFormat.h"
-#include "platform/RegistryHive.h"
-#include "platform/Application.h"
+#include "editor/view/VerticalTextEdit.h"
+#include "platform/text/CodePage.h"
+#include "platform/registry/RegFileFormat.h"
+#include "platform/registry/FileRegistry.h"
+#include "platform/desktop/Application.h"
 #include "platform/fakes/FakeMessageService.h"
-#include "platform/fakes/FakeRegistry.h"
+#include "platform/fakes/FakeRegistryService.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -43,7 +43,7 @@ protected:
     }
 
     // Start-up steps 5 to 7 as the main window runs them; false when one failed.
-    bool startUp(Registry* registry = nullptr)
+    bool startUp(RegistryService* registry = nullptr)
     {
         return application.guard([&] {
             store.open(registry != nullptr ? registry : &hive);
@@ -81,7 +81,7 @@ protected:
 
     TempDir dir;
     std::string hivePath = dir.file("hkcu.reg");
-    RegistryHive hive{hivePath};
+    FileRegistry hive{hivePath};
     FakeMessageService messages;
     Application application{messages};
     QAction wordWrap1;
@@ -221,10 +221,10 @@ TEST_F(SettingsStoreTest, EachFontChangeReachesTheEditorAtOnce)
     seed("\"First?\"=\"0\"\n\"FontName\"=\"Serif\"\n\"FontSize\"=\"20\"\n\"FontStyle\"=\"BI\"\n");
     // What the editor shows at each look at the store.
     std::vector<EditorFont> seen;
-    struct Spy : Registry {
-        Registry& inner;
+    struct Spy : RegistryService {
+        RegistryService& inner;
         std::function<void()> onQuery;
-        explicit Spy(Registry& r) : inner(r) {}
+        explicit Spy(RegistryService& r) : inner(r) {}
         bool keyExists(QStringView p) override { return inner.keyExists(p); }
         bool createKey(QStringView p) override { return inner.createKey(p); }
         std::optional<RegValue> queryValue(QStringView p, QStringView n) override
@@ -332,7 +332,7 @@ TEST_F(SettingsStoreTest, BrokenHiveIsKeptAsideAndReadsAsAFirstStart)
 TEST_F(SettingsStoreTest, UnwritableFolderFallsBackToTheRootAndTheCloseFails)
 {
     dir.write("file", "x");
-    RegistryHive unwritable(dir.file("file/pomira/hkcu.reg"));
+    FileRegistry unwritable(dir.file("file/pomira/hkcu.reg"));
     ASSERT_TRUE(startUp(&unwritable));
     ASSERT_TRUE(store.isOpen());
     EXPECT_FALSE(store.file()->hasKey());
@@ -348,7 +348,7 @@ TEST_F(SettingsStoreTest, UnwritableFolderFallsBackToTheRootAndTheCloseFails)
 
 TEST_F(SettingsStoreTest, RefusedValueAbandonsTheCloseAndKeepsWhatWasWritten)
 {
-    FakeRegistry registry;
+    FakeRegistryService registry;
     registry.put(SettingsPath, QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
     ASSERT_TRUE(startUp(&registry));
     registry.refuseValue = QStringLiteral("FontSize");
@@ -368,7 +368,7 @@ TEST_F(SettingsStoreTest, RefusedValueAbandonsTheCloseAndKeepsWhatWasWritten)
 
 TEST_F(SettingsStoreTest, TheCloseIsOneChangeOfTheStore)
 {
-    FakeRegistry registry;
+    FakeRegistryService registry;
     registry.put(SettingsPath, QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
     ASSERT_TRUE(startUp(&registry));
     ASSERT_TRUE(close());
@@ -377,7 +377,7 @@ TEST_F(SettingsStoreTest, TheCloseIsOneChangeOfTheStore)
     EXPECT_NE(registry.find(SettingsPath, u"FontStyle"), nullptr);
 
     // A store that takes none of it: the error of the first step, nothing written, the store kept.
-    FakeRegistry refusing;
+    FakeRegistryService refusing;
     ASSERT_TRUE(startUp(&refusing));
     refusing.refuseCommit = true;
     messages.shown.clear();
@@ -418,7 +418,7 @@ TEST_F(SettingsStoreTest, HiveLinkedToAFifoFailsTheCloseAndStaysAsItIs)
 
 TEST_F(SettingsStoreTest, FallbackReadsAndWritesTheRootSettingsKey)
 {
-    FakeRegistry registry;
+    FakeRegistryService registry;
     registry.put(u"Settings", QStringLiteral("First?"), RegValue::string(QStringLiteral("0")));
     registry.put(u"Settings", QStringLiteral("FontSize"), RegValue::string(QStringLiteral("20")));
     registry.refuseCreate = true;

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "app/MainWindowServices.h"
-#include "platform/fakes/FakeAboutBox.h"
+#include "platform/fakes/FakeAboutService.h"
 #include "platform/fakes/FakeClipboardService.h"
 #include "platform/fakes/FakeFileDialogService.h"
 #include "platform/fakes/FakeFontDialogService.h"
-#include "platform/fakes/FakeHelpViewer.h"
+#include "platform/fakes/FakeHelpService.h"
 #include "platform/fakes/FakePrinterService.h"
-#include "platform/fakes/FakeRegistry.h"
+#include "platform/fakes/FakeRegistryService.h"
 
 #include <string>
 #include <utility>
@@ -44,13 +44,13 @@ struct FakeWindowServices {
         return s;
     }
 
-    FakeRegistry registry;
+    FakeRegistryService registry;
     FakeFileDialogService fileDialogs; // answers cancel unless told otherwise
     FakeFontDialogService fontDialog;  // cancels unless told otherwise
     FakeClipboardService clipboard;
     FakePrinterService printers;       // the default printer "Fake"
-    FakeHelpViewer helpViewer;
-    FakeAboutBox aboutBox;
+    FakeHelpService helpViewer;
+    FakeAboutService aboutBox;
 };
 
 } // namespace pomira::test

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/MainWindow.h"
-#include "platform/CodePage.h"
-#include "platform/Application.h"
+#include "platform/text/CodePage.h"
+#include "platform/desktop/Application.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "tests/support/FakeWindowServices.h"
 #include "tests/support/TempDir.h"
@@ -115,7 +115,7 @@ public:
     Application application{messages};
     FakeWindowServices fakes;
     FakeFileDialogService& dialogs = fakes.fileDialogs;
-    FakeRegistry& registry = fakes.registry;
+    FakeRegistryService& registry = fakes.registry;
     std::unique_ptr<MainWindow> form;
 };
 

@@ -1,7 +1,7 @@
 // Real message boxes that the test answers once their window is on the screen, as a user would.
 #pragma once
 
-#include "platform/MessageBoxes.h"
+#include "platform/dialogs/QtMessageBoxes.h"
 
 #include <deque>
 #include <vector>
@@ -24,7 +24,7 @@ public:
     std::vector<Shown> shown;
 
 private:
-    MessageBoxes boxes_;
+    QtMessageBoxes boxes_;
 };
 
 } // namespace pomira::test

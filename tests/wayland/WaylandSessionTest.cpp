@@ -1,8 +1,8 @@
 // The program on Wayland: a weston of the test's own on its headless back end, the real program's
 // window and app id as the compositor sees them, and typing and the save prompt in a window there.
 #include "app/MainWindow.h"
-#include "platform/Application.h"
-#include "platform/SettingsFile.h"
+#include "platform/desktop/Application.h"
+#include "platform/registry/SettingsFile.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/FakeWindowServices.h"
 #include "tests/support/TempDir.h"

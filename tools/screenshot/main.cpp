@@ -6,11 +6,11 @@
 // The picture has the device pixel ratio of the screen (QT_SCALE_FACTOR=2 gives twice the pixels);
 // --icon also writes the window icon as drawn at 32 × 32 on that screen.
 #include "app/MainWindow.h"
-#include "platform/Application.h"
-#include "platform/CodePage.h"
-#include "platform/FaceMatcher.h"
+#include "platform/desktop/Application.h"
+#include "platform/text/CodePage.h"
+#include "platform/fonts/FaceMatcher.h"
 #include "platform/fakes/FakeMessageService.h"
-#include "platform/fakes/FakeRegistry.h"
+#include "platform/fakes/FakeRegistryService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,7 +127,7 @@ int main(int argc, char* argv[])
     application.initialize();
     application.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));
     // Settings of their own, past the first run, so the picture never depends on (or writes) the user's.
-    pomira::FakeRegistry registry;
+    pomira::FakeRegistryService registry;
     registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), pomira::RegValue::string(QStringLiteral("0")));
     pomira::MainWindowServices services{application, {fileName.toStdString()}, {}};
     services.codePage = &utf8;

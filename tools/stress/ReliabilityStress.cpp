@@ -1,12 +1,12 @@
 // pomira-stress: the full-size reliability runs that are too long for the test suite (kills during
 // saves of a large file, many copies closing against one hive, kills of those copies, invalid-byte
 // round trips), each printing its figures. Run through tools/stress/reliability.sh.
-#include "editor/TextDocument.h"
-#include "platform/CodePage.h"
+#include "editor/text/TextDocument.h"
+#include "platform/text/CodePage.h"
 #include "platform/Exception.h"
-#include "platform/RegFileFormat.h"
-#include "platform/RegistryHive.h"
-#include "platform/SettingsFile.h"
+#include "platform/registry/RegFileFormat.h"
+#include "platform/registry/FileRegistry.h"
+#include "platform/registry/SettingsFile.h"
 
 #include <QString>
 
@@ -125,7 +125,7 @@ int saveLoop(const char* target, const char* a, const char* b)
 // missing value. CLOSES 0: close until killed, saying "ready" first.
 int hiveWriter(const char* path, int id, int closes)
 {
-    pomira::RegistryHive hive(path);
+    pomira::FileRegistry hive(path);
     const QString section = QStringLiteral("Settings");
     if (closes == 0) {
         std::fputs("ready\n", stdout);

@@ -3,7 +3,7 @@
 //   FileHelper save <target> <source>        load source, save it to target; print any error
 //   FileHelper load <path>                   load path; print any error
 //   FileHelper save-loop <target> <a> <b>    load a and b, print "ready", then save a, b, a, ... forever
-#include "editor/TextDocument.h"
+#include "editor/text/TextDocument.h"
 #include "platform/Exception.h"
 
 #include <cstdio>

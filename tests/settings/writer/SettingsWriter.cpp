@@ -1,7 +1,7 @@
 // One copy of the program closing again and again: the seven settings writes, then its own mark.
 // Usage: settings_writer HIVE ID CLOSES
-#include "platform/RegistryHive.h"
-#include "platform/SettingsFile.h"
+#include "platform/registry/FileRegistry.h"
+#include "platform/registry/SettingsFile.h"
 #include "platform/Exception.h"
 
 #include <cstdio>
@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: settings_writer HIVE ID CLOSES\n");
         return 2;
     }
-    pomira::RegistryHive hive(argv[1]);
+    pomira::FileRegistry hive(argv[1]);
     const int id = std::atoi(argv[2]);
     const int closes = std::atoi(argv[3]);
     const QString section = QStringLiteral("Settings");

@@ -1,0 +1,36 @@
+// The view's two scroll bars: across the columns (value 0 at the right, the text's start) and down them.
+#pragma once
+
+#include "editor/view/ColumnGeometry.h"
+#include "editor/layout/ColumnIndex.h"
+
+class QScrollBar;
+
+namespace pomira {
+
+class ColumnScrollBars {
+public:
+    ColumnScrollBars(QScrollBar& across, QScrollBar& down, const ColumnGeometry& geometry, LineLayoutCache& cache,
+                     ColumnIndex& columns)
+        : across_(across), down_(down), geometry_(geometry), cache_(cache), columns_(columns)
+    {
+    }
+
+    // Ranges, steps and values from the geometry; the column count is the index's estimate, and
+    // the bar down the columns reaches `alongExtent` (the longest column seen) with wrapping off.
+    void update(bool wrap, double alongExtent, int viewportHeight);
+    // True while update() sets the bars, so that their value signals are not taken as the user's.
+    bool updating() const { return updating_; }
+    // The column that value `value` of the bar across the columns stands for.
+    ColumnRef columnAt(int value) const;
+
+private:
+    QScrollBar& across_;
+    QScrollBar& down_;
+    const ColumnGeometry& geometry_;
+    LineLayoutCache& cache_;
+    ColumnIndex& columns_;
+    bool updating_ = false;
+};
+
+} // namespace pomira

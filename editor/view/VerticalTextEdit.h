@@ -1,0 +1,215 @@
+// The editor widget: the text model shown and edited in vertical layout.
+#pragma once
+
+#include "editor/view/CaretMotion.h"
+#include "editor/view/ColumnGeometry.h"
+#include "editor/layout/ColumnIndex.h"
+#include "editor/view/ColumnScrollBars.h"
+#include "editor/view/EditorKeys.h"
+#include "editor/layout/EditorFont.h"
+#include "editor/view/EditorInputMethod.h"
+#include "editor/layout/LineLayoutCache.h"
+#include "editor/text/TextDocument.h"
+#include "editor/view/ViewPainter.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QInputMethodEvent>
+#include <QKeySequence>
+#include <QList>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QPrinter;
+
+namespace pomira {
+
+class TextAccessibility;
+
+class VerticalTextEdit : public QAbstractScrollArea, private TextDocument::Listener {
+    Q_OBJECT
+public:
+    explicit VerticalTextEdit(QWidget* parent = nullptr, const CodePage& codePage = CodePage::current());
+    ~VerticalTextEdit() override;
+
+    TextDocument& document() { return document_; }
+    const TextDocument& document() const { return document_; }
+    // The whole text from a file and to a file (the wait cursor shows meanwhile), and emptied.
+    void loadFile(const std::string& fileName);
+    void saveFile(const std::string& fileName);
+    void clear();
+    // The number of lines, less one when the last line is empty.
+    TextPos lineCountWithoutEmptyLast() const { return document_.lineCountWithoutEmptyLast(); }
+
+    // Characters top to bottom, lines right to left.
+    void setVerticalLayout();
+    bool isVertical() const { return vertical_; }
+
+    TextPos selectionStart() const { return document_.selStart(); }
+    void setSelectionStart(TextPos pos);
+    TextPos selectionLength() const { return document_.selLength(); }
+    // Selects `length` bytes from selectionStart() and scrolls them into view.
+    void setSelectionLength(TextPos length);
+    std::string selectedText() const { return document_.selText(); }
+    void replaceSelection(std::string_view text);
+    void selectAll();
+
+    bool isModified() const { return document_.modified(); }
+    void setModified(bool modified) { document_.setModified(modified); }
+
+    bool wordWrap() const { return wordWrap_; }
+    // Text, flag and vertical layout carry over; the undo history is emptied.
+    void setWordWrap(bool wrap);
+
+    const EditorFont& editorFont() const { return font_; }
+    void setEditorFont(const EditorFont& font);
+
+    TextPos findText(std::string_view text, TextPos start, TextPos length, SearchOptions options) const
+    {
+        return document_.findText(text, start, length, options);
+    }
+
+    // The selection onto the clipboard as plain text with LF line breaks (Cut then deletes it).
+    void cut();
+    void copy();
+    // The clipboard's text through the code page, cut at its first NUL, line breaks as CR LF.
+    void paste();
+    // Text as pasted: cut at a NUL, every line break a CR LF, in the code page's bytes.
+    static std::string pastedBytes(QString text, const CodePage& codePage);
+
+    bool canUndo() const { return document_.canUndo(); }
+    void undo();
+    void redo();
+    TextPos lineStart(TextPos line) const { return document_.lineStart(line); }
+
+    // The whole text, page after page, on `printer` as a job titled `title`.
+    void print(const QString& title, QPrinter& printer);
+
+    // Tab types a tab character (true) or is left to focus moves.
+    bool WantTabs = true;
+
+    // Keys that the window's menus own: the editor never takes them as its own shortcuts.
+    void setReservedShortcuts(const QList<QKeySequence>& keys) { reserved_ = keys; }
+
+    void beginUpdate();
+    void endUpdate();
+
+    // The view's geometry, for tests and the input method: the em and the column pitch in
+    // pixels, the rectangle of the cell at `pos` (a bar's width at the end of a line), the
+    // position nearest to a viewport point, and the first column shown (at the right edge).
+    double emSize() const;
+    double columnPitch() const;
+    QRectF cellRect(TextPos pos) const;
+    TextPos positionAt(QPointF viewportPoint) const;
+    ColumnRef firstVisibleColumn() const { return geometry_.top; }
+    // True when the caret stands at the end of a column rather than the start of the next.
+    bool caretAtColumnEnd() const { return caretAffinity_ == Affinity::Upstream; }
+    // The current input method text (empty when none).
+    QString preeditText() const { return ime_.text(); }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // For the accessible interface: its character offsets and events (made on first use), the
+    // word under `pos` as a double-click takes it, and the displayed column that holds `pos`.
+    TextAccessibility& accessibility();
+    std::pair<TextPos, TextPos> wordAt(TextPos pos) const { return motion_.wordAt(pos); }
+    std::pair<TextPos, TextPos> columnRange(TextPos pos) const;
+
+signals:
+    // Right-button release (at the pointer) or the Menu key (at the top-left corner).
+    void contextMenuRequested(const QPoint& globalPos);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    // TextDocument::Listener
+    void textAboutToChange(TextPos position, TextPos removedLength) override;
+    void textChanged(const TextChange& change) override;
+    void selectionChanged() override;
+    void documentReset() override;
+
+    // Layout state
+    void applyFont();
+    void relayout();
+    QColor textColour() const;
+    void updateScrollBars();
+    void scheduleIdle();
+    // Holds the idle work back for a moment after the user's input.
+    void restIdle();
+    // Brings the idle work back after a rest when the text's gap stands away from where the next
+    // edit will be, or the column count has work left (after a bulk update).
+    void scheduleGapMove();
+    // Whether an idle slice should move the gap: it stands away from the edit position, and no
+    // bulk update or input-method composition is under way.
+    bool gapWaits() const;
+
+    // Caret and selection
+    // Whether a caret move selects from the anchor or leaves a caret alone.
+    enum class SelectionMode { Collapse, Extend };
+    // Whether the distance down the column that ↑↓ across columns keep is forgotten.
+    enum class AlongGoal { Reset, Keep };
+    void perform(EditorAction action, SelectionMode mode);
+    void moveCaret(TextPos pos, SelectionMode mode, Affinity affinity = Affinity::Downstream,
+                   AlongGoal goal = AlongGoal::Reset);
+    // ← and → (and Page Up/Down): `count` columns on, keeping the distance down the column.
+    void moveByColumns(int count, SelectionMode mode);
+    // Home and End: the caret's column's start or end.
+    void moveToColumnEnd(Direction direction, SelectionMode mode);
+    void ensureCaretVisible();
+    void ensureVisible(TextPos pos, Affinity affinity);
+    void typeText(std::string_view bytes);
+    void removeRange(TextPos from, TextPos to);
+    void updateMicroFocus();
+    void scrollColumns(std::int64_t columns);
+    void autoScroll();
+
+    TextDocument document_;
+    EditorFont font_;
+    bool vertical_ = false;
+    bool wordWrap_ = true;
+    int updateDepth_ = 0;
+    QList<QKeySequence> reserved_;
+
+    mutable LineLayoutCache cache_;
+    mutable ColumnIndex columns_;
+    ColumnGeometry geometry_; // where the columns stand, scrolled
+    CaretMotion motion_;
+    EditorInputMethod ime_;
+    ColumnScrollBars bars_;
+    double alongExtent_ = 0;  // the longest column seen
+    Affinity caretAffinity_ = Affinity::Downstream;
+    double desiredAlong_ = -1;
+    bool caretShown_ = true;
+    bool dragging_ = false;
+    QPointF dragPoint_;
+    QBasicTimer blink_;
+    QBasicTimer idle_;
+    bool idleResting_ = false;  // idle_ waits out the rest after input before its next slice
+    bool refineDone_ = false;   // the column refinement has nothing left until the next change
+    bool gapTurn_ = true;       // the next idle slice moves the gap (when it waits), the one after refines
+    QBasicTimer scrollTimer_;
+    // What the last paint put where, so that an edit repaints only what it changed.
+    std::vector<ViewPainter::PaintedLine> painted_;
+    QRect caretRect_;
+    bool hadSelection_ = false;
+    bool selectionMovedWhileLocked_ = false;
+    std::unique_ptr<TextAccessibility> accessibility_; // last: it goes before the document
+};
+
+} // namespace pomira

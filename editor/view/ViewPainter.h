@@ -1,0 +1,56 @@
+// Paints the view: the columns from the first shown leftwards, the selection, the input method's text and the caret.
+#pragma once
+
+#include "editor/view/ColumnGeometry.h"
+#include "editor/layout/ColumnRenderer.h"
+#include "editor/view/EditorInputMethod.h"
+
+#include <QRect>
+
+#include <vector>
+
+class QPainter;
+
+namespace pomira {
+
+class ViewPainter {
+public:
+    // The band of viewport columns that one line was painted in.
+    struct PaintedLine {
+        TextPos line;
+        QRect band;
+    };
+    // What the widget tells one paint.
+    struct Frame {
+        QRect exposed;  // what needs painting
+        QRect viewport; // the whole viewport
+        ColumnRenderer::Colours colours;
+        QColor caret; // the caret bar's colour
+        bool wrap = true;
+        bool showCaret = false;
+        Affinity caretAffinity = Affinity::Downstream;
+    };
+    // What a paint tells the widget back, so that later edits repaint only what they change.
+    struct Painted {
+        std::vector<PaintedLine>& lines; // every line in view, right to left
+        QRect& caretRect;                // round the caret (the whole viewport while composing)
+        double& alongExtent;             // grown to the longest column seen
+    };
+
+    ViewPainter(const TextDocument& document, LineLayoutCache& cache, const ColumnGeometry& geometry,
+                const EditorInputMethod& inputMethod)
+        : document_(document), cache_(cache), geometry_(geometry), inputMethod_(inputMethod)
+    {
+    }
+
+    // Paints from geometry.top (a column that exists) as far left as the viewport reaches.
+    void paint(QPainter& painter, const Frame& frame, const Painted& out) const;
+
+private:
+    const TextDocument& document_;
+    LineLayoutCache& cache_;
+    const ColumnGeometry& geometry_;
+    const EditorInputMethod& inputMethod_;
+};
+
+} // namespace pomira

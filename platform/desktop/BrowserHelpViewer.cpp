@@ -1,0 +1,37 @@
+// Opens help in the desktop's browser or viewer and tells when none could show it.
+#include "platform/desktop/BrowserHelpViewer.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace pomira {
+
+bool BrowserHelpViewer::open(const QUrl& url, std::function<void()> failedLater)
+{
+    // QDesktopServices starts xdg-open detached and takes its starting for success, also when it
+    // then finds nothing to show the document with. Run it ourselves to hear how it ended.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    // Without a parent, so that quitting the program never kills a viewer xdg-open is waiting for.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, &context_,
+                     [failed = std::move(failedLater)](int code, QProcess::ExitStatus status) {
+                         if ((status != QProcess::NormalExit || code != 0) && failed)
+                             failed();
+                     });
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start();
+    if (!process->waitForStarted(10000)) {
+        delete process;
+        return false;
+    }
+    return true;
+}
+
+} // namespace pomira

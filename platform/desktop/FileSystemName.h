@@ -1,0 +1,22 @@
+// File names between Qt's strings and the bytes by which the file system knows them.
+#pragma once
+
+#include "platform/text/CodePage.h"
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace pomira {
+
+// The bytes of `path` as the file system knows it. Qt shows a name whose bytes are not UTF-8 with
+// replacement marks; when the plain encoding names nothing, each missing component is looked up
+// among the entries of its folder that show the same, so such files can still be chosen.
+std::string fileSystemPath(const QString& path);
+
+// A name of the file system as the user sees it in dialogs, captions and boxes: bytes that are
+// valid UTF-8 as UTF-8 (as Qt lists folders and writes new names), other bytes through the code page.
+QString fileSystemDisplayName(std::string_view bytes, const CodePage& codePage = CodePage::current());
+
+} // namespace pomira

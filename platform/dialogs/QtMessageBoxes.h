@@ -1,0 +1,13 @@
+// MessageService over QMessageBox.
+#pragma once
+
+#include "platform/dialogs/MessageService.h"
+
+namespace pomira {
+
+class QtMessageBoxes : public MessageService {
+public:
+    MessageAnswer show(const MessageBoxRequest& request, QWidget* owner) override;
+};
+
+} // namespace pomira
