@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the editor or the test suite.
 #   scripts/setup.sh run [FILE]   build and start the editor (FILE is opened)
-#   scripts/setup.sh test         build and run the whole test suite headless, then again
-#                                 under AddressSanitizer and UndefinedBehaviorSanitizer; as root
-#                                 both runs see a default printer (a cupsd of their own), and a
-#                                 test that sends it a job fails the run
+#   scripts/setup.sh test         build and run the whole test suite headless, again built with
+#                                 clang, and again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#                                 as root every run sees a default printer (a cupsd of their own),
+#                                 and a test that sends it a job fails the run
 #   scripts/setup.sh build        only install and build the editor (without the tests)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -62,6 +62,11 @@ case "$what" in
     cmake --preset ci
     cmake --build --preset ci -j "$jobs"
     ctest --preset ci -j "$jobs"
+    # The same with clang, whose warnings differ from gcc's and are errors too; the package checks
+    # stay with the gcc build, the one shipped (glibc 2.36 fortifies none of its functions under clang).
+    cmake --preset clang
+    cmake --build --preset clang -j "$jobs"
+    ctest --preset clang -j "$jobs"
     # Leaks fail the run, except the caches that libraries keep until exit on purpose (tests/lsan.supp).
     export ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$here/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1
     cmake --preset asan
