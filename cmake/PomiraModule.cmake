@@ -124,7 +124,7 @@ function(pomira_check_includes target)
 endfunction()
 
 # pomira_test(NAME [DEPS target...] [TIMEOUT seconds] [REAL_DIALOGS]): a test program tests_NAME from
-# every .cpp in the folder, registered with ctest and run headless, with a home folder of its own.
+# every .cpp in the folder, registered with ctest and run headless, with a home folder and fonts of its own.
 # A hang fails after TIMEOUT (120 s unless given). REAL_DIALOGS: the program is about the real
 # print, file and message dialogs, so the guard that fails a test opening one is left out.
 function(pomira_test name)
@@ -140,17 +140,21 @@ function(pomira_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  # The program sets up a scratch home again for itself; this one also covers what it starts.
-  pomira_scratch_home(home)
+  # The program sets up a scratch home and the fonts again for itself; this also covers what it starts.
+  pomira_test_environment(environment)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POMIRA_BINARY_DIR=${PROJECT_BINARY_DIR};${home}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POMIRA_BINARY_DIR=${PROJECT_BINARY_DIR};${environment}")
 endfunction()
 
-# pomira_scratch_home(VAR): in VAR, the environment entries that give a test a home folder of its
-# own in the build folder, so that it never reads or writes the user's settings, caches or CUPS options.
-function(pomira_scratch_home var)
+# The fontconfig configuration of the tests, with the fonts they draw with (tests/CMakeLists.txt).
+set(POMIRA_TEST_FONTS ${PROJECT_BINARY_DIR}/tests/fonts)
+
+# pomira_test_environment(VAR): in VAR, the environment entries that give a test a home folder of its
+# own in the build folder, so that it never reads or writes the user's settings, caches or CUPS
+# options, and the tests' own fonts.
+function(pomira_test_environment var)
   set(home ${CMAKE_CURRENT_BINARY_DIR}/home)
   file(MAKE_DIRECTORY ${home}/.config ${home}/.cache ${home}/.local/share)
-  set(${var} "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share"
+  set(${var} "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;FONTCONFIG_FILE=${POMIRA_TEST_FONTS}/fonts.conf"
       PARENT_SCOPE)
 endfunction()
