@@ -1,4 +1,4 @@
-// HelpService over xdg-open, or QDesktopServices where there is no xdg-open.
+// HelpService over the desktop's browser: on Linux through xdg-open, or QDesktopServices where there is none.
 #pragma once
 
 #include "platform/desktop/HelpService.h"

@@ -17,6 +17,8 @@
 
 namespace pomira {
 
+std::unique_ptr<PrinterService> PrinterService::create() { return std::make_unique<CupsPrinter>(); }
+
 QString CupsPrinter::defaultPrinterName()
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();

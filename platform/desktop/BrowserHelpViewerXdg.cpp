@@ -1,4 +1,4 @@
-// Opens help in the desktop's browser or viewer and tells when none could show it.
+// Opens help through xdg-open and tells when it could not show it.
 #include "platform/desktop/BrowserHelpViewer.h"
 
 #include <QDesktopServices>
