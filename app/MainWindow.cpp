@@ -7,12 +7,6 @@
 #include "platform/text/CodePage.h"
 #include "platform/desktop/DroppedFiles.h"
 #include "platform/text/LocaleService.h"
-#include "platform/dialogs/QtAboutBox.h"
-#include "platform/desktop/QtClipboard.h"
-#include "platform/dialogs/QtFileDialogs.h"
-#include "platform/dialogs/QtFontDialogs.h"
-#include "platform/desktop/BrowserHelpViewer.h"
-#include "platform/printing/CupsPrinter.h"
 #include "platform/desktop/SessionManager.h"
 #include "platform/desktop/Application.h"
 #include "platform/dialogs/FileDialog.h"
@@ -46,6 +40,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 // Resources of a static library must be registered by hand, outside any namespace.
 static void registerResources() { Q_INIT_RESOURCE(pomira); }
@@ -66,6 +61,17 @@ QIcon mainIcon()
     for (int size : {16, 22, 24, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     return icon;
+}
+
+// A window without one of its services is a mistake of the code that makes it.
+MainWindowServices checkedServices(MainWindowServices services)
+{
+    const bool complete = services.codePage && services.clipboard && services.fontDialog && services.clock
+                       && services.registry && services.fileDialogs && services.printers && services.helpViewer
+                       && services.aboutBox;
+    if (!complete)
+        throw std::invalid_argument("MainWindow: a service is missing");
+    return services;
 }
 
 // The application's title shown as the window's icon text.
@@ -104,7 +110,8 @@ private:
     TextDocument& document_;
 };
 
-MainWindow::MainWindow(MainWindowServices services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
+MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
+    : QMainWindow(parent), services_(checkedServices(std::move(services)))
 {
     buildMenus();
     buildEditor();
@@ -199,7 +206,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::buildEditor()
 {
-    editor_ = new VerticalTextEdit(this, services_.codePage != nullptr ? *services_.codePage : CodePage::current());
+    editor_ = new VerticalTextEdit(this, *services_.codePage);
     editor_->setObjectName(QStringLiteral("editor"));
     EditorFont font;
     font.name = QStringLiteral("FixedSys");
@@ -215,46 +222,21 @@ void MainWindow::buildEditor()
     setFocusProxy(editor_);
 }
 
-// The dialogs and the commands of the modules, on the services given or the real ones.
+// The dialogs and the commands of the modules, on the services given.
 void MainWindow::buildCommands()
 {
-    FileDialogService* fileDialogs = services_.fileDialogs;
-    if (fileDialogs == nullptr) {
-        ownFileDialogs_ = std::make_unique<QtFileDialogs>();
-        fileDialogs = ownFileDialogs_.get();
-    }
-    openDialog_ = std::make_unique<FileDialog>(FileDialogKind::Open, *fileDialogs, this);
+    openDialog_ = std::make_unique<FileDialog>(FileDialogKind::Open, *services_.fileDialogs, this);
     DocumentCommands::setUpOpenDialog(*openDialog_);
-    saveDialog_ = std::make_unique<FileDialog>(FileDialogKind::Save, *fileDialogs, this);
+    saveDialog_ = std::make_unique<FileDialog>(FileDialogKind::Save, *services_.fileDialogs, this);
     DocumentCommands::setUpSaveDialog(*saveDialog_);
     document_ = std::make_unique<DocumentCommands>(*this, *editor_, application(), *openDialog_, *saveDialog_,
                                                    editor_->document().codePage());
-    if (services_.printers == nullptr) {
-        ownPrinters_ = std::make_unique<CupsPrinter>();
-        services_.printers = ownPrinters_.get();
-    }
-    if (services_.helpViewer == nullptr) {
-        ownHelpViewer_ = std::make_unique<BrowserHelpViewer>();
-        services_.helpViewer = ownHelpViewer_.get();
-    }
-    if (services_.aboutBox == nullptr) {
-        ownAboutBox_ = std::make_unique<QtAboutBox>();
-        services_.aboutBox = ownAboutBox_.get();
-    }
     printer_ = std::make_unique<CurrentPrinter>(*services_.printers);
     printDialog_ = std::make_unique<PrintDialog>(*printer_, this);
     printerSetupDialog_ = std::make_unique<PrinterSetupDialog>(*printer_, this);
     output_ = std::make_unique<OutputCommands>(OutputCommands::Parts{
         application(), *editor_, *printer_, *printDialog_, *printerSetupDialog_, *services_.helpViewer,
         *services_.aboutBox, [this] { return fileName(); }});
-    if (services_.clipboard == nullptr) {
-        ownClipboard_ = std::make_unique<QtClipboard>(editor_->document().codePage());
-        services_.clipboard = ownClipboard_.get();
-    }
-    if (services_.fontDialog == nullptr) {
-        ownFontDialog_ = std::make_unique<QtFontDialogs>();
-        services_.fontDialog = ownFontDialog_.get();
-    }
     fontDialog_ = std::make_unique<FontDialog>(*services_.fontDialog);
     fontDialog_->options.scriptOnly = true;
     fontDialog_->options.shiftJis = editor_->document().codePage().isCp932();
@@ -264,8 +246,7 @@ void MainWindow::buildCommands()
     fontDialog_->options.maxPointSize = 0;
     editing_ = std::make_unique<EditingCommands>(
         *editor_, *wordWrapAction_, *this, *services_.clipboard, *fontDialog_,
-        LocaleService::formatsFor(services_.timeLocale.empty() ? LocaleService::userTimeLocale() : services_.timeLocale),
-        services_.clock ? services_.clock : [] { return QDateTime::currentDateTime(); },
+        LocaleService::formatsFor(services_.timeLocale), services_.clock,
         [lock = std::make_shared<std::optional<DrawingLock>>()](QWidget* window) {
             if (window != nullptr)
                 lock->emplace(*window);

@@ -43,7 +43,8 @@ class ReplaceDialog;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds every component, then runs startUp (its failures go to the error report).
+    // Builds every component on `services` (none may be missing), then runs startUp (its failures
+    // go to the error report).
     explicit MainWindow(MainWindowServices services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -187,18 +188,10 @@ private:
     std::unique_ptr<FontDialog> fontDialog_;
 
     std::unique_ptr<SearchCommands> search_;
-    // editing module: the real services when none were given, and the commands.
-    std::unique_ptr<ClipboardService> ownClipboard_;
-    std::unique_ptr<FontDialogService> ownFontDialog_;
     std::unique_ptr<EditingCommands> editing_;
-    // document module: the real file dialogs when none were given, and the commands.
-    std::unique_ptr<FileDialogService> ownFileDialogs_;
     std::unique_ptr<DocumentCommands> document_;
-    // output module: the real services when none were given, the current printer, the commands,
-    // and a close or a drop that came while a job was being produced.
-    std::unique_ptr<PrinterService> ownPrinters_;
-    std::unique_ptr<HelpService> ownHelpViewer_;
-    std::unique_ptr<AboutService> ownAboutBox_;
+    // output module: the current printer, the commands, and a close or a drop that came while a
+    // job was being produced.
     std::unique_ptr<CurrentPrinter> printer_;
     std::unique_ptr<OutputCommands> output_;
     bool closeAfterPrinting_ = false;

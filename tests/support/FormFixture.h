@@ -50,7 +50,8 @@ public:
     MainWindowServices services(std::vector<std::string> arguments = {})
     {
         MainWindowServices s = fakes.services(application, std::move(arguments));
-        s.codePage = codePage.get();
+        if (codePage)
+            s.codePage = codePage.get();
         return s;
     }
 
