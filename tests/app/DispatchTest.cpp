@@ -1,5 +1,5 @@
 // Menu shortcuts, the context menu and drops, driven through real key, mouse and drag events.
-#include "MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "platform/desktop/ClipboardService.h"
 
 #include <QAction>
@@ -50,7 +50,7 @@ public:
     void setText(const std::string&) override {}
 };
 
-using DispatchTest = MainWindowFixture;
+using DispatchTest = MainWindowTest;
 
 TEST_F(DispatchTest, FailedMenuRefreshIsReportedOnceAndTheCommandDoesNotRun)
 {

@@ -1,5 +1,5 @@
 // The form description: the menu tree, the context menu and the editor's settings.
-#include "MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QIcon>
@@ -80,7 +80,7 @@ void expectItems(const QMenu& menu, const std::vector<Item>& expected)
     }
 }
 
-using MenuTreeTest = MainWindowFixture;
+using MenuTreeTest = MainWindowTest;
 
 TEST_F(MenuTreeTest, MainMenuHoldsTheFourMenusWithTheirItemsInOrder)
 {

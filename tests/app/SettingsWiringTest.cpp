@@ -1,6 +1,6 @@
 // The main window opens, applies and writes the stored settings at start-up and close.
 #include "settings/SettingsStore.h"
-#include "tests/app/MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/MainWindowLookup.h"
 
 namespace pomira::test {
@@ -8,7 +8,7 @@ namespace {
 
 const QString SettingsPath = QStringLiteral("Software\\Tarvix\\Pomira\\Settings");
 
-class SettingsWiringTest : public MainWindowFixture {
+class SettingsWiringTest : public MainWindowTest {
 protected:
     QString stored(const char* name) const
     {

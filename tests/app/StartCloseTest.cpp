@@ -1,5 +1,5 @@
 // The start-up and close order, their failures, Exit and the end of the session.
-#include "MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/MainWindowLookup.h"
 #include "platform/registry/FileRegistry.h"
 #include "platform/desktop/SessionManager.h"
@@ -25,7 +25,7 @@ const std::vector<std::string> createSteps = {"accept drops", "vertical layout",
                                               "open settings", "greeting", "apply settings"};
 const std::vector<std::string> closeSteps = {"close guard", "close action", "write settings"};
 
-using StartCloseTest = MainWindowFixture;
+using StartCloseTest = MainWindowTest;
 
 const QString SettingsPath = QStringLiteral("Software\\Tarvix\\Pomira\\Settings");
 const std::string commandLineText = "from the command line";
