@@ -1,4 +1,5 @@
 // Menu shortcuts, the context menu and drops, driven through real key, mouse and drag events.
+#include "app/MenuTable.h"
 #include "tests/support/MainWindowFixture.h"
 #include "platform/desktop/ClipboardService.h"
 
@@ -50,7 +51,18 @@ public:
     void setText(const std::string&) override {}
 };
 
-using DispatchTest = MainWindowTest;
+class DispatchTest : public MainWindowTest {
+protected:
+    // The Edit menu's items follow the editor's state, which a key refreshes first: give them
+    // something to undo, a selection to cut or copy and a clipboard text to paste.
+    void enableEditItems()
+    {
+        form->editor()->replaceSelection("abc");
+        form->editor()->setSelectionStart(0);
+        form->editor()->setSelectionLength(3);
+        fakes.clipboard.contents = "xyz";
+    }
+};
 
 TEST_F(DispatchTest, FailedMenuRefreshIsReportedOnceAndTheCommandDoesNotRun)
 {
@@ -81,20 +93,14 @@ TEST_F(DispatchTest, EveryMenuKeyRunsItsItemAndNeverReachesTheEditor)
         SCOPED_TRACE(c.item);
         auto* item = f.findChild<QAction*>(QString::fromLatin1(c.item));
         ASSERT_NE(item, nullptr);
-        // The Edit menu's items follow the editor's state, which the key refreshes first: give
-        // them something to undo, a selection to cut or copy and a clipboard text to paste.
-        if (f.findChild<QMenu*>("editMenu")->actions().contains(item)) {
-            f.editor()->replaceSelection("abc");
-            f.editor()->setSelectionStart(0);
-            f.editor()->setSelectionLength(3);
-            fakes.clipboard.contents = "xyz";
-        }
+        if (f.findChild<QMenu*>("editMenu")->actions().contains(item))
+            enableEditItems();
         QSignalSpy triggered(item, &QAction::triggered);
         QTest::keyClick(f.editor(), c.key.key(), c.key.keyboardModifiers());
         EXPECT_EQ(triggered.count(), 1);
     }
     EXPECT_EQ(counter.presses, 0);
-    EXPECT_EQ(f.menuShortcuts().size(), qsizetype(shortcutCases.size()));
+    EXPECT_EQ(MenuTable::keys().size(), qsizetype(shortcutCases.size()));
     // Ctrl+P reached the fake print dialog, never the machine's own.
     EXPECT_EQ(fakes.printers.printDialogs, 1);
 }
