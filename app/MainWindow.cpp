@@ -248,13 +248,8 @@ QMenu* MainWindow::buildMenu(QMenu* menu, const MenuTable::Menu& table)
             menu->addSeparator()->setObjectName(QString::fromLatin1(entry.objectName));
             continue;
         }
-        auto* item = new QAction(entry.caption, this);
+        auto* item = new QAction(MenuShortcuts::captionWithKey(entry.caption, entry.key), this);
         item->setObjectName(QString::fromLatin1(entry.objectName));
-        if (!entry.key.isEmpty()) {
-            // Shown in the menu only; the window's own shortcut dispatches the key.
-            item->setShortcut(entry.key);
-            item->setShortcutContext(Qt::WidgetShortcut);
-        }
         item->setCheckable(entry.checkMark);
         item->setChecked(entry.checkMark);
         menu->addAction(item);

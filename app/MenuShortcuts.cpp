@@ -21,6 +21,11 @@ void MenuShortcuts::add(const QKeySequence& key, QAction& item, QMenu& menu)
     QObject::connect(shortcut, &QShortcut::activatedAmbiguously, &window_, [this, &item, &menu] { dispatch(item, menu); });
 }
 
+QString MenuShortcuts::captionWithKey(const QString& caption, const QKeySequence& key)
+{
+    return key.isEmpty() ? caption : caption + u'\t' + key.toString(QKeySequence::NativeText);
+}
+
 void MenuShortcuts::dispatch(QAction& item, QMenu& menu)
 {
     // A refresh that failed has been reported; the command does not run on stale states.

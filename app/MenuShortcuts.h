@@ -14,7 +14,9 @@ namespace pomira {
 
 // Qt skips the key of a disabled QAction (the key then reaches the focus widget as a plain key
 // press) and refreshes no menu before matching, so the window's own shortcut takes the key
-// whatever the item's state.
+// whatever the item's state. The item carries no shortcut of its own: its key shows as the text
+// after a tab. A shortcut on the item would match too while the menu bar has the keyboard focus
+// (after Alt or F10), and a key with two matches runs neither.
 class MenuShortcuts {
 public:
     // Updates the items of `menu` as before it opens; false when that failed (it was reported).
@@ -24,6 +26,9 @@ public:
 
     // `item` of `menu` runs on `key`.
     void add(const QKeySequence& key, QAction& item, QMenu& menu);
+
+    // The caption of an item with `key`, as the menu shows it: the key after a tab.
+    static QString captionWithKey(const QString& caption, const QKeySequence& key);
 
 private:
     void dispatch(QAction& item, QMenu& menu);

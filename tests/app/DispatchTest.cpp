@@ -9,8 +9,10 @@
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QUrl>
 
 namespace pomira::test {
@@ -49,6 +51,27 @@ class FailingClipboard : public ClipboardService {
 public:
     std::optional<std::string> text(std::size_t) override { throw Exception(QStringLiteral("クリップボードを開けません")); }
     void setText(const std::string&) override {}
+};
+
+// Collects what Qt prints while it lives.
+class QtMessages {
+public:
+    QtMessages() : previous_(qInstallMessageHandler(&QtMessages::collect)) { current_ = this; }
+    ~QtMessages()
+    {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
+
+    QStringList printed;
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& text) { current_->printed.append(text); }
+
+    static inline QtMessages* current_ = nullptr;
+    QtMessageHandler previous_;
 };
 
 class DispatchTest : public MainWindowTest {
@@ -103,6 +126,33 @@ TEST_F(DispatchTest, EveryMenuKeyRunsItsItemAndNeverReachesTheEditor)
     EXPECT_EQ(MenuTable::keys().size(), qsizetype(shortcutCases.size()));
     // Ctrl+P reached the fake print dialog, never the machine's own.
     EXPECT_EQ(fakes.printers.printDialogs, 1);
+}
+
+// After Alt+H and Esc the Help title stays highlighted and the menu bar holds the keyboard focus;
+// a menu key then still runs its item, once, and Qt finds no second owner for the key.
+TEST_F(DispatchTest, EveryMenuKeyRunsItsItemWhileTheMenuBarIsHighlighted)
+{
+    MainWindow& f = create();
+    showActive();
+    QMenu* help = f.findChild<QMenu*>("helpMenu");
+    QtMessages messages;
+    for (const ShortcutCase& c : shortcutCases) {
+        SCOPED_TRACE(c.item);
+        auto* item = f.findChild<QAction*>(QString::fromLatin1(c.item));
+        if (f.findChild<QMenu*>("editMenu")->actions().contains(item))
+            enableEditItems();
+        QTest::keyClick(f.editor(), Qt::Key_H, Qt::AltModifier);
+        ASSERT_TRUE(help->isVisible());
+        QTest::keyClick(help, Qt::Key_Escape);
+        ASSERT_FALSE(help->isVisible());
+        ASSERT_EQ(f.menuBar()->activeAction(), help->menuAction());
+        ASSERT_TRUE(f.menuBar()->hasFocus());
+        QSignalSpy triggered(item, &QAction::triggered);
+        QTest::keyClick(f.menuBar(), c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(triggered.count(), 1);
+        f.editor()->setFocus();
+    }
+    EXPECT_TRUE(messages.printed.filter(QStringLiteral("Ambiguous")).isEmpty()) << messages.printed.join(u'\n').toStdString();
 }
 
 TEST_F(DispatchTest, KeyOfADisabledItemOrMenuIsConsumedAndDoesNothing)

@@ -81,8 +81,8 @@ void expectTable(const MenuTable::Menu& table, const char* name, const char* cap
     }
 }
 
-// The window's menu holds the table's items: a separator line without text, every item enabled
-// and shown.
+// The window's menu holds the table's items as the user sees them: the key after a tab, a
+// separator line without text, every item enabled and shown.
 void expectMenu(const QMenu& menu, const MenuTable::Menu& table)
 {
     EXPECT_EQ(menu.objectName().toStdString(), table.objectName);
@@ -96,8 +96,11 @@ void expectMenu(const QMenu& menu, const MenuTable::Menu& table)
         EXPECT_EQ(action->objectName().toStdString(), entry.objectName);
         EXPECT_EQ(action->isSeparator(), entry.isSeparator());
         // A separator line has no text (a style would draw it as a section title).
-        EXPECT_EQ(action->text(), entry.caption);
-        EXPECT_EQ(action->shortcut(), entry.key);
+        const QString shown = entry.key.isEmpty() ? entry.caption
+                                                  : entry.caption + u'\t' + entry.key.toString(QKeySequence::NativeText);
+        EXPECT_EQ(action->text(), shown);
+        // The window's own shortcut takes the key: the item has none that Qt would match as well.
+        EXPECT_TRUE(action->shortcut().isEmpty());
         EXPECT_EQ(action->isChecked(), entry.checkMark);
         EXPECT_EQ(action->isCheckable(), entry.checkMark);
         EXPECT_TRUE(action->isEnabled());
