@@ -1,6 +1,7 @@
 // The menu table and the menus the window builds from it, the editor's settings and the icon.
 #include "app/MenuTable.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/VerticalFlow.h"
 
 #include <QAction>
 #include <QIcon>
@@ -150,8 +151,6 @@ TEST_F(MenuTreeTest, EditorFillsTheWindowWithTheFormSettings)
     EXPECT_FALSE(f.editor()->editorFont().bold || f.editor()->editorFont().italic || f.editor()->editorFont().underline || f.editor()->editorFont().strikeOut);
     EXPECT_EQ(f.editor()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(f.editor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(f.editor()->WantTabs);
-    EXPECT_TRUE(f.editor()->isVertical());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("無題 - ﾎﾟﾐﾗ"));
 
     f.show();
@@ -159,6 +158,18 @@ TEST_F(MenuTreeTest, EditorFillsTheWindowWithTheFormSettings)
     QCoreApplication::processEvents();
     const int menuHeight = f.menuBar()->height();
     EXPECT_EQ(f.editor()->geometry(), QRect(0, menuHeight, f.width(), f.height() - menuHeight));
+}
+
+// Tab types a tab instead of moving the focus; the text runs down the column.
+TEST_F(MenuTreeTest, EditorTakesTabAndWritesDownTheColumn)
+{
+    MainWindow& f = create();
+    showActive();
+    QTest::keyClick(f.editor(), Qt::Key_Tab);
+    QTest::keyClicks(f.editor(), QStringLiteral("ab"));
+    EXPECT_EQ(f.editor()->document().text(), "\tab");
+    EXPECT_TRUE(f.editor()->hasFocus());
+    EXPECT_TRUE(flowsDownTheColumn(*f.editor(), 1, 2));
 }
 
 TEST_F(MenuTreeTest, WindowShowsTheProgramIconInSixteenColours)

@@ -2,6 +2,7 @@
 #include "settings/SettingsStore.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MainWindowLookup.h"
+#include "tests/support/VerticalFlow.h"
 
 namespace pomira::test {
 namespace {
@@ -39,7 +40,11 @@ TEST_F(SettingsWiringTest, StoredWrapAndFontReachTheMenuAndTheEditor)
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(f.findChild<QAction*>("wordWrapAction")->isChecked());
     EXPECT_FALSE(f.editor()->wordWrap());
-    EXPECT_TRUE(f.editor()->isVertical());
+    // Without wrapping the text still runs down its column.
+    f.show();
+    f.editor()->replaceSelection("ab");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(flowsDownTheColumn(*f.editor(), 0, 1));
     EXPECT_EQ(f.editor()->editorFont().size(96), 20);
     EXPECT_TRUE(f.editor()->editorFont().italic);
 }

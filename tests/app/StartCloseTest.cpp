@@ -5,6 +5,7 @@
 #include "platform/desktop/SessionManager.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VerticalFlow.h"
 #include "tests/support/WithoutRootRights.h"
 
 #include <QAction>
@@ -31,7 +32,9 @@ const QString SettingsPath = QStringLiteral("Software\\Tarvix\\Pomira\\Settings"
 const std::string commandLineText = "from the command line";
 
 // What each start-up step leaves behind, so that a test sees the work and not only the label.
-// The stored settings turn wrapping off and the greeting's look at the store is recorded.
+// The stored settings turn wrapping off and the greeting's look at the store is recorded. The
+// editor lays its text out vertically from the start, so "vertical layout" leaves nothing to see
+// here: the text's geometry is checked once the window has started.
 class StartUpEffects {
 public:
     StartUpEffects(const Application& application, FakeRegistryService& registry)
@@ -44,11 +47,10 @@ public:
     StartUpEffects(const StartUpEffects&) = delete;
     StartUpEffects& operator=(const StartUpEffects&) = delete;
 
-    // One flag per step of createSteps: has its work been done in `f`?
+    // One flag per step of shownSteps: has its work been done in `f`?
     std::vector<bool> done(MainWindow& f) const
     {
         return {f.acceptDrops(),
-                f.editor()->isVertical(),
                 application_.title() != QStringLiteral("ﾎﾟﾐﾗ"), // names the document
                 f.editor()->document().text() == commandLineText,
                 f.settings().isOpen(),
@@ -62,10 +64,17 @@ private:
     QStringList queried_;
 };
 
+// The steps whose work StartUpEffects sees.
+const std::vector<std::string> shownSteps = {"accept drops", "untitled", "command line", "open settings", "greeting",
+                                             "apply settings"};
+
+// The flags of shownSteps once the first `count` steps of createSteps have run.
 std::vector<bool> firstDone(size_t count)
 {
-    std::vector<bool> flags(createSteps.size(), false);
-    std::fill(flags.begin(), flags.begin() + static_cast<std::ptrdiff_t>(count), true);
+    std::vector<bool> flags;
+    for (const std::string& step : shownSteps)
+        flags.push_back(std::find(createSteps.begin(), createSteps.begin() + qsizetype(count), step)
+                        != createSteps.begin() + qsizetype(count));
     return flags;
 }
 
@@ -95,6 +104,9 @@ TEST_F(StartCloseTest, StartUpRunsEveryStepInOrderWithoutABox)
     EXPECT_EQ(findMainWindow(), &f);
     EXPECT_FALSE(f.editor()->isModified());
     EXPECT_FALSE(f.isVisible());
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(flowsDownTheColumn(*f.editor(), 0, 1)) << commandLineText;
     form.reset();
     EXPECT_EQ(findMainWindow(), nullptr);
 }
@@ -122,7 +134,7 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
     // When the error shows, the steps before the failing one have done their work, it and the
     // rest none (without a file on the command line that step has nothing to show).
     std::vector<bool> expected = firstDone(failing);
-    expected[3] = false;
+    expected[2] = false;
     EXPECT_EQ(doneDuringBox, expected);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("失敗しました."));
