@@ -1,5 +1,6 @@
 // Menu shortcuts, the context menu and drops, driven through real key, mouse and drag events.
 #include "app/MenuTable.h"
+#include "tests/support/KeyCounter.h"
 #include "tests/support/MainWindowFixture.h"
 #include "platform/desktop/ClipboardService.h"
 
@@ -17,23 +18,6 @@
 
 namespace pomira::test {
 namespace {
-
-// Counts the key presses other than modifier keys that reach a widget.
-class KeyCounter : public QObject {
-public:
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
-                ++presses;
-        }
-        return false;
-    }
-};
 
 struct ShortcutCase {
     const char* item;

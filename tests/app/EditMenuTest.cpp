@@ -1,6 +1,7 @@
 // The Edit menu and the context menu through the main window: refreshes, shortcut keys, commands.
 #include "platform/dialogs/FontDialog.h"
 #include "platform/desktop/QtClipboard.h"
+#include "tests/support/KeyCounter.h"
 #include "tests/support/MainWindowFixture.h"
 
 #include <QAction>
@@ -20,20 +21,6 @@
 
 namespace pomira::test {
 namespace {
-
-// Counts the key presses other than modifier keys that reach a widget.
-class KeyCounter : public QObject {
-public:
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Control)
-            ++presses;
-        return false;
-    }
-};
 
 class EditMenuTest : public MainWindowTest {
 protected:
