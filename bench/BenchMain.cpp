@@ -73,6 +73,15 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
+std::string dataFileOrSkip(benchmark::State& state, const char* name)
+{
+    const std::string path = dataFile(name);
+    if (fileExists(path))
+        return path;
+    state.SkipWithError(("missing " + path + ": run bench/run.sh").c_str());
+    return {};
+}
+
 bool printAfterBenchmarks(std::function<void()> print)
 {
     summaries().push_back(std::move(print));

@@ -7,11 +7,17 @@
 #include <string>
 #include <vector>
 
+namespace benchmark {
+class State;
+}
+
 namespace pomira::bench {
 
 // The suite's data file `name`: in $POMIRA_BENCH_DATA, else in build/bench-data (bench/run.sh writes them).
 std::string dataFile(const char* name);
 bool fileExists(const std::string& path);
+// The data file `name`, or an empty path after marking the benchmark skipped.
+std::string dataFileOrSkip(benchmark::State& state, const char* name);
 
 // Registers, from a static initialiser, a summary that main() prints after the benchmarks.
 bool printAfterBenchmarks(std::function<void()> print);

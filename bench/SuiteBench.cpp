@@ -1,6 +1,8 @@
 // The suite's figures (opens, refusal, Find, Replace All, keys into the editor and the window) beside their references.
 #include "app/MainWindow.h"
+#include "bench/BenchEditor.h"
 #include "bench/BenchMain.h"
+#include "bench/SilentMessages.h"
 #include "editor/view/VerticalTextEdit.h"
 #include "platform/desktop/Application.h"
 #include "search/FindDialog.h"
@@ -38,7 +40,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using pomira::bench::BenchEditor;
+using pomira::bench::SilentMessages;
 using pomira::bench::dataFile;
+using pomira::bench::dataFileOrSkip;
 using pomira::bench::fileExists;
 using pomira::bench::Figure;
 using pomira::bench::format;
@@ -166,47 +171,16 @@ double residentMB()
 
 std::string percentilesText(double p50, double p99) { return format("p50 %.1f / p99 %.1f ms", p50, p99); }
 
-class SilentMessages : public pomira::MessageService {
-public:
-    pomira::MessageAnswer show(const pomira::MessageBoxRequest&, QWidget*) override { return pomira::MessageAnswer::Ok; }
-};
+// A shown editor of a usual window size in a plain window, with the search dialogs: the editor's
+// own figures.
+struct Editor : BenchEditor {
+    explicit Editor(bool wrap = true) : BenchEditor(QSize(800, 600), wrap) {}
 
-// A shown editor of a usual window size in a plain window: the editor's own figures.
-struct Editor {
     SilentMessages messages;
     pomira::Application app{messages};
-    QWidget window;
-    pomira::VerticalTextEdit* edit = new pomira::VerticalTextEdit(&window);
     pomira::FindDialog* findDialog = new pomira::FindDialog(edit->document().codePage(), &window);
     pomira::ReplaceDialog* replaceDialog = new pomira::ReplaceDialog(edit->document().codePage(), &window);
-
-    explicit Editor(bool wrap = true)
-    {
-        window.resize(800, 600);
-        edit->resize(800, 600);
-        edit->setVerticalLayout();
-        edit->setWordWrap(wrap);
-        window.show();
-        QApplication::processEvents();
-    }
-    void paint() { edit->viewport()->repaint(); }
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
-    {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(edit, &press);
-        paint();
-    }
 };
-
-// The data file `name`, or an empty path after marking the benchmark skipped.
-std::string dataFileOrSkip(benchmark::State& state, const char* name)
-{
-    const std::string path = dataFile(name);
-    if (fileExists(path))
-        return path;
-    state.SkipWithError(("missing " + path + ": run bench/run.sh").c_str());
-    return {};
-}
 
 struct Percentiles {
     double p50 = 0, p99 = 0, max = 0;

@@ -1,4 +1,5 @@
 // Painting and editing in the vertical view: viewport paints and keystrokes in 1 GiB (the suite has the rest).
+#include "bench/BenchEditor.h"
 #include "bench/BenchMain.h"
 #include "bench/JapaneseText.h"
 #include "editor/view/VerticalTextEdit.h"
@@ -33,26 +34,7 @@ void load(VerticalTextEdit& edit, const char* file, std::size_t bytes, bool line
                                                     lineBreaks ? "\r\n" : ""));
 }
 
-struct View {
-    QWidget window;
-    VerticalTextEdit* edit = new VerticalTextEdit(&window);
-    explicit View(bool wrap)
-    {
-        window.resize(1000, 700);
-        edit->resize(1000, 700);
-        edit->setVerticalLayout();
-        edit->setWordWrap(wrap);
-        window.show();
-        QApplication::processEvents();
-    }
-    void paint() { edit->viewport()->repaint(); }
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
-    {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(edit, &press);
-        paint();
-    }
-};
+using View = bench::BenchEditor;
 
 void percentiles(benchmark::State& state, std::vector<double> ms, const std::string& figure, double targetMs)
 {
@@ -72,7 +54,7 @@ View& bigView(bool wrap)
 {
     static View* view = nullptr;
     if (!view) {
-        view = new View(wrap);
+        view = new View(QSize(1000, 700), wrap);
         load(*view->edit, "ja-1g-crlf-utf8.txt", kGiB - 4096, true);
     }
     view->edit->setWordWrap(wrap);
