@@ -416,17 +416,28 @@ public:
 
 const char16_t* const settingsKey = u"Software\\Tarvix\\Pomira\\Settings";
 
+class SessionEndTest : public StartCloseTest {
+protected:
+    // A shown window with changed text, asked by the session manager whether the session may end;
+    // the save prompt is answered `answer`.
+    MainWindow& askWithChangedText(MessageAnswer answer)
+    {
+        MainWindow& f = create();
+        f.show();
+        f.editor()->replaceSelection("メモ");
+        messages.answers = {answer};
+        f.commitData(manager);
+        return f;
+    }
+
+    FakeSessionManager manager;
+};
+
 // One prompt per session end: No ends the program, the close that follows (the session manager
 // tells the program to quit, which closes its window) asks nothing more and writes the settings.
-TEST_F(StartCloseTest, SessionEndAsksOnceAndNoEndsTheProgramWithItsSettings)
+TEST_F(SessionEndTest, AsksOnceAndNoEndsTheProgramWithItsSettings)
 {
-    MainWindow& f = create();
-    f.show();
-    f.editor()->replaceSelection("メモ");
-    FakeSessionManager manager;
-    messages.answers = {MessageAnswer::No};
-
-    f.commitData(manager);
+    MainWindow& f = askWithChangedText(MessageAnswer::No);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoCancel);
     EXPECT_EQ(manager.cancels, 0);
@@ -446,14 +457,9 @@ TEST_F(StartCloseTest, SessionEndAsksOnceAndNoEndsTheProgramWithItsSettings)
     EXPECT_NE(registry.find(settingsKey, QStringLiteral("Return")), nullptr);
 }
 
-TEST_F(StartCloseTest, SessionEndCancelledKeepsTheProgramAndTheNextCloseAsksAgain)
+TEST_F(SessionEndTest, CancelledKeepsTheProgramAndTheNextCloseAsksAgain)
 {
-    MainWindow& f = create();
-    f.show();
-    f.editor()->replaceSelection("メモ");
-    FakeSessionManager manager;
-    messages.answers = {MessageAnswer::Cancel};
-    f.commitData(manager);
+    MainWindow& f = askWithChangedText(MessageAnswer::Cancel);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(manager.cancels, 1);
     EXPECT_EQ(manager.releases, 1);
@@ -468,14 +474,9 @@ TEST_F(StartCloseTest, SessionEndCancelledKeepsTheProgramAndTheNextCloseAsksAgai
 
 // Another program may cancel the shutdown after this one agreed: text typed afterwards is asked
 // about again, by the close box and by the next session end.
-TEST_F(StartCloseTest, AgreedSessionEndNoLongerHoldsOnceTheTextChanges)
+TEST_F(SessionEndTest, AgreedEndNoLongerHoldsOnceTheTextChanges)
 {
-    MainWindow& f = create();
-    f.show();
-    f.editor()->replaceSelection("メモ");
-    FakeSessionManager manager;
-    messages.answers = {MessageAnswer::No};
-    f.commitData(manager);
+    MainWindow& f = askWithChangedText(MessageAnswer::No);
     ASSERT_EQ(messages.shown.size(), 1u);
 
     f.editor()->replaceSelection("追加");
@@ -492,11 +493,10 @@ TEST_F(StartCloseTest, AgreedSessionEndNoLongerHoldsOnceTheTextChanges)
 
 // Nothing is asked when nothing is at stake, nor when the session manager allows no questions;
 // the close that follows asks nothing either.
-TEST_F(StartCloseTest, SessionEndWithoutAQuestionEndsWithoutOne)
+TEST_F(SessionEndTest, WithoutAQuestionEndsWithoutOne)
 {
     MainWindow& f = create();
     f.show();
-    FakeSessionManager manager;
     f.commitData(manager);
     // The manager is not kept waiting for a turn to ask that the program does not need.
     EXPECT_EQ(manager.interactionRequests, 0);
