@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <tuple>
 #include <unistd.h>
@@ -153,6 +154,25 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, FailingStartUpStep, ::testing::Range<size_t>(0, 7));
+
+// Whoever makes the window chooses every service; a window never falls back to the machine's own.
+TEST_F(StartCloseTest, AWindowWithoutOneOfItsServicesIsRefused)
+{
+    const std::vector<void (*)(MainWindowServices&)> withoutOne = {
+        [](MainWindowServices& s) { s.codePage = nullptr; },    [](MainWindowServices& s) { s.clipboard = nullptr; },
+        [](MainWindowServices& s) { s.fontDialog = nullptr; },  [](MainWindowServices& s) { s.clock = nullptr; },
+        [](MainWindowServices& s) { s.registry = nullptr; },    [](MainWindowServices& s) { s.fileDialogs = nullptr; },
+        [](MainWindowServices& s) { s.printers = nullptr; },    [](MainWindowServices& s) { s.helpViewer = nullptr; },
+        [](MainWindowServices& s) { s.aboutBox = nullptr; },
+    };
+    for (size_t i = 0; i < withoutOne.size(); ++i) {
+        MainWindowServices s = services();
+        withoutOne[i](s);
+        EXPECT_THROW(MainWindow window(std::move(s)), std::invalid_argument) << i;
+    }
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(messages.shown.empty());
+}
 
 TEST_F(StartCloseTest, ErrorTextEndingInAPeriodGetsNoSecondOne)
 {
