@@ -36,17 +36,6 @@ void load(VerticalTextEdit& edit, const char* file, std::size_t bytes, bool line
 
 using View = bench::BenchEditor;
 
-void percentiles(benchmark::State& state, std::vector<double> ms, const std::string& figure, double targetMs)
-{
-    std::sort(ms.begin(), ms.end());
-    const double p50 = ms[ms.size() / 2], p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["p50_ms"] = p50;
-    state.counters["p99_ms"] = p99;
-    state.counters["max_ms"] = ms.back();
-    bench::reportFigure({figure, bench::format("p50 %.1f / p99 %.1f ms (max %.1f)", p50, p99, ms.back()), "", "",
-                         bench::format("p99 ≤ %.0f ms", targetMs), p99 <= targetMs});
-}
-
 constexpr std::size_t kGiB = std::size_t(1) << 30;
 
 // One shown editor with the 1 GiB document, wrapped as asked.
@@ -117,10 +106,9 @@ void BM_KeystrokeMiddle1GiB(benchmark::State& state)
             v.key(Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
         ms.push_back(msSince(t0));
     }
-    percentiles(state, ms,
-                std::string("keystrokes, a line break every 20th, middle of 1 GiB (editor)") +
-                    (state.range(0) != 0 ? ", wrap on" : ", wrap off"),
-                16);
+    bench::reportKeys(std::string("keystrokes, a line break every 20th, middle of 1 GiB (editor)") +
+                          (state.range(0) != 0 ? ", wrap on" : ", wrap off"),
+                      bench::recordPercentiles(state, std::move(ms)), 16);
 }
 BENCHMARK(BM_KeystrokeMiddle1GiB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
