@@ -4,6 +4,7 @@
 #include "editor/layout/ColumnRenderer.h"
 #include "editor/layout/FontSet.h"
 #include "editor/layout/LineLayoutCache.h"
+#include "editor/layout/Shaper.h"
 #include "editor/layout/VerticalLayout.h"
 #include "platform/text/CodePage.h"
 #include "platform/Exception.h"
@@ -40,6 +41,7 @@ struct EditorPages::Layout {
     QColor colour;
     double pitch = 0;
     LayoutOptions options;
+    Shaper shaper;
 
     Layout(const EditorFont& font, int dpi, double columnHeight)
         : fonts(std::make_shared<FontSet>(font, FontSet::pixelSizeFor(font, dpi))),
@@ -78,7 +80,7 @@ int EditorPages::run(QPainter* painter, const std::function<void(const Column&)>
         for (TextPos at = 0; at < TextPos(bytes.size()) || at == 0;) {
             TextPos end = 0, reach = 0;
             const auto laidOut = LineLayoutCache::layoutPiece(read, TextPos(bytes.size()), at, codePage, layout_->fonts,
-                                                              layout_->options, pieceBytes_, &end, &reach);
+                                                              layout_->options, pieceBytes_, layout_->shaper, &end, &reach);
             for (int k = 0; k < laidOut->columnCount(); ++k) {
                 // A page holds at least one column, however narrow it is.
                 if (right - pitch < 0 && right < pageSize_.width()) {

@@ -16,6 +16,8 @@ namespace pomira {
 std::shared_ptr<FontFace> FontFace::load(const QString& file, int index, const QString& family)
 {
     static QMap<QString, std::weak_ptr<FontFace>> loaded;
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
     const QString key = file + QLatin1Char('#') + QString::number(index);
     if (auto existing = loaded.value(key).lock())
         return existing;
@@ -69,6 +71,7 @@ bool FontFace::hasGlyph(char32_t c) const
 
 bool FontFace::hasVerticalAlternate(char32_t c) const
 {
+    const std::lock_guard lock(alternatesMutex_);
     const auto found = verticalAlternates_.constFind(c);
     if (found != verticalAlternates_.cend())
         return *found;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 struct hb_blob_t;
 struct hb_face_t;
@@ -15,7 +16,7 @@ namespace pomira {
 
 class FontFace {
 public:
-    // The face `index` of `file`, shared by every font set that uses it.
+    // The face `index` of `file`, shared by every font set (on any thread) that uses it.
     static std::shared_ptr<FontFace> load(const QString& file, int index, const QString& family);
     ~FontFace();
     FontFace(const FontFace&) = delete;
@@ -63,6 +64,7 @@ private:
     double emCentral_ = 0;
     double ascender_ = 0;
     double descender_ = 0;
+    mutable std::mutex alternatesMutex_; // layouts on several threads may ask at once
     mutable QHash<char32_t, bool> verticalAlternates_;
 };
 

@@ -25,7 +25,9 @@ double FontSet::pixelSizeFor(const EditorFont& font, double dotsPerInch)
     return FaceMatcher::pixelSize(font.height, dotsPerInch);
 }
 
-FontSet::FontSet(const EditorFont& font, double pixelSize) : font_(font), pixelSize_(pixelSize > 0 ? pixelSize : 16)
+FontSet::FontSet(const EditorFont& font, double pixelSize)
+    : font_(font), pixelSize_(pixelSize > 0 ? pixelSize : 16),
+      basicPlane_(std::make_unique<std::atomic<uint8_t>[]>(0x10000))
 {
     FcPattern* pattern = FaceMatcher::fontPattern(font.name, font.charset, font.bold, font.italic);
     FcResult result = FcResultMatch;
@@ -43,17 +45,19 @@ FontSet::~FontSet()
 
 int FontSet::addFace(const QString& file, int index, const QString& family)
 {
-    for (size_t i = 0; i < faces_.size(); ++i)
-        if (faces_[i].face->file() == file && faces_[i].face->index() == index)
-            return static_cast<int>(i);
-    Face f;
-    f.face = FontFace::load(file, index, family);
-    f.raw = f.face->rawFont(pixelSize_);
-    f.scale = pixelSize_ / f.face->unitsPerEm();
+    for (int i = 0; i < faceCount_; ++i)
+        if (face(i).face->file() == file && face(i).face->index() == index)
+            return i;
+    if (faceCount_ == kMaxFaces)
+        return 0;
+    auto f = std::make_unique<Face>();
+    f->face = FontFace::load(file, index, family);
+    f->raw = f->face->rawFont(pixelSize_);
+    f->scale = pixelSize_ / f->face->unitsPerEm();
     // From the file: fontconfig's answer to a bold request carries the weight asked for.
-    f.syntheticBold = font_.bold && !f.face->bold();
-    faces_.push_back(std::move(f));
-    return static_cast<int>(faces_.size() - 1);
+    f->syntheticBold = font_.bold && !f->face->bold();
+    faces_[static_cast<size_t>(faceCount_)] = std::move(f);
+    return faceCount_++;
 }
 
 int FontSet::japaneseFace()
@@ -98,9 +102,31 @@ int FontSet::faceFor(char32_t c)
 {
     if (c < 0x80 && primary().face->hasGlyph(c))
         return 0;
-    const auto found = perChar_.constFind(c);
-    if (found != perChar_.cend())
+    const bool basic = c < 0x10000;
+    if (basic) {
+        // The face a slot names was added before the slot was written.
+        const int known = basicPlane_[c].load(std::memory_order_acquire);
+        if (known > 0)
+            return known - 1;
+    }
+    std::lock_guard lock(mutex_);
+    if (basic) {
+        const int known = basicPlane_[c].load(std::memory_order_relaxed);
+        if (known > 0)
+            return known - 1;
+    } else if (const auto found = perChar_.constFind(c); found != perChar_.cend()) {
         return *found;
+    }
+    const int index = lookUp(c);
+    if (basic)
+        basicPlane_[c].store(static_cast<uint8_t>(index + 1), std::memory_order_release);
+    else
+        perChar_.insert(c, index);
+    return index;
+}
+
+int FontSet::lookUp(char32_t c)
+{
     int index = -1;
     if (!primary().face->hasKana() && isWide(c)) {
         const int j = japaneseFace();
@@ -109,7 +135,6 @@ int FontSet::faceFor(char32_t c)
     }
     if (index < 0)
         index = primary().face->hasGlyph(c) ? 0 : fallbackFor(c);
-    perChar_.insert(c, index);
     return index;
 }
 

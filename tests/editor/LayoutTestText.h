@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/layout/FontSet.h"
+#include "editor/layout/Shaper.h"
 #include "editor/layout/VerticalLayout.h"
 #include "platform/text/CodePage.h"
 
@@ -19,6 +20,13 @@ inline std::shared_ptr<FontSet> fontsFor(const char* name)
     return std::make_shared<FontSet>(font, kEm);
 }
 
+// The shaper of the test's thread.
+inline Shaper& shaper()
+{
+    thread_local Shaper own;
+    return own;
+}
+
 inline const CodePage& utf8()
 {
     static CodePage cp(CodePage::Kind::Utf8);
@@ -30,7 +38,7 @@ inline std::shared_ptr<LineLayout> lay(std::string_view text, double heightInEm 
 {
     LayoutOptions options;
     options.columnHeight = heightInEm * kEm;
-    return VerticalLayout::layout(text, utf8(), fontsFor(face), options);
+    return VerticalLayout::layout(text, utf8(), fontsFor(face), options, shaper());
 }
 
 } // namespace pomira::test

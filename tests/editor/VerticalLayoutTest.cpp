@@ -134,7 +134,7 @@ TEST(VerticalLayout, ControlCharactersAndInvalidBytesShowAVisibleMark)
 TEST(VerticalLayout, Cp932InvalidBytesKeepTheirOwnCells)
 {
     CodePage cp932(CodePage::Kind::Cp932);
-    const auto layout = VerticalLayout::layout(std::string_view("\x82\xa0\xff\x82\xa2", 5), cp932, fontsFor("FixedSys"));
+    const auto layout = VerticalLayout::layout(std::string_view("\x82\xa0\xff\x82\xa2", 5), cp932, fontsFor("FixedSys"), {}, shaper());
     ASSERT_EQ(layout->cellCount(), 3);
     EXPECT_EQ(layout->cellStart(1), 2u);
     EXPECT_EQ(layout->cellStart(2), 3u);
