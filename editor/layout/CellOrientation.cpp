@@ -2,7 +2,6 @@
 #include "editor/layout/CellOrientation.h"
 
 #include "editor/layout/FontSet.h"
-#include "editor/layout/LineCells.h"
 
 #include <unicode/uchar.h>
 
@@ -81,8 +80,8 @@ void CellOrientation::choose(LayoutWork& w, FontSet& fonts)
 
 void CellOrientation::chooseCell(LayoutWork& w, int c, FontSet& fonts)
 {
-    const char32_t ch = LineCells::head(w, c);
-    const bool lone = LineCells::lone(w, c);
+    const char32_t ch = w.head(c);
+    const bool lone = w.lone(c);
     auto& flags = w.cluster(c).flags;
     const bool isWide = flags & kWide;
     // A Latin face keeps its own curly quotes, to run with its words.
@@ -102,8 +101,7 @@ void CellOrientation::chooseCell(LayoutWork& w, int c, FontSet& fonts)
     }
     const bool hanging = flags & kHang;
     if (lone && (mode == CellMode::TopToBottom || (mode == CellMode::Rotated && isWide && !hanging))) {
-        const int lineBreak = u_getIntPropertyValue(static_cast<UChar32>(ch), UCHAR_LINE_BREAK);
-        w.puncts[static_cast<size_t>(c)] = punctOf(ch, lineBreak, isWide, uprightQuote);
+        w.puncts[static_cast<size_t>(c)] = punctOf(ch, w.lineBreaks[static_cast<size_t>(c)], isWide, uprightQuote);
     }
     w.modes[static_cast<size_t>(c)] = mode;
 }
@@ -113,7 +111,7 @@ void CellOrientation::allowBreaksBeforeLeaders(LayoutWork& w)
 {
     for (int c = 1; c < w.count; ++c) {
         auto& flags = w.cluster(c).flags;
-        if (!leader(LineCells::head(w, c)) || (flags & kJoinPrev))
+        if (!leader(w.head(c)) || (flags & kJoinPrev))
             continue;
         const auto before = w.cluster(c - 1).flags;
         if ((before & kWide) && !(before & kNoEnd) && w.puncts[static_cast<size_t>(c) - 1] != Punct::Opening)

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <unicode/utf16.h>
 #include <unicode/utypes.h>
 
 #include <cstdint>
@@ -49,6 +50,8 @@ struct LayoutWork {
     std::vector<int> starts;       // the first unit of each cell, then n
     std::vector<int> unitCell;     // the cell of each unit
     int count = 0;                 // cells
+    std::vector<char32_t> heads;   // per cell: its first character
+    std::vector<uint8_t> lineBreaks; // per cell: the Line_Break property of its first character
 
     std::vector<int> faces;        // per cell: the face in the font set
     std::vector<CellMode> modes;   // per cell: how it stands in the column
@@ -65,6 +68,9 @@ struct LayoutWork {
     LineLayout::Cluster& cluster(int c) { return clusters[static_cast<size_t>(c)]; }
     const LineLayout::Cluster& cluster(int c) const { return clusters[static_cast<size_t>(c)]; }
     int start(int c) const { return starts[static_cast<size_t>(c)]; }
+    char32_t head(int c) const { return heads[static_cast<size_t>(c)]; }
+    // Whether the cell holds its first character alone.
+    bool lone(int c) const { return start(c) + U16_LENGTH(static_cast<UChar32>(head(c))) == start(c + 1); }
 };
 
 } // namespace pomira

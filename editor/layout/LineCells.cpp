@@ -48,30 +48,16 @@ void LineCells::find(LayoutWork& w, std::string_view bytes, Shaper& shaper)
     findBreaks(w, shaper);
     w.modes.assign(static_cast<size_t>(w.count), CellMode::Rotated);
     w.faces.assign(static_cast<size_t>(w.count), 0);
-    char32_t previous = 0;
+    w.lineBreaks.resize(static_cast<size_t>(w.count));
     for (int c = 0; c < w.count; ++c) {
-        flagCell(w, c, previous);
-        previous = head(w, c);
-        if (previous == U'\t') {
+        flagCell(w, c);
+        if (w.head(c) == U'\t') {
             w.cluster(c).flags |= kTab;
             w.modes[static_cast<size_t>(c)] = CellMode::Tab;
         } else {
             findMark(w, c, bytes);
         }
     }
-}
-
-char32_t LineCells::head(const LayoutWork& w, int c)
-{
-    UChar32 cp = 0;
-    int at = w.start(c);
-    U16_NEXT(w.units, at, w.n, cp);
-    return static_cast<char32_t>(cp);
-}
-
-bool LineCells::lone(const LayoutWork& w, int c)
-{
-    return w.start(c) + U16_LENGTH(static_cast<UChar32>(head(w, c))) == w.start(c + 1);
 }
 
 // Cells: grapheme clusters, and the cell of each UTF-16 unit.
@@ -100,6 +86,13 @@ void LineCells::findClusters(LayoutWork& w, Shaper& shaper)
     w.clusters.resize(static_cast<size_t>(w.count) + 1);
     for (int c = 0; c <= w.count; ++c)
         w.cluster(c) = {w.offsets[static_cast<size_t>(w.start(c))], 0, 0, 0, 0};
+    w.heads.resize(static_cast<size_t>(w.count));
+    for (int c = 0; c < w.count; ++c) {
+        UChar32 cp = 0;
+        int at = w.start(c);
+        U16_NEXT(w.units, at, w.n, cp);
+        w.heads[static_cast<size_t>(c)] = static_cast<char32_t>(cp);
+    }
 }
 
 // Break opportunities: line-break opportunities with the strict Japanese rules.
@@ -118,16 +111,17 @@ void LineCells::findBreaks(LayoutWork& w, Shaper& shaper)
 }
 
 // The kinsoku, hanging, spacing and joining flags from the cell's first character.
-void LineCells::flagCell(LayoutWork& w, int c, char32_t previous)
+void LineCells::flagCell(LayoutWork& w, int c)
 {
-    const char32_t ch = head(w, c);
+    const char32_t ch = w.head(c);
     auto& flags = w.cluster(c).flags;
     // Only a lone 、。 or space may stand past the bottom: one that carries marks (a space with
     // emoji modifiers, say) can be as long as any other cell.
-    const bool alone = lone(w, c);
+    const bool alone = w.lone(c);
     if (hangs(ch) && alone)
         flags |= kHang;
     const int lineBreak = u_getIntPropertyValue(static_cast<UChar32>(ch), UCHAR_LINE_BREAK);
+    w.lineBreaks[static_cast<size_t>(c)] = static_cast<uint8_t>(lineBreak);
     if (noStart(ch, lineBreak))
         flags |= kNoStart;
     if (lineBreak == U_LB_OPEN_PUNCTUATION)
@@ -136,16 +130,19 @@ void LineCells::flagCell(LayoutWork& w, int c, char32_t previous)
         flags |= kSpace;
     if (wide(ch))
         flags |= kWide;
-    if (joinsItself(ch) && ch == previous)
+    if (joinsItself(ch) && c > 0 && ch == w.head(c - 1))
         flags |= kJoinPrev;
 }
 
 // Control characters and invalid bytes stand for themselves as a framed label.
 void LineCells::findMark(LayoutWork& w, int c, std::string_view bytes)
 {
+    const char32_t ch = w.head(c);
+    if (ch >= 0x20 && ch != 0x7F && ch != 0xFFFD)
+        return;
     const uint32_t b0 = w.cluster(c).byteStart;
     const uint32_t b1 = w.cluster(c + 1).byteStart;
-    const QString label = VerticalLayout::markLabel(head(w, c), bytes.substr(b0, b1 - b0));
+    const QString label = VerticalLayout::markLabel(ch, bytes.substr(b0, b1 - b0));
     if (label.isEmpty())
         return;
     w.modes[static_cast<size_t>(c)] = CellMode::Mark;

@@ -15,14 +15,10 @@ public:
     // break opportunities; tabs and control characters get their modes, the marks their labels.
     static void find(LayoutWork& w, std::string_view bytes, Shaper& shaper);
 
-    // The first character of cell c, and whether it is the cell's only one.
-    static char32_t head(const LayoutWork& w, int c);
-    static bool lone(const LayoutWork& w, int c);
-
 private:
     static void findClusters(LayoutWork& w, Shaper& shaper);
     static void findBreaks(LayoutWork& w, Shaper& shaper);
-    static void flagCell(LayoutWork& w, int c, char32_t previous);
+    static void flagCell(LayoutWork& w, int c);
     static void findMark(LayoutWork& w, int c, std::string_view bytes);
 };
 
