@@ -1,6 +1,8 @@
 // Printed pages: the job name, page cutting and what lands on paper.
 #include "editor/layout/EditorPages.h"
 #include "editor/layout/FontSet.h"
+#include "editor/layout/PrintFailure.h"
+#include "editor/layout/PrintProgress.h"
 #include "editor/text/TextDocument.h"
 #include "platform/text/CodePage.h"
 #include "tests/support/PdfFile.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 namespace pomira {
@@ -307,10 +310,52 @@ TEST_F(PdfPrinting, NothingIsPrintedOutsideThePrintableAreaNotEvenHangingPunctua
     EXPECT_GE(ink.left(), margin - 1);
 }
 
-TEST_F(PdfPrinting, APrinterThatCannotStartReportsAnError)
+TEST_F(PdfPrinting, APrinterThatCannotStartReportsWhyAndNoPageStarts)
 {
     printer.setOutputFileName(QString::fromStdString(dir.file("missing/folder/out.pdf")));
-    EXPECT_THROW(EditorPages::print(document, font, QStringLiteral("x"), printer), std::exception);
+    struct Pages : PrintProgress {
+        void jobStarted() override { ++started; }
+        void pageStarting(int, std::int64_t, std::int64_t) override { ++pages; }
+        int started = 0;
+        int pages = 0;
+    } progress;
+    try {
+        EditorPages::print(document, font, QStringLiteral("x"), printer, &progress);
+        ADD_FAILURE() << "no failure raised";
+    } catch (const PrintFailure& failure) {
+        EXPECT_EQ(failure.reason(), PrintFailure::Reason::CannotStart);
+    }
+    EXPECT_EQ(progress.started + progress.pages, 0);
+}
+
+TEST_F(PdfPrinting, EveryPageAfterTheFirstIsToldWithTheTextPrintedBeforeIt)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\r\n";
+    document.setText(text);
+    struct Pages : PrintProgress {
+        void jobStarted() override { ++started; }
+        void pageStarting(int page, std::int64_t printed, std::int64_t total) override
+        {
+            told.push_back({page, printed, total});
+        }
+        int started = 0;
+        std::vector<std::array<std::int64_t, 3>> told;
+    } progress;
+    EditorPages::print(document, font, QStringLiteral("猫"), printer, &progress);
+    EXPECT_EQ(progress.started, 1);
+    const int pages = test::pdfInfo(pdf).value(QStringLiteral("Pages")).toInt();
+    ASSERT_EQ(static_cast<int>(progress.told.size()), pages - 1);
+    std::int64_t before = 0;
+    for (size_t i = 0; i < progress.told.size(); ++i) {
+        const auto [page, printed, total] = progress.told[i];
+        EXPECT_EQ(page, static_cast<std::int64_t>(i) + 1);
+        EXPECT_GT(printed, before);
+        EXPECT_LT(printed, total);
+        EXPECT_EQ(total, document.length());
+        before = printed;
+    }
 }
 
 } // namespace
