@@ -49,14 +49,36 @@ uint8_t trimOf(Punct previous, Punct current, Punct next)
     return trim;
 }
 
+// What a variation selector right after the cell's first character asks for; without one, emoji
+// whose default presentation is an emoji (😀, not ☀) are drawn as such.
+FontSet::Presentation presentationOf(const LayoutWork& w, int c)
+{
+    const char32_t ch = w.head(c);
+    const int after = w.start(c) + U16_LENGTH(static_cast<UChar32>(ch));
+    if (after < w.start(c + 1) && w.units[after] == 0xFE0E)
+        return FontSet::Presentation::Text;
+    if (after < w.start(c + 1) && w.units[after] == 0xFE0F)
+        return FontSet::Presentation::Emoji;
+    // No character before U+231A (⌚) nor in U+2C00..U+1EFFF is an emoji by default.
+    const bool mayBeEmoji = ch >= 0x231A && (ch < 0x2C00 || ch >= 0x1F000);
+    return mayBeEmoji && u_hasBinaryProperty(static_cast<UChar32>(ch), UCHAR_EMOJI_PRESENTATION)
+               ? FontSet::Presentation::Emoji
+               : FontSet::Presentation::Default;
+}
+
 // Upright or turned by Unicode's Vertical_Orientation: transformed-rotated characters stand
 // upright only where the face has a vertical form for them.
+CellMode uprightIn(const FontFace& face)
+{
+    return face.hasVerticalMetrics() ? CellMode::TopToBottom : CellMode::UprightCentred;
+}
+
 CellMode modeOf(char32_t ch, const FontFace& face)
 {
     switch (u_getIntPropertyValue(static_cast<UChar32>(ch), UCHAR_VERTICAL_ORIENTATION)) {
     case U_VO_UPRIGHT:
     case U_VO_TRANSFORMED_UPRIGHT:
-        return face.hasVerticalMetrics() ? CellMode::TopToBottom : CellMode::UprightCentred;
+        return uprightIn(face);
     case U_VO_TRANSFORMED_ROTATED:
         return face.hasVerticalMetrics() && face.hasVerticalAlternate(ch) ? CellMode::TopToBottom : CellMode::Rotated;
     default:
@@ -87,10 +109,16 @@ void CellOrientation::chooseCell(LayoutWork& w, int c, FontSet& fonts)
     // A Latin face keeps its own curly quotes, to run with its words.
     const FontFace& chosen = *fonts.primary().face;
     const bool latinQuote = curlyQuote(ch) && !chosen.hasKana() && chosen.hasGlyph(ch);
-    const int f = latinQuote ? 0 : fonts.faceFor(ch);
+    const FontSet::Presentation presentation = presentationOf(w, c);
+    const int f = latinQuote ? 0 : fonts.faceFor(ch, presentation);
     w.faces[static_cast<size_t>(c)] = f;
     const FontFace& face = *fonts.face(f).face;
-    CellMode mode = modeOf(ch, face);
+    // Emoji stand upright in a full cell, whatever their first character does as text (the
+    // arrows, the digits of keycaps).
+    const bool emoji = presentation == FontSet::Presentation::Emoji && face.isColour();
+    CellMode mode = emoji ? uprightIn(face) : modeOf(ch, face);
+    if (emoji)
+        flags |= kWide;
     // Curly quotes stand upright in a full cell where a Japanese face has vertical forms
     // for them; with a Latin face they lie on their side with the Latin text.
     const bool uprightQuote = curlyQuote(ch) && lone && chosen.hasKana() && face.hasKana()

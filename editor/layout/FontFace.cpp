@@ -42,6 +42,8 @@ std::shared_ptr<FontFace> FontFace::load(const QString& file, int index, const Q
     face->hasVmtx_ = hb_blob_get_length(vmtx) > 0;
     hb_blob_destroy(vmtx);
     face->hasKana_ = face->hasGlyph(U'あ') && face->hasGlyph(U'ア');
+    face->colour_ = hb_ot_color_has_png(face->face_) || hb_ot_color_has_layers(face->face_)
+                 || hb_ot_color_has_svg(face->face_);
 
     hb_font_extents_t extents{};
     hb_font_get_h_extents(face->font_, &extents);

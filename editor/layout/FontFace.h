@@ -34,6 +34,8 @@ public:
     bool hasVerticalMetrics() const { return hasVmtx_; }
     // Holds hiragana: a Japanese face.
     bool hasKana() const { return hasKana_; }
+    // Draws in colour (bitmap, layered or SVG glyphs): an emoji face.
+    bool isColour() const { return colour_; }
     // In font units, y up: the centre of the ideographic em box, the ascender and descender.
     double emCentral() const { return emCentral_; }
     double ascender() const { return ascender_; }
@@ -61,6 +63,7 @@ private:
     int upem_ = 1000;
     bool hasVmtx_ = false;
     bool hasKana_ = false;
+    bool colour_ = false;
     double emCentral_ = 0;
     double ascender_ = 0;
     double descender_ = 0;

@@ -98,18 +98,31 @@ int FontSet::fallbackFor(char32_t c)
     return 0;
 }
 
-int FontSet::faceFor(char32_t c)
+int FontSet::faceFor(char32_t c, Presentation presentation)
 {
-    if (c < 0x80 && primary().face->hasGlyph(c))
+    const bool plain = presentation == Presentation::Default;
+    if (plain && c < 0x80 && primary().face->hasGlyph(c))
         return 0;
-    const bool basic = c < 0x10000;
-    if (basic) {
+    if (plain && c < 0x10000) {
         // The face a slot names was added before the slot was written.
         const int known = basicPlane_[c].load(std::memory_order_acquire);
         if (known > 0)
             return known - 1;
     }
     std::lock_guard lock(mutex_);
+    if (plain)
+        return knownOrLookUp(c);
+    const char32_t key = c | static_cast<char32_t>(presentation) << 24;
+    if (const auto found = perChar_.constFind(key); found != perChar_.cend())
+        return *found;
+    const int index = presentedFace(c, presentation);
+    perChar_.insert(key, index);
+    return index;
+}
+
+int FontSet::knownOrLookUp(char32_t c)
+{
+    const bool basic = c < 0x10000;
     if (basic) {
         const int known = basicPlane_[c].load(std::memory_order_relaxed);
         if (known > 0)
@@ -123,6 +136,26 @@ int FontSet::faceFor(char32_t c)
     else
         perChar_.insert(c, index);
     return index;
+}
+
+int FontSet::presentedFace(char32_t c, Presentation presentation)
+{
+    const int plain = knownOrLookUp(c);
+    const bool colour = presentation == Presentation::Emoji;
+    if (face(plain).face->isColour() == colour && face(plain).face->hasGlyph(c))
+        return plain;
+    for (int i = 0; sorted_ && i < sorted_->nfont; ++i) {
+        FcBool isColour = FcFalse;
+        FcCharSet* cs = nullptr;
+        if (FcPatternGetBool(sorted_->fonts[i], FC_COLOR, 0, &isColour) != FcResultMatch || (isColour != FcFalse) != colour
+            || FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetHasChar(cs, c))
+            continue;
+        const MatchedFace m = FaceMatcher::describe(sorted_->fonts[i], font_.bold, font_.italic);
+        const int index = addFace(m.file, m.index, m.family);
+        if (face(index).face->isColour() == colour && face(index).face->hasGlyph(c))
+            return index;
+    }
+    return plain;
 }
 
 int FontSet::lookUp(char32_t c)

@@ -107,6 +107,45 @@ TEST(VerticalLayout, RotatedLatinRunReadsDownwardsWithProportionalCells)
     EXPECT_LT(ink.height(), 4 * kEm);
 }
 
+// Column 0 painted on white at a 32 px em, as on screen.
+QImage paintedColumn(const LineLayout& layout)
+{
+    QImage image(static_cast<int>(4 * kEm), static_cast<int>(2 * kEm + layout.columnLength(0)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    layout.paintColumn(painter, 0, QPointF(2 * kEm, kEm), Qt::black);
+    return image;
+}
+
+struct PresentationCase {
+    const char* text;
+    bool colour;
+};
+
+TEST(VerticalLayout, VariationSelectorsChooseBetweenTheTextAndTheEmojiFace)
+{
+    ASSERT_TRUE(loadColourEmoji()) << "fonts-noto-color-emoji is not installed";
+    const PresentationCase cases[] = {
+        {"☀", false},          {"☀\uFE0F", true}, {"☀\uFE0E", false}, {"☎\uFE0F", true},
+        {"↔\uFE0F", true},     {"😀", true},       {"♨\uFE0F", true},  {"♨", false},
+    };
+    for (const char* face : {"FixedSys", "Noto Sans CJK JP", "IPAexMincho"}) {
+        for (const PresentationCase& c : cases) {
+            const auto layout = lay(c.text, 0, face);
+            ASSERT_EQ(layout->cellCount(), 1) << c.text;
+            const QImage image = paintedColumn(*layout);
+            EXPECT_EQ(colouredPixels(image) > 20, c.colour) << c.text << " in " << face;
+            if (!c.colour) {
+                EXPECT_FALSE(inkOf(*layout).isNull()) << c.text << " in " << face;
+            }
+            // An emoji stands upright in a full cell, even where its character alone lies on its side.
+            if (c.colour) {
+                EXPECT_NEAR(layout->cellAdvance(0), kEm, 0.01) << c.text << " in " << face;
+            }
+        }
+    }
+}
+
 TEST(VerticalLayout, TabAdvancesToTheNextStopFromTheColumnTop)
 {
     const std::string text = "a\tb\tあいうえお\tc";
