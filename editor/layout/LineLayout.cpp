@@ -4,11 +4,46 @@
 #include "editor/layout/FontSet.h"
 
 #include <QGlyphRun>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pomira {
+
+namespace {
+
+// Whether the painter's device draws colour glyphs itself: the screen's engines do, PDF files and
+// printers leave them blank.
+bool drawsColourGlyphs(const QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine && (engine->type() == QPaintEngine::Raster || engine->type() == QPaintEngine::OpenGL2);
+}
+
+// A run of colour glyphs drawn into a picture at the device's resolution, and the picture drawn.
+void drawAsImage(QPainter& painter, const QGlyphRun& run)
+{
+    const QRectF box = run.boundingRect();
+    if (box.isEmpty())
+        return;
+    const QTransform device = painter.deviceTransform();
+    const double scale = std::max(1.0, std::hypot(device.m11(), device.m12()));
+    QImage image(static_cast<int>(std::ceil(box.width() * scale)) + 2,
+                 static_cast<int>(std::ceil(box.height() * scale)) + 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter picture(&image);
+        picture.scale(scale, scale);
+        picture.translate(-box.topLeft());
+        picture.drawGlyphRun(QPointF(0, 0), run);
+    }
+    painter.drawImage(QRectF(box.topLeft(), QSizeF(image.width() / scale, image.height() / scale)), image);
+}
+
+} // namespace
 
 double LineLayout::longestColumn() const
 {
@@ -154,6 +189,7 @@ void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const 
     QList<QPointF> positions;
     int runFace = -1;
     int runMode = -1;
+    const bool colourGlyphs = drawsColourGlyphs(painter);
     auto flush = [&] {
         if (ids.isEmpty())
             return;
@@ -162,18 +198,23 @@ void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const 
         run.setRawFont(face.raw);
         run.setGlyphIndexes(ids);
         run.setPositions(positions);
+        const auto draw = [&](QPointF boldShift) {
+            if (face.face->isColour() && !colourGlyphs) {
+                drawAsImage(painter, run);
+                return;
+            }
+            painter.drawGlyphRun(QPointF(0, 0), run);
+            if (face.syntheticBold)
+                painter.drawGlyphRun(boldShift, run);
+        };
         if (runMode == Rotated) {
             painter.save();
             painter.translate(cx, top);
             painter.rotate(90);
-            painter.drawGlyphRun(QPointF(0, 0), run);
-            if (face.syntheticBold)
-                painter.drawGlyphRun(QPointF(0, -bold), run);
+            draw(QPointF(0, -bold));
             painter.restore();
         } else {
-            painter.drawGlyphRun(QPointF(0, 0), run);
-            if (face.syntheticBold)
-                painter.drawGlyphRun(QPointF(bold, 0), run);
+            draw(QPointF(bold, 0));
         }
         ids.clear();
         positions.clear();

@@ -5,6 +5,7 @@
 #include "editor/layout/PrintProgress.h"
 #include "editor/text/TextDocument.h"
 #include "platform/text/CodePage.h"
+#include "tests/editor/LayoutTestText.h"
 #include "tests/support/PdfFile.h"
 #include "tests/support/TempDir.h"
 
@@ -308,6 +309,35 @@ TEST_F(PdfPrinting, NothingIsPrintedOutsideThePrintableAreaNotEvenHangingPunctua
     ASSERT_FALSE(ink.isNull());
     EXPECT_LE(ink.bottom(), image.height() - margin + 1);
     EXPECT_GE(ink.left(), margin - 1);
+}
+
+TEST_F(PdfPrinting, ColourEmojiPrintAsTheWindowShowsThem)
+{
+    ASSERT_TRUE(test::loadColourEmoji()) << "fonts-noto-color-emoji is not installed";
+    // One emoji a line, each in a column of its own; the family is drawn in greys.
+    const struct {
+        const char* text;
+        bool coloured;
+    } emoji[] = {{"🌡️", true}, {"👨‍👩‍👧", false}, {"🇯🇵", true}};
+    std::string text;
+    for (const auto& e : emoji)
+        text += std::string(e.text) + "\r\n";
+    document.setText(text);
+    EditorPages::print(document, font, QStringLiteral("絵文字"), printer);
+    constexpr int dpi = 200;
+    const QImage image = test::pdfPage(pdf, 1, dpi);
+    // The columns from the right of the printable area.
+    const double scale = double(dpi) / printer.resolution();
+    const int margin = qRound(10 / 25.4 * dpi);
+    const double pitch = VerticalLayout::columnPitch(FontSet::pixelSizeFor(font, printer.resolution())) * scale;
+    for (int k = 0; k < 3; ++k) {
+        const int right = image.width() - margin - qRound(k * pitch);
+        const QImage column = image.copy(QRect(right - qRound(pitch), margin, qRound(pitch), qRound(2 * pitch)));
+        EXPECT_GT(test::inkBounds(column).height(), pitch / 5) << emoji[k].text << " in column " << k;
+        if (emoji[k].coloured) {
+            EXPECT_GT(test::colouredPixels(column), 20) << emoji[k].text << " in column " << k;
+        }
+    }
 }
 
 TEST_F(PdfPrinting, APrinterThatCannotStartReportsWhyAndNoPageStarts)
