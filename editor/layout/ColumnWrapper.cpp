@@ -68,7 +68,20 @@ int ColumnWrapper::overflow(int c, double advance)
         endColumn(c + 1, along_);
         return c + 1;
     }
+    // A closing bracket (or a 、。 that may not hang) that fits in half its cell stays, as JLREQ
+    // sets closing marks at a line's end.
+    const Cut& half = w_.endCuts[static_cast<size_t>(c)];
+    if (half.length > 0 && along_ + advance - half.length <= height_ + kSlack) {
+        halve(c);
+        place(c, w_.cluster(c).advance);
+        return c + 1;
+    }
     const int b = breakBefore(c);
+    // Marks that go on to the next column take their whole cells again.
+    while (!halved_.empty() && halved_.back() >= b) {
+        unhalve(halved_.back());
+        halved_.pop_back();
+    }
     const auto& last = w_.cluster(b - 1);
     if ((w_.trims[static_cast<size_t>(b) - 1] & kTrimTrail)
         && last.along + last.advance + w_.cuts[static_cast<size_t>(b) - 1].length <= height_ + kSlack)
@@ -106,6 +119,25 @@ void ColumnWrapper::untrim(int c)
     cut = {};
 }
 
+void ColumnWrapper::halve(int c)
+{
+    const Cut& half = w_.endCuts[static_cast<size_t>(c)];
+    auto& cl = w_.cluster(c);
+    cl.advance -= half.length;
+    for (uint32_t g = cl.firstGlyph; g < w_.cluster(c + 1).firstGlyph; ++g)
+        (w_.glyphs[g].mode == LineLayout::Rotated ? w_.glyphs[g].x : w_.glyphs[g].y) -= half.shift;
+    halved_.push_back(c);
+}
+
+void ColumnWrapper::unhalve(int c)
+{
+    const Cut& half = w_.endCuts[static_cast<size_t>(c)];
+    auto& cl = w_.cluster(c);
+    cl.advance += half.length;
+    for (uint32_t g = cl.firstGlyph; g < w_.cluster(c + 1).firstGlyph; ++g)
+        (w_.glyphs[g].mode == LineLayout::Rotated ? w_.glyphs[g].x : w_.glyphs[g].y) += half.shift;
+}
+
 void ColumnWrapper::place(int c, double advance)
 {
     auto& cl = w_.cluster(c);
@@ -116,6 +148,7 @@ void ColumnWrapper::place(int c, double advance)
 
 void ColumnWrapper::endColumn(int end, double length)
 {
+    halved_.clear();
     w_.columns.push_back({columnStart_, end, length});
     columnStart_ = end;
     along_ = 0;

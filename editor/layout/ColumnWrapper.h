@@ -3,6 +3,8 @@
 
 #include "editor/layout/LayoutWork.h"
 
+#include <vector>
+
 namespace pomira {
 
 struct LayoutOptions;
@@ -22,6 +24,9 @@ private:
     // Where the column that cell c overflows ends: before a break opportunity, else where kinsoku allows.
     int breakBefore(int c) const;
     void untrim(int c);
+    // Cell c set in half its cell at the column's end, or whole again.
+    void halve(int c);
+    void unhalve(int c);
     void place(int c, double advance);
     void endColumn(int end, double length);
 
@@ -32,6 +37,7 @@ private:
     const double tabStop_;
     int columnStart_ = 0;
     double along_ = 0;
+    std::vector<int> halved_; // closing marks at the end of the column being filled, in half their cells
 };
 
 } // namespace pomira

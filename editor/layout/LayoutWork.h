@@ -58,6 +58,7 @@ struct LayoutWork {
     std::vector<Punct> puncts;     // per cell: its kind of punctuation for the spacing
     std::vector<uint8_t> trims;    // per cell: the halves it gives up to its neighbours
     std::vector<Cut> cuts;         // per cell: what it gave up while shaping
+    std::vector<Cut> endCuts;      // per cell: what a closing mark may give up at the end of a column
 
     // The layout being built.
     std::vector<LineLayout::Cluster> clusters; // plus one closing entry at the end of the bytes

@@ -107,6 +107,7 @@ void Shaper::shape(LayoutWork& w, const std::shared_ptr<FontSet>& fonts)
         cutsFor_ = fonts;
     }
     w.cuts.assign(static_cast<size_t>(w.count), Cut{});
+    w.endCuts.assign(static_cast<size_t>(w.count), Cut{});
     w.glyphs.reserve(static_cast<size_t>(w.count));
     for (int runStart = 0; runStart < w.count;) {
         const CellMode mode = w.modes[static_cast<size_t>(runStart)];
@@ -195,6 +196,9 @@ void Shaper::finishCell(Run& run, int c)
     }
     if (w.trims[static_cast<size_t>(c)])
         trimCell(run, c);
+    // A closing mark at the end of a column may stand in half its cell where that lets the column hold it.
+    if (w.puncts[static_cast<size_t>(c)] == Punct::Closing && w.trims[static_cast<size_t>(c)] == kTrimNone)
+        w.endCuts[static_cast<size_t>(c)] = cutOf(run, c, kTrimTrail);
 }
 
 void Shaper::trimCell(Run& run, int c)
@@ -202,9 +206,7 @@ void Shaper::trimCell(Run& run, int c)
     LayoutWork& w = run.w;
     auto& trim = w.trims[static_cast<size_t>(c)];
     auto& cl = w.cluster(c);
-    const bool oneGlyph = w.glyphs.size() - run.cellGlyph == 1;
-    const bool fullCell = std::abs(cl.advance - w.em) <= 0.02 * w.em;
-    const Cut cut = run.mode != CellMode::UprightCentred && oneGlyph && fullCell ? knownCut(run, c, trim) : Cut{};
+    const Cut cut = cutOf(run, c, trim);
     if (cut.length == 0) {
         trim = kTrimNone;
         return;
@@ -213,6 +215,15 @@ void Shaper::trimCell(Run& run, int c)
     for (size_t g = run.cellGlyph; g < w.glyphs.size(); ++g)
         (run.mode == CellMode::Rotated ? w.glyphs[g].x : w.glyphs[g].y) -= cut.shift;
     w.cuts[static_cast<size_t>(c)] = cut;
+}
+
+// What cell c, just placed, can give up: only a mark of one glyph in a full cell gives anything.
+Cut Shaper::cutOf(const Run& run, int c, uint8_t trim)
+{
+    const LayoutWork& w = run.w;
+    const bool oneGlyph = w.glyphs.size() - run.cellGlyph == 1;
+    const bool fullCell = std::abs(w.cluster(c).advance - w.em) <= 0.02 * w.em;
+    return run.mode != CellMode::UprightCentred && oneGlyph && fullCell ? knownCut(run, c, trim) : Cut{};
 }
 
 Cut Shaper::knownCut(const Run& run, int c, uint8_t trim)

@@ -45,6 +45,7 @@ private:
     void placeGlyphs(Run& run);
     void finishCell(Run& run, int c);
     void trimCell(Run& run, int c);
+    Cut cutOf(const Run& run, int c, uint8_t trim);
     Cut knownCut(const Run& run, int c, uint8_t trim);
     Cut measureCut(const Run& run, int c, uint8_t trim);
 

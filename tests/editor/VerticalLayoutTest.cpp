@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <vector>
 
 namespace pomira {
 namespace {
@@ -203,6 +205,37 @@ TEST(VerticalLayout, WrapsWithStrictJapaneseLineBreaking)
     for (const auto& c : cases) {
         const auto layout = lay(c.text, c.heightInEm);
         EXPECT_EQ(columnsOf(c.text, *layout), c.columns) << c.text;
+    }
+}
+
+struct ColumnEndCase {
+    const char* text;
+    double heightInEm;
+    const char* columns;
+    std::vector<double> lengths; // of the columns, in em
+};
+
+TEST(VerticalLayout, AClosingMarkAtTheColumnEndTakesHalfItsCellWhereThatLetsItStay)
+{
+    const ColumnEndCase cases[] = {
+        {"セール情報…【期間限定】", 11.5, "セール情報…【期間限定】", {11.5}},
+        {"セール情報…【期間限定】です", 11.5, "セール情報…【期間限定】|です", {11.5, 2}},
+        {"セール情報…【期間限定】", 11.4, "セール情報…【期間限|定】", {10, 2}}, // even half does not fit
+        {"セール情報…【期間限定】", 12, "セール情報…【期間限定】", {12}},        // whole where it fits whole
+        {"一二三四五六七八九。」", 10, "一二三四五六七八九。」", {10}},          // 。 gives up its half to 」 as ever
+        // 。 would fit halved, but っ may not start the next column: both go on, 。 whole again.
+        {"一二三四五六七八九十。っ", 10.5, "一二三四五六七八九|十。っ", {9, 3}},
+    };
+    for (const char* face : {"FixedSys", "Noto Sans CJK JP", "IPAexMincho"}) {
+        for (const ColumnEndCase& c : cases) {
+            const auto layout = lay(c.text, c.heightInEm, face);
+            SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.heightInEm) + " in " + face);
+            EXPECT_EQ(columnsOf(c.text, *layout), c.columns);
+            std::vector<double> lengths;
+            for (int k = 0; k < layout->columnCount(); ++k)
+                lengths.push_back(std::round(layout->columnLength(k) / kEm * 10) / 10);
+            EXPECT_EQ(lengths, c.lengths);
+        }
     }
 }
 
