@@ -171,8 +171,12 @@ void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const 
 {
     const Column& col = columns_[static_cast<size_t>(k)];
     const auto cells = clusters_.begin();
-    const auto firstCell = std::partition_point(cells + col.firstCluster, cells + col.endCluster,
-                                                [&](const Cluster& c) { return c.along + c.advance < alongFrom; });
+    auto firstCell = std::partition_point(cells + col.firstCluster, cells + col.endCluster,
+                                          [&](const Cluster& c) { return c.along + c.advance < alongFrom; });
+    // A glyph that stands for several cells is drawn with the first of them.
+    while (firstCell > cells + col.firstCluster && firstCell < cells + col.endCluster
+           && firstCell->firstGlyph == (firstCell + 1)->firstGlyph)
+        --firstCell;
     const auto endCell = std::partition_point(firstCell, cells + col.endCluster,
                                               [&](const Cluster& c) { return c.along <= alongTo; });
     const int cellFrom = static_cast<int>(firstCell - cells);

@@ -147,50 +147,55 @@ void Shaper::shapeRun(LayoutWork& w, const FontSet& fonts, int runStart, int run
     placeGlyphs(run);
 }
 
-// Glyphs go to the cell of their cluster; a cell whose characters HarfBuzz joined with the cell
-// before it has none.
+// Glyphs go to the cell of their cluster; cells whose characters HarfBuzz joined with the cell
+// before them into one glyph (a ligature such as ―― in Noto's faces) have none of their own.
 void Shaper::placeGlyphs(Run& run)
 {
     LayoutWork& w = run.w;
-    const auto noGlyphs = [&w](int c) {
-        w.cluster(c).firstGlyph = static_cast<uint32_t>(w.glyphs.size());
-        w.cluster(c).advance = 0;
+    const auto noGlyphs = [&w](int from, int to) {
+        for (int c = from; c < to; ++c) {
+            w.cluster(c).firstGlyph = static_cast<uint32_t>(w.glyphs.size());
+            w.cluster(c).advance = 0;
+        }
     };
     for (unsigned g = 0; g < run.glyphCount; ++g) {
         const int c = w.unitCell[run.info[g].cluster];
         if (c > run.cell) {
-            finishCell(run, run.cell);
-            for (int skipped = run.cell + 1; skipped <= c; ++skipped)
-                noGlyphs(skipped);
+            if (run.cell < run.start)
+                noGlyphs(run.start, c);
+            else
+                finishCell(run, run.cell, c - run.cell);
             run.cell = c;
             run.cellPen = run.pen;
             run.cellGlyph = w.glyphs.size();
+            w.cluster(c).firstGlyph = static_cast<uint32_t>(w.glyphs.size());
         }
         w.glyphs.push_back(run.place(g));
     }
-    finishCell(run, run.cell);
-    for (int rest = run.cell + 1; rest < run.end; ++rest)
-        noGlyphs(rest);
+    if (run.cell < run.start)
+        noGlyphs(run.start, run.end);
+    else
+        finishCell(run, run.cell, run.end - run.cell);
 }
 
-void Shaper::finishCell(Run& run, int c)
+// The advance of cell c, whose glyphs stand for `span` cells, and what its punctuation gives up.
+void Shaper::finishCell(Run& run, int c, int span)
 {
-    if (c < run.start)
-        return;
     LayoutWork& w = run.w;
     auto& cl = w.cluster(c);
     const double width = run.pen - run.cellPen;
+    const double full = w.em * span;
     if (run.mode == CellMode::UprightCentred) {
         for (size_t g = run.cellGlyph; g < w.glyphs.size(); ++g)
             w.glyphs[g].x -= static_cast<float>(width / 2);
-        cl.advance = static_cast<float>(w.em);
+        cl.advance = static_cast<float>(full);
     } else if (run.mode == CellMode::TopToBottom && (cl.flags & kWide)) {
         // Proportional faces give wide characters their own vertical advance: centre them in a
         // cell of one em so that every full-width cell is the same.
-        const double shift = (w.em - width) / 2;
+        const double shift = (full - width) / 2;
         for (size_t g = run.cellGlyph; g < w.glyphs.size(); ++g)
             w.glyphs[g].y += static_cast<float>(shift);
-        cl.advance = static_cast<float>(w.em);
+        cl.advance = static_cast<float>(full);
     } else {
         cl.advance = static_cast<float>(width);
     }
@@ -199,6 +204,22 @@ void Shaper::finishCell(Run& run, int c)
     // A closing mark at the end of a column may stand in half its cell where that lets the column hold it.
     if (w.puncts[static_cast<size_t>(c)] == Punct::Closing && w.trims[static_cast<size_t>(c)] == kTrimNone)
         w.endCuts[static_cast<size_t>(c)] = cutOf(run, c, kTrimTrail);
+    if (span > 1)
+        shareAdvance(w, c, span);
+}
+
+// A glyph that stands for several cells lends each an equal share of its length, so that the caret
+// stops inside it where the text has a character; no column may break inside it.
+void Shaper::shareAdvance(LayoutWork& w, int c, int span)
+{
+    const float share = w.cluster(c).advance / static_cast<float>(span);
+    w.cluster(c).advance = share;
+    for (int i = c + 1; i < c + span; ++i) {
+        auto& joined = w.cluster(i);
+        joined.firstGlyph = static_cast<uint32_t>(w.glyphs.size());
+        joined.advance = share;
+        joined.flags = static_cast<uint8_t>((joined.flags | kJoinPrev) & ~kBreakBefore);
+    }
 }
 
 void Shaper::trimCell(Run& run, int c)

@@ -43,7 +43,8 @@ private:
 
     void shapeRun(LayoutWork& w, const FontSet& fonts, int runStart, int runEnd);
     void placeGlyphs(Run& run);
-    void finishCell(Run& run, int c);
+    void finishCell(Run& run, int c, int span);
+    static void shareAdvance(LayoutWork& w, int c, int span);
     void trimCell(Run& run, int c);
     Cut cutOf(const Run& run, int c, uint8_t trim);
     Cut knownCut(const Run& run, int c, uint8_t trim);

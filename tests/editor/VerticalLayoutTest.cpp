@@ -27,6 +27,17 @@ std::string columnsOf(std::string_view text, const LineLayout& layout)
     return out;
 }
 
+// The bounding box of the pixels darker than mid-grey.
+QRect darkBounds(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 // The bounding box of the ink of column 0 painted at its centre line x = 2 em, top = 1 em.
 QRect inkOf(const LineLayout& layout)
 {
@@ -36,12 +47,7 @@ QRect inkOf(const LineLayout& layout)
         QPainter painter(&image);
         layout.paintColumn(painter, 0, QPointF(2 * kEm, kEm), Qt::black);
     }
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                box |= QRect(x, y, 1, 1);
-    return box;
+    return darkBounds(image);
 }
 
 TEST(VerticalLayout, FullWidthCellsAreOneEmInEveryJapaneseFace)
@@ -146,6 +152,47 @@ TEST(VerticalLayout, VariationSelectorsChooseBetweenTheTextAndTheEmojiFace)
             }
         }
     }
+}
+
+TEST(VerticalLayout, CaretStopsInsideAGlyphThatStandsForSeveralCharacters)
+{
+    // Noto's faces draw ―― (and ―――) as one long glyph; IPAGothic (for FixedSys) a glyph each.
+    const struct {
+        const char* face;
+        bool ligature;
+    } faces[] = {{"Noto Sans CJK JP", true}, {"Noto Serif CJK JP", true}, {"FixedSys", false}};
+    for (const auto& [face, ligature] : faces) {
+        for (const std::string text : {"あ――い", "あ―――い", "あ——い"}) {
+            SCOPED_TRACE(text + " in " + face);
+            const auto layout = lay(text, 0, face);
+            ASSERT_EQ(layout->cellCount(), static_cast<int>(text.size() / 3));
+            // Every step down moves the caret, by the same share of the dash's length.
+            const double dash = layout->alongOf(static_cast<uint32_t>(text.size() - 3), 0) - kEm;
+            const double share = dash / (layout->cellCount() - 2);
+            for (uint32_t b = 3; b < text.size() - 3; b = layout->nextBoundary(b)) {
+                EXPECT_NEAR(layout->alongOf(layout->nextBoundary(b), 0) - layout->alongOf(b, 0), share, 0.01) << b;
+                EXPECT_NEAR(layout->cellAdvance(layout->cellAt(b)), share, 0.01) << b;
+                EXPECT_EQ(layout->hitTest(0, layout->alongOf(b, 0) + share * 0.4), b);
+            }
+            if (!ligature)
+                continue;
+            // The glyph is drawn whole, also when only the part of its last character is shown.
+            QImage image(static_cast<int>(4 * kEm), static_cast<int>(2 * kEm + layout->columnLength(0)),
+                         QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                layout->paintColumn(painter, 0, QPointF(2 * kEm, 0), Qt::black, kEm + dash - share / 2,
+                                    kEm + dash);
+            }
+            const QRect ink = darkBounds(image);
+            ASSERT_FALSE(ink.isNull());
+            EXPECT_LT(ink.top(), kEm + share);
+        }
+    }
+    // No column breaks inside the glyph, wherever the bottom falls.
+    for (const double height : {4.5, 5.0, 5.5})
+        EXPECT_EQ(columnsOf("あいうえ――か", *lay("あいうえ――か", height, "Noto Sans CJK JP")), "あいうえ|――か") << height;
 }
 
 TEST(VerticalLayout, TabAdvancesToTheNextStopFromTheColumnTop)
