@@ -111,31 +111,24 @@ int ColumnWrapper::breakBefore(int c) const
 
 void ColumnWrapper::untrim(int c)
 {
-    auto& cut = w_.cuts[static_cast<size_t>(c)];
-    auto& cl = w_.cluster(c);
-    cl.advance += cut.length;
-    for (uint32_t g = cl.firstGlyph; g < w_.cluster(c + 1).firstGlyph; ++g)
-        (w_.glyphs[g].mode == LineLayout::Rotated ? w_.glyphs[g].x : w_.glyphs[g].y) += cut.shift;
-    cut = {};
+    giveBack(c, w_.cuts[static_cast<size_t>(c)], 1);
+    w_.cuts[static_cast<size_t>(c)] = {};
 }
 
 void ColumnWrapper::halve(int c)
 {
-    const Cut& half = w_.endCuts[static_cast<size_t>(c)];
-    auto& cl = w_.cluster(c);
-    cl.advance -= half.length;
-    for (uint32_t g = cl.firstGlyph; g < w_.cluster(c + 1).firstGlyph; ++g)
-        (w_.glyphs[g].mode == LineLayout::Rotated ? w_.glyphs[g].x : w_.glyphs[g].y) -= half.shift;
+    giveBack(c, w_.endCuts[static_cast<size_t>(c)], -1);
     halved_.push_back(c);
 }
 
-void ColumnWrapper::unhalve(int c)
+void ColumnWrapper::unhalve(int c) { giveBack(c, w_.endCuts[static_cast<size_t>(c)], 1); }
+
+void ColumnWrapper::giveBack(int c, const Cut& cut, int sign)
 {
-    const Cut& half = w_.endCuts[static_cast<size_t>(c)];
     auto& cl = w_.cluster(c);
-    cl.advance += half.length;
+    cl.advance += static_cast<float>(sign) * cut.length;
     for (uint32_t g = cl.firstGlyph; g < w_.cluster(c + 1).firstGlyph; ++g)
-        (w_.glyphs[g].mode == LineLayout::Rotated ? w_.glyphs[g].x : w_.glyphs[g].y) += half.shift;
+        (w_.glyphs[g].mode == LineLayout::Rotated ? w_.glyphs[g].x : w_.glyphs[g].y) += static_cast<float>(sign) * cut.shift;
 }
 
 void ColumnWrapper::place(int c, double advance)

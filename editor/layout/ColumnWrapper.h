@@ -27,6 +27,8 @@ private:
     // Cell c set in half its cell at the column's end, or whole again.
     void halve(int c);
     void unhalve(int c);
+    // Cell c takes `cut` back (sign 1) or gives it up (sign -1).
+    void giveBack(int c, const Cut& cut, int sign);
     void place(int c, double advance);
     void endColumn(int end, double length);
 
