@@ -181,14 +181,26 @@ void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const 
                                               [&](const Cluster& c) { return c.along <= alongTo; });
     const int cellFrom = static_cast<int>(firstCell - cells);
     const int cellTo = static_cast<int>(endCell - cells);
-    const uint32_t g0 = clusters_[static_cast<size_t>(cellFrom)].firstGlyph;
-    const uint32_t g1 = clusters_[static_cast<size_t>(cellTo)].firstGlyph;
     painter.save();
     painter.setPen(colour);
+    paintGlyphs(painter, cellFrom, cellTo, topCentre);
+    paintMarks(painter, cellFrom, cellTo, topCentre, colour);
+    painter.restore();
+
+    const EditorFont& font = fonts_->font();
+    const double thickness = std::max(1.0, em_ / 16);
+    if (font.underline)
+        paintSideLine(painter, k, topCentre, columnStart(k), columnEnd(k), thickness, colour);
+    if (font.strikeOut && col.length > 0)
+        painter.fillRect(QRectF(topCentre.x() - thickness / 2, topCentre.y(), thickness, col.length), colour);
+}
+
+// The glyphs of cells [cellFrom, cellTo) in runs of one face and orientation.
+void LineLayout::paintGlyphs(QPainter& painter, int cellFrom, int cellTo, QPointF topCentre) const
+{
     const double cx = topCentre.x();
     const double top = topCentre.y();
     const double bold = std::max(0.5, em_ / 24);
-
     QList<quint32> ids;
     QList<QPointF> positions;
     int runFace = -1;
@@ -224,7 +236,8 @@ void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const 
         positions.clear();
     };
     int cell = cellFrom;
-    for (uint32_t g = g0; g < g1; ++g) {
+    const uint32_t g1 = clusters_[static_cast<size_t>(cellTo)].firstGlyph;
+    for (uint32_t g = clusters_[static_cast<size_t>(cellFrom)].firstGlyph; g < g1; ++g) {
         while (clusters_[static_cast<size_t>(cell) + 1].firstGlyph <= g)
             ++cell;
         const Glyph& glyph = glyphs_[g];
@@ -241,34 +254,29 @@ void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const 
             positions.push_back(QPointF(cx + glyph.x, top + along + glyph.y));
     }
     flush();
+}
 
-    // Marks: the label turned like Latin text inside a thin frame.
+// The marks of cells [cellFrom, cellTo): each label turned like Latin text inside a thin frame.
+void LineLayout::paintMarks(QPainter& painter, int cellFrom, int cellTo, QPointF topCentre, const QColor& colour) const
+{
     const auto first = std::lower_bound(marks_.begin(), marks_.end(), cellFrom,
                                         [](const Mark& m, int cell) { return m.cell < cell; });
-    if (first != marks_.end() && first->cell < cellTo) {
-        QFont font(fonts_->primary().face->family());
-        font.setPixelSize(std::max(1, static_cast<int>(em_ * 0.55)));
-        painter.setFont(font);
-        for (auto m = first; m != marks_.end() && m->cell < cellTo; ++m) {
-            const Cluster& c = clusters_[static_cast<size_t>(m->cell)];
-            const QRectF frame(top + c.along + em_ * 0.05, -em_ * 0.4, c.advance - em_ * 0.1, em_ * 0.8);
-            painter.save();
-            painter.translate(cx, 0);
-            painter.rotate(90);
-            painter.setPen(QPen(colour, std::max(0.5, em_ / 20)));
-            painter.drawRect(frame);
-            painter.drawText(frame, Qt::AlignCenter, m->label);
-            painter.restore();
-        }
+    if (first == marks_.end() || first->cell >= cellTo)
+        return;
+    QFont font(fonts_->primary().face->family());
+    font.setPixelSize(std::max(1, static_cast<int>(em_ * 0.55)));
+    painter.setFont(font);
+    for (auto m = first; m != marks_.end() && m->cell < cellTo; ++m) {
+        const Cluster& c = clusters_[static_cast<size_t>(m->cell)];
+        const QRectF frame(topCentre.y() + c.along + em_ * 0.05, -em_ * 0.4, c.advance - em_ * 0.1, em_ * 0.8);
+        painter.save();
+        painter.translate(topCentre.x(), 0);
+        painter.rotate(90);
+        painter.setPen(QPen(colour, std::max(0.5, em_ / 20)));
+        painter.drawRect(frame);
+        painter.drawText(frame, Qt::AlignCenter, m->label);
+        painter.restore();
     }
-    painter.restore();
-
-    const EditorFont& font = fonts_->font();
-    const double thickness = std::max(1.0, em_ / 16);
-    if (font.underline)
-        paintSideLine(painter, k, topCentre, columnStart(k), columnEnd(k), thickness, colour);
-    if (font.strikeOut && col.length > 0)
-        painter.fillRect(QRectF(cx - thickness / 2, top, thickness, col.length), colour);
 }
 
 void LineLayout::paintSideLine(QPainter& painter, int k, QPointF topCentre, uint32_t from, uint32_t to,

@@ -98,6 +98,9 @@ public:
 private:
     friend class VerticalLayout;
 
+    void paintGlyphs(QPainter& painter, int cellFrom, int cellTo, QPointF topCentre) const;
+    void paintMarks(QPainter& painter, int cellFrom, int cellTo, QPointF topCentre, const QColor& colour) const;
+
     std::shared_ptr<FontSet> fonts_;
     double em_ = 16;
     std::vector<Cluster> clusters_; // plus one closing entry at the end of the bytes
