@@ -191,7 +191,10 @@ void VerticalTextEdit::redo()
     ensureCaretVisible();
 }
 
-void VerticalTextEdit::print(const QString& title, QPrinter& printer) { EditorPages::print(document_, font_, title, printer); }
+void VerticalTextEdit::print(const QString& title, QPrinter& printer, PrintProgress* progress)
+{
+    EditorPages::print(document_, font_, title, printer, progress);
+}
 
 void VerticalTextEdit::beginUpdate()
 {

@@ -26,6 +26,7 @@ class QPrinter;
 
 namespace pomira {
 
+class PrintProgress;
 class TextAccessibility;
 
 class VerticalTextEdit : public QAbstractScrollArea, private TextDocument::Listener {
@@ -84,8 +85,8 @@ public:
     void redo();
     TextPos lineStart(TextPos line) const { return document_.lineStart(line); }
 
-    // The whole text, page after page, on `printer` as a job titled `title`.
-    void print(const QString& title, QPrinter& printer);
+    // The whole text, page after page, on `printer` as a job titled `title` (see EditorPages::print).
+    void print(const QString& title, QPrinter& printer, PrintProgress* progress = nullptr);
 
     // Tab types a tab character (true) or is left to focus moves.
     bool WantTabs = true;
