@@ -20,7 +20,7 @@ QString rgb(const QColor& c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.red(
 
 VerticalTextEditAccessible::VerticalTextEditAccessible(VerticalTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText)
 {
-    edit->accessibility(); // from now on the editor tells its changes
+    TextAccessibility::of(*edit); // from now on the editor tells its changes
 }
 
 void VerticalTextEditAccessible::install()
@@ -36,7 +36,7 @@ QAccessibleInterface* VerticalTextEditAccessible::factory(const QString&, QObjec
 }
 
 VerticalTextEdit& VerticalTextEditAccessible::edit() const { return *static_cast<VerticalTextEdit*>(widget()); }
-CharacterOffsets& VerticalTextEditAccessible::offsets() const { return edit().accessibility().offsets(); }
+CharacterOffsets& VerticalTextEditAccessible::offsets() const { return TextAccessibility::of(edit()).offsets(); }
 
 void* VerticalTextEditAccessible::interface_cast(QAccessible::InterfaceType type)
 {

@@ -6,7 +6,6 @@
 #include "editor/layout/EditorPages.h"
 #include "editor/view/ViewPainter.h"
 #include "editor/layout/FontSet.h"
-#include "editor/accessibility/TextAccessibility.h"
 #include "platform/desktop/QtClipboard.h"
 
 #include <QApplication>
@@ -204,8 +203,8 @@ void VerticalTextEdit::endUpdate()
     if (updateDepth_ > 0 && --updateDepth_ == 0) {
         viewport()->setUpdatesEnabled(true);
         updateScrollBars();
-        if (accessibility_)
-            accessibility_->batchEnded();
+        if (observer_)
+            observer_->batchEnded();
         if (selectionMovedWhileLocked_) {
             selectionMovedWhileLocked_ = false;
             selectionChanged();
@@ -232,13 +231,6 @@ std::pair<TextPos, TextPos> VerticalTextEdit::columnRange(TextPos pos) const
     const ColumnRef column = geometry_.placeOf(pos, pos == document_.caret() ? caretAffinity_ : Affinity::Downstream).column;
     const auto layout = cache_.layout(column.line, column.piece);
     return {cache_.position(column, layout->columnStart(column.column)), cache_.position(column, layout->columnEnd(column.column))};
-}
-
-TextAccessibility& VerticalTextEdit::accessibility()
-{
-    if (!accessibility_)
-        accessibility_ = std::make_unique<TextAccessibility>(*this, document_);
-    return *accessibility_;
 }
 
 QColor VerticalTextEdit::textColour() const { return ColumnRenderer::colourOf(font_.color, &palette()); }
@@ -333,8 +325,8 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
 
 void VerticalTextEdit::textAboutToChange(TextPos position, TextPos removedLength)
 {
-    if (accessibility_)
-        accessibility_->textAboutToChange(position, removedLength, updateDepth_ > 0);
+    if (observer_)
+        observer_->textAboutToChange(position, removedLength, updateDepth_ > 0);
 }
 
 void VerticalTextEdit::textChanged(const TextChange& change)
@@ -345,8 +337,8 @@ void VerticalTextEdit::textChanged(const TextChange& change)
     const TextPos delta = change.linesInserted - change.linesRemoved;
     if (delta != 0 && change.firstLine < geometry_.top.line)
         geometry_.top = {std::max(change.firstLine, geometry_.top.line + delta), 0, 0};
-    if (accessibility_)
-        accessibility_->textChanged(change, updateDepth_ > 0);
+    if (observer_)
+        observer_->textChanged(change, updateDepth_ > 0);
     if (updateDepth_ > 0)
         return;
     scheduleIdle();
@@ -400,8 +392,8 @@ void VerticalTextEdit::selectionChanged()
     }
     hadSelection_ = hasSelection;
     updateMicroFocus();
-    if (accessibility_)
-        accessibility_->selectionChanged();
+    if (observer_)
+        observer_->selectionChanged();
     scheduleGapMove();
 }
 
@@ -419,8 +411,8 @@ void VerticalTextEdit::documentReset()
         viewport()->update();
     }
     scheduleIdle();
-    if (accessibility_)
-        accessibility_->documentReset();
+    if (observer_)
+        observer_->documentReset();
 }
 
 // ---- Caret movement

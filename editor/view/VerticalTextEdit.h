@@ -8,6 +8,7 @@
 #include "editor/view/EditorKeys.h"
 #include "editor/layout/EditorFont.h"
 #include "editor/view/EditorInputMethod.h"
+#include "editor/view/EditorObserver.h"
 #include "editor/layout/LineLayoutCache.h"
 #include "editor/text/TextDocument.h"
 #include "editor/view/ViewPainter.h"
@@ -25,8 +26,6 @@
 class QPrinter;
 
 namespace pomira {
-
-class TextAccessibility;
 
 class VerticalTextEdit : public QAbstractScrollArea, private TextDocument::Listener {
     Q_OBJECT
@@ -110,9 +109,12 @@ public:
     QString preeditText() const { return ime_.text(); }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // For the accessible interface: its character offsets and events (made on first use), the
-    // word under `pos` as a double-click takes it, and the displayed column that holds `pos`.
-    TextAccessibility& accessibility();
+    // The one observer of the text's changes (the accessibility side, attached on first use);
+    // the editor owns it and drops it before its document.
+    EditorObserver* observer() const { return observer_.get(); }
+    void setObserver(std::unique_ptr<EditorObserver> observer) { observer_ = std::move(observer); }
+    // For the accessible interface: the word under `pos` as a double-click takes it, and the
+    // displayed column that holds `pos`.
     std::pair<TextPos, TextPos> wordAt(TextPos pos) const { return motion_.wordAt(pos); }
     std::pair<TextPos, TextPos> columnRange(TextPos pos) const;
 
@@ -209,7 +211,7 @@ private:
     QRect caretRect_;
     bool hadSelection_ = false;
     bool selectionMovedWhileLocked_ = false;
-    std::unique_ptr<TextAccessibility> accessibility_; // last: it goes before the document
+    std::unique_ptr<EditorObserver> observer_; // last: it goes before the document
 };
 
 } // namespace pomira
