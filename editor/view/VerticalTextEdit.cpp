@@ -18,21 +18,13 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace pomira {
 
 namespace {
 
-// Idle work runs in short slices, and rests after the user's input, so that a key or a click is
-// handled and painted before the next slice starts.
-constexpr int kIdleSliceMs = 4;
-constexpr int kIdleRestMs = 150;
 constexpr int kAutoScrollMs = 50;
-// The gap moves toward the caret in steps of this many bytes until the slice is used up: a step
-// takes about 0.1 ms, or a few ms where it first touches fresh pages of a gap.
-constexpr TextPos kGapStepBytes = 1 << 20;
 
 } // namespace
 
@@ -63,7 +55,8 @@ void VerticalTextEdit::clear() { document_.clear(); }
 VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
     : QAbstractScrollArea(parent), document_(codePage), cache_(document_), columns_(document_),
       geometry_(document_, cache_, *viewport()), motion_(document_, cache_), ime_(document_, cache_, geometry_, *viewport()),
-      bars_(*horizontalScrollBar(), *verticalScrollBar(), geometry_, cache_, columns_)
+      bars_(*horizontalScrollBar(), *verticalScrollBar(), geometry_, cache_, columns_),
+      idle_(document_, columns_, [this] { return updateDepth_ > 0 || ime_.composing(); }, [this] { updateScrollBars(); })
 {
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -209,7 +202,7 @@ void VerticalTextEdit::endUpdate()
             selectionMovedWhileLocked_ = false;
             selectionChanged();
         }
-        scheduleGapMove();
+        idle_.wakeAfterInput();
         viewport()->update();
     }
 }
@@ -251,7 +244,7 @@ void VerticalTextEdit::relayout()
         geometry_.alongOffset = 0;
     geometry_.top = {std::min(geometry_.top.line, document_.lineCount() - 1), 0, 0};
     updateScrollBars();
-    scheduleIdle();
+    idle_.columnsChanged();
     viewport()->update();
 }
 
@@ -260,33 +253,6 @@ void VerticalTextEdit::updateScrollBars()
     if (updateDepth_ > 0)
         return;
     bars_.update(wordWrap_, alongExtent_, viewport()->height());
-}
-
-void VerticalTextEdit::scheduleIdle()
-{
-    refineDone_ = false;
-    if (!idle_.isActive())
-        idle_.start(0, this);
-}
-
-void VerticalTextEdit::restIdle()
-{
-    // Also when no idle work is waiting: the input may start some, which waits the rest out too.
-    idle_.start(kIdleRestMs, this);
-    idleResting_ = true;
-}
-
-void VerticalTextEdit::scheduleGapMove()
-{
-    // After a bulk update the column count may wait too, though the gap stands where it should.
-    if (idle_.isActive() || (refineDone_ && !gapWaits()))
-        return;
-    restIdle();
-}
-
-bool VerticalTextEdit::gapWaits() const
-{
-    return updateDepth_ == 0 && !ime_.composing() && !document_.isPreparedForEditAt(document_.editPosition());
 }
 
 // ---- Painting
@@ -333,15 +299,16 @@ void VerticalTextEdit::textChanged(const TextChange& change)
 {
     cache_.textChanged(change);
     columns_.textChanged(change);
-    refineDone_ = false;
     const TextPos delta = change.linesInserted - change.linesRemoved;
     if (delta != 0 && change.firstLine < geometry_.top.line)
         geometry_.top = {std::max(change.firstLine, geometry_.top.line + delta), 0, 0};
     if (observer_)
         observer_->textChanged(change, updateDepth_ > 0);
-    if (updateDepth_ > 0)
+    if (updateDepth_ > 0) {
+        idle_.columnsChangedDuringUpdate();
         return;
-    scheduleIdle();
+    }
+    idle_.columnsChanged();
     if (painted_.empty()) {
         viewport()->update();
         return;
@@ -394,7 +361,7 @@ void VerticalTextEdit::selectionChanged()
     updateMicroFocus();
     if (observer_)
         observer_->selectionChanged();
-    scheduleGapMove();
+    idle_.wakeAfterInput();
 }
 
 void VerticalTextEdit::documentReset()
@@ -410,7 +377,7 @@ void VerticalTextEdit::documentReset()
         updateScrollBars();
         viewport()->update();
     }
-    scheduleIdle();
+    idle_.columnsChanged();
     if (observer_)
         observer_->documentReset();
 }
@@ -522,7 +489,7 @@ bool VerticalTextEdit::event(QEvent* e)
 
 void VerticalTextEdit::keyPressEvent(QKeyEvent* e)
 {
-    restIdle();
+    idle_.rest();
     if (reserved_.contains(QKeySequence(e->keyCombination()))) {
         e->ignore();
         return;
@@ -643,7 +610,7 @@ void VerticalTextEdit::moveToColumnEnd(Direction direction, SelectionMode mode)
 
 void VerticalTextEdit::mousePressEvent(QMouseEvent* e)
 {
-    restIdle();
+    idle_.rest();
     if (e->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(e);
         return;
@@ -775,25 +742,6 @@ void VerticalTextEdit::timerEvent(QTimerEvent* e)
             viewport()->update(cell.adjusted(-2, -3, 2, 3).toAlignedRect());
         else
             viewport()->update();
-    } else if (e->timerId() == idle_.timerId()) {
-        if (idleResting_) {
-            idleResting_ = false;
-            idle_.start(0, this);
-            return;
-        }
-        // The gap's moves and the column refinement take turns, a slice each.
-        if (gapWaits() && (gapTurn_ || refineDone_)) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleSliceMs);
-            while (!document_.prepareForEditAt(document_.editPosition(), kGapStepBytes) &&
-                   std::chrono::steady_clock::now() < end) {
-            }
-        } else if (!refineDone_) {
-            refineDone_ = !columns_.refine(kIdleSliceMs);
-            updateScrollBars();
-        }
-        gapTurn_ = !gapTurn_;
-        if (refineDone_ && !gapWaits())
-            idle_.stop();
     } else if (e->timerId() == scrollTimer_.timerId()) {
         autoScroll();
     } else {
@@ -805,7 +753,7 @@ void VerticalTextEdit::timerEvent(QTimerEvent* e)
 
 void VerticalTextEdit::inputMethodEvent(QInputMethodEvent* e)
 {
-    restIdle();
+    idle_.rest();
     if (const auto range = ime_.replacementRange(*e))
         document_.setSelection(range->first, range->second);
     if (!e->commitString().isEmpty())
@@ -816,7 +764,7 @@ void VerticalTextEdit::inputMethodEvent(QInputMethodEvent* e)
     if (ime_.composing())
         ensureCaretVisible();
     else
-        scheduleGapMove();
+        idle_.wakeAfterInput();
     viewport()->update();
     updateMicroFocus();
     e->accept();

@@ -9,6 +9,7 @@
 #include "editor/layout/EditorFont.h"
 #include "editor/view/EditorInputMethod.h"
 #include "editor/view/EditorObserver.h"
+#include "editor/view/IdleScheduler.h"
 #include "editor/layout/LineLayoutCache.h"
 #include "editor/text/TextDocument.h"
 #include "editor/view/ViewPainter.h"
@@ -151,15 +152,6 @@ private:
     void relayout();
     QColor textColour() const;
     void updateScrollBars();
-    void scheduleIdle();
-    // Holds the idle work back for a moment after the user's input.
-    void restIdle();
-    // Brings the idle work back after a rest when the text's gap stands away from where the next
-    // edit will be, or the column count has work left (after a bulk update).
-    void scheduleGapMove();
-    // Whether an idle slice should move the gap: it stands away from the edit position, and no
-    // bulk update or input-method composition is under way.
-    bool gapWaits() const;
 
     // Caret and selection
     // Whether a caret move selects from the anchor or leaves a caret alone.
@@ -201,10 +193,7 @@ private:
     bool dragging_ = false;
     QPointF dragPoint_;
     QBasicTimer blink_;
-    QBasicTimer idle_;
-    bool idleResting_ = false;  // idle_ waits out the rest after input before its next slice
-    bool refineDone_ = false;   // the column refinement has nothing left until the next change
-    bool gapTurn_ = true;       // the next idle slice moves the gap (when it waits), the one after refines
+    IdleScheduler idle_;
     QBasicTimer scrollTimer_;
     // What the last paint put where, so that an edit repaints only what it changed.
     std::vector<ViewPainter::PaintedLine> painted_;
