@@ -693,15 +693,26 @@ void VerticalTextEdit::contextMenuEvent(QContextMenuEvent* e)
 
 void VerticalTextEdit::wheelEvent(QWheelEvent* e)
 {
-    const QPoint delta = e->angleDelta();
-    const int steps = delta.y() != 0 ? delta.y() : delta.x();
-    const bool alongColumns = (e->modifiers() & Qt::ShiftModifier) || delta.y() == 0;
-    if (alongColumns) {
-        if (!wordWrap_)
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - steps * 3 * static_cast<int>(geometry_.emSize()) / 120);
+    const QPoint angle = e->angleDelta();
+    const QPoint pixels = e->pixelDelta();
+    const int angleDelta = angle.y() != 0 ? angle.y() : angle.x();
+    const int pixelDelta = pixels.y() != 0 ? pixels.y() : pixels.x();
+    const int linesPerNotch = QApplication::wheelScrollLines();
+    // Shift, or a wheel turned only sideways, scrolls down the columns.
+    if ((e->modifiers() & Qt::ShiftModifier) || (angle.y() == 0 && pixels.y() == 0)) {
+        acrossSteps_.reset();
+        if (!wordWrap_) {
+            const int down = pixelDelta != 0 ? alongSteps_.addPixels(pixelDelta, 1)
+                                             : alongSteps_.addAngle(angleDelta, linesPerNotch * geometry_.emSize());
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - down);
+        }
     } else {
+        alongSteps_.reset();
+        const int columns = pixelDelta != 0 ? acrossSteps_.addPixels(pixelDelta, geometry_.columnPitch())
+                                            : acrossSteps_.addAngle(angleDelta, linesPerNotch);
         // Wheel down: later columns, to the left.
-        scrollColumns(-steps * 3 / 120);
+        if (columns != 0)
+            scrollColumns(-columns);
     }
     e->accept();
 }

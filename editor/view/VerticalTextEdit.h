@@ -13,6 +13,7 @@
 #include "editor/layout/LineLayoutCache.h"
 #include "editor/text/TextDocument.h"
 #include "editor/view/ViewPainter.h"
+#include "editor/view/WheelSteps.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -195,6 +196,8 @@ private:
     QBasicTimer blink_;
     IdleScheduler idle_;
     QBasicTimer scrollTimer_;
+    WheelSteps acrossSteps_; // the wheel's columns
+    WheelSteps alongSteps_;  // the wheel's pixels down the columns (wrapping off)
     // What the last paint put where, so that an edit repaints only what it changed.
     std::vector<ViewPainter::PaintedLine> painted_;
     QRect caretRect_;

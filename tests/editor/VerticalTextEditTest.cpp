@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -412,6 +413,84 @@ TEST_F(Editor, OpensAtTheRightEdgeWithBothScrollBarsAndScrollsWithTheWheel)
                         Qt::ShiftModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(edit.viewport(), &shifted);
     EXPECT_LT(edit.verticalScrollBar()->value(), along);
+}
+
+// Sends the viewport of `edit` a wheel event.
+void wheel(VerticalTextEdit& edit, QPoint angle, QPoint pixels = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWheelEvent e(QPointF(50, 50), edit.mapToGlobal(QPointF(50, 50)), pixels, angle, Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(edit.viewport(), &e);
+}
+
+// Touchpads and high-resolution wheels send small deltas: they add up to whole columns (three to
+// a notch) and a turn back forgets what was left of the other way.
+TEST(EditorWheel, SmallDeltasAddUpToWholeColumns)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "行" + std::to_string(i) + "\r\n";
+    struct Case {
+        const char* what;
+        std::vector<int> deltas; // angle deltas, in eighths of a degree (negative: down)
+        TextPos line;            // the first column shown after them, from line 10
+    };
+    const std::vector<int> eighth(8, -15);
+    const Case cases[] = {
+        {"one notch down", {-120}, 13},
+        {"one notch up", {120}, 7},
+        {"eight eighths of a notch", eighth, 13},
+        {"a notch and a half in eighths", std::vector<int>(12, -15), 14},
+        {"three eighths down, then three up", {-15, -15, -15, 15, 15, 15}, 10},
+        {"a turn back forgets the rest", {-15, -15, 15, 15, 15}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VerticalTextEdit edit;
+        edit.resize(400, 300);
+        edit.show();
+        edit.document().setText(text);
+        edit.horizontalScrollBar()->setValue(10);
+        ASSERT_EQ(edit.firstVisibleColumn().line, 10);
+        for (int delta : c.deltas)
+            wheel(edit, QPoint(0, delta));
+        EXPECT_EQ(edit.firstVisibleColumn().line, c.line);
+    }
+
+    // Pixel deltas: a column's pitch of them is one column.
+    VerticalTextEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    edit.document().setText(text);
+    const int pixels = static_cast<int>(std::ceil(edit.columnPitch()));
+    for (int i = 1; i < pixels; ++i)
+        wheel(edit, QPoint(0, -1), QPoint(0, -1));
+    EXPECT_EQ(edit.firstVisibleColumn().line, 0);
+    wheel(edit, QPoint(0, -1), QPoint(0, -1));
+    EXPECT_EQ(edit.firstVisibleColumn().line, 1);
+}
+
+// With Shift the wheel scrolls down the columns (wrapping off), small deltas adding up as well.
+TEST(EditorWheel, ShiftScrollsDownTheColumnsInWholeNotchesOrTheirParts)
+{
+    const auto scrolled = [](const std::vector<int>& deltas) {
+        VerticalTextEdit edit;
+        edit.resize(400, 300);
+        edit.show();
+        edit.setWordWrap(false);
+        edit.document().setText(std::string(3000, 'a'));
+        (void)edit.grab();
+        QCoreApplication::processEvents();
+        edit.verticalScrollBar()->setValue(500);
+        for (int delta : deltas)
+            wheel(edit, QPoint(0, delta), {}, Qt::ShiftModifier);
+        EXPECT_EQ(edit.firstVisibleColumn().line, 0); // across the columns nothing moves
+        return edit.verticalScrollBar()->value() - 500;
+    };
+    const int notch = scrolled({-120});
+    EXPECT_GT(notch, 0);
+    EXPECT_EQ(scrolled(std::vector<int>(8, -15)), notch);
+    EXPECT_EQ(scrolled({120}), -notch);
 }
 
 TEST_F(Editor, SelectingFarAwayScrollsItIntoView)
