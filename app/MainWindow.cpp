@@ -209,7 +209,6 @@ void MainWindow::buildEditor()
     editor_->setEditorFont(font);
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor_->WantTabs = true;
     editor_->setAcceptDrops(false);
     setCentralWidget(editor_);
     setFocusProxy(editor_);
@@ -409,8 +408,6 @@ void MainWindow::startUp()
 {
     step("accept drops");
     setAcceptDrops(true);
-    step("vertical layout");
-    editor_->setVerticalLayout();
     step("untitled");
     markUntitled();
     step("command line");

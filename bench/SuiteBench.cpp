@@ -184,7 +184,6 @@ struct Editor {
     {
         window.resize(800, 600);
         edit->resize(800, 600);
-        edit->setVerticalLayout();
         edit->setWordWrap(wrap);
         window.show();
         QApplication::processEvents();

@@ -40,7 +40,6 @@ struct View {
     {
         window.resize(1000, 700);
         edit->resize(1000, 700);
-        edit->setVerticalLayout();
         edit->setWordWrap(wrap);
         window.show();
         QApplication::processEvents();

@@ -89,12 +89,6 @@ VerticalTextEdit::~VerticalTextEdit() { document_.removeListener(this); }
 
 // ---- Properties
 
-void VerticalTextEdit::setVerticalLayout()
-{
-    vertical_ = true;
-    viewport()->update();
-}
-
 void VerticalTextEdit::setSelectionStart(TextPos pos)
 {
     caretAffinity_ = Affinity::Downstream;
@@ -484,6 +478,11 @@ bool VerticalTextEdit::event(QEvent* e)
             return true;
         }
     }
+    // Tab is the editor's own key, typed before QWidget would move the focus with it.
+    if (e->type() == QEvent::KeyPress && EditorKeys::actionFor(*static_cast<QKeyEvent*>(e)) == EditorAction::Tab) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
+    }
     return QAbstractScrollArea::event(e);
 }
 
@@ -494,7 +493,7 @@ void VerticalTextEdit::keyPressEvent(QKeyEvent* e)
         e->ignore();
         return;
     }
-    const EditorAction action = EditorKeys::actionFor(*e, WantTabs);
+    const EditorAction action = EditorKeys::actionFor(*e);
     if (action != EditorAction::None) {
         perform(action, e->modifiers() & Qt::ShiftModifier ? SelectionMode::Extend : SelectionMode::Collapse);
         return;

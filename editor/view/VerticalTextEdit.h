@@ -44,10 +44,6 @@ public:
     // The number of lines, less one when the last line is empty.
     TextPos lineCountWithoutEmptyLast() const { return document_.lineCountWithoutEmptyLast(); }
 
-    // Characters top to bottom, lines right to left.
-    void setVerticalLayout();
-    bool isVertical() const { return vertical_; }
-
     TextPos selectionStart() const { return document_.selStart(); }
     void setSelectionStart(TextPos pos);
     TextPos selectionLength() const { return document_.selLength(); }
@@ -87,9 +83,6 @@ public:
 
     // The whole text, page after page, on `printer` as a job titled `title`.
     void print(const QString& title, QPrinter& printer);
-
-    // Tab types a tab character (true) or is left to focus moves.
-    bool WantTabs = true;
 
     // Keys that the window's menus own: the editor never takes them as its own shortcuts.
     void setReservedShortcuts(const QList<QKeySequence>& keys) { reserved_ = keys; }
@@ -176,7 +169,6 @@ private:
 
     TextDocument document_;
     EditorFont font_;
-    bool vertical_ = false;
     bool wordWrap_ = true;
     int updateDepth_ = 0;
     QList<QKeySequence> reserved_;

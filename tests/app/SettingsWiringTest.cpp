@@ -39,7 +39,6 @@ TEST_F(SettingsWiringTest, StoredWrapAndFontReachTheMenuAndTheEditor)
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(f.findChild<QAction*>("wordWrapAction")->isChecked());
     EXPECT_FALSE(f.editor()->wordWrap());
-    EXPECT_TRUE(f.editor()->isVertical());
     EXPECT_EQ(f.editor()->editorFont().size(96), 20);
     EXPECT_TRUE(f.editor()->editorFont().italic);
 }

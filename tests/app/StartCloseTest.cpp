@@ -21,7 +21,7 @@
 namespace pomira::test {
 namespace {
 
-const std::vector<std::string> createSteps = {"accept drops", "vertical layout", "untitled", "command line",
+const std::vector<std::string> createSteps = {"accept drops", "untitled", "command line",
                                               "open settings", "greeting", "apply settings"};
 const std::vector<std::string> closeSteps = {"close guard", "close action", "write settings"};
 
@@ -48,7 +48,6 @@ public:
     std::vector<bool> done(MainWindow& f) const
     {
         return {f.acceptDrops(),
-                f.editor()->isVertical(),
                 application_.title() != QStringLiteral("ﾎﾟﾐﾗ"), // names the document
                 f.editor()->document().text() == commandLineText,
                 f.settings().isOpen(),
@@ -122,12 +121,12 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
     // When the error shows, the steps before the failing one have done their work, it and the
     // rest none (without a file on the command line that step has nothing to show).
     std::vector<bool> expected = firstDone(failing);
-    expected[3] = false;
+    expected[2] = false;
     EXPECT_EQ(doneDuringBox, expected);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("失敗しました."));
     // Once the document is marked untitled, the application title names it.
-    EXPECT_EQ(messages.shown[0].caption, failing <= 2 ? QStringLiteral("ﾎﾟﾐﾗ") : QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+    EXPECT_EQ(messages.shown[0].caption, failing <= 1 ? QStringLiteral("ﾎﾟﾐﾗ") : QStringLiteral("無題 - ﾎﾟﾐﾗ"));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
     EXPECT_TRUE(formSetDuringBox);
@@ -140,7 +139,7 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
     EXPECT_FALSE(application.isTerminated());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStep, FailingStartUpStep, ::testing::Range<size_t>(0, 7));
+INSTANTIATE_TEST_SUITE_P(EachStep, FailingStartUpStep, ::testing::Range<size_t>(0, createSteps.size()));
 
 TEST_F(StartCloseTest, ErrorTextEndingInAPeriodGetsNoSecondOne)
 {

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -146,6 +147,26 @@ TEST_F(Editor, TypingEditingKeysAndUndo)
     EXPECT_EQ(edit.document().text(), "き\r\n\tabく");
     key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(edit.document().text(), "き\r\n\tZく");
+}
+
+// Tab types a tab character even where another widget could take the focus; Ctrl+Tab does not.
+TEST(EditorTab, TabTypesATabAndNeverMovesTheFocus)
+{
+    QWidget window;
+    auto* edit = new VerticalTextEdit(&window);
+    auto* other = new QLineEdit(&window);
+    edit->setGeometry(0, 0, 300, 200);
+    other->setGeometry(0, 210, 300, 20);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edit->document().text(), "\t\t");
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(edit->document().text(), "\t\t");
 }
 
 TEST_F(Editor, CtrlBackspaceAndCtrlDeleteRemoveAWord)

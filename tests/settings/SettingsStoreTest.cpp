@@ -33,7 +33,6 @@ protected:
         application.setTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
         wordWrap1.setCheckable(true);
         wordWrap1.setChecked(true);
-        edit.setVerticalLayout();
     }
 
     // The hive holds the Settings key with these value lines.
@@ -205,13 +204,12 @@ TEST_F(SettingsStoreTest, StoredFontIsAppliedAndWrittenBack)
     }
 }
 
-TEST_F(SettingsStoreTest, WrapOffLeavesTheCheckMarkOffAndTheLayoutVertical)
+TEST_F(SettingsStoreTest, WrapOffLeavesTheCheckMarkOff)
 {
     seed("\"First?\"=\"0\"\n\"Return\"=\"0\"\n");
     ASSERT_TRUE(startUp());
     EXPECT_FALSE(wordWrap1.isChecked());
     EXPECT_FALSE(edit.wordWrap());
-    EXPECT_TRUE(edit.isVertical());
     ASSERT_TRUE(close());
     EXPECT_EQ(stored()["Return"], "0");
 }
