@@ -4,13 +4,10 @@
 #include "editing/DateTimeText.h"
 #include "editor/view/VerticalTextEdit.h"
 #include "platform/desktop/ClipboardService.h"
+#include "platform/desktop/ScreenResolution.h"
 #include "platform/dialogs/FontDialog.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
-
-#include <cmath>
 
 #include <utility>
 
@@ -33,16 +30,6 @@ private:
 
 // The clipboard test copies at most this many bytes of the text.
 constexpr std::size_t ProbeBytes = 9;
-
-// The points of the font dialog and of the stored settings count at the screen's logical density.
-int screenPixelsPerInch(const QWidget& widget)
-{
-    const QScreen* screen = widget.screen();
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    const long ppi = screen != nullptr ? std::lround(screen->logicalDotsPerInch()) : 0;
-    return ppi > 0 ? static_cast<int>(ppi) : 96;
-}
 
 } // namespace
 
@@ -86,7 +73,7 @@ void EditingCommands::toggleWordWrap()
 void EditingCommands::chooseFont()
 {
     fontDialog_.font = toDialogFont(edit_.editorFont());
-    fontDialog_.options.pixelsPerInch = screenPixelsPerInch(edit_);
+    fontDialog_.options.pixelsPerInch = ScreenResolution::logicalDotsPerInch();
     if (!fontDialog_.execute(&window_))
         return;
     lock_(&window_);

@@ -5,6 +5,7 @@
 #include "editor/layout/ColumnRenderer.h"
 #include "editor/accessibility/TextAccessibility.h"
 #include "editor/view/VerticalTextEdit.h"
+#include "platform/desktop/ScreenResolution.h"
 
 #include <QPalette>
 
@@ -222,7 +223,7 @@ QString VerticalTextEditAccessible::attributes(int offset, int* startOffset, int
     const QPalette& palette = edit().palette();
     QString out = QStringLiteral("font-family:%1;font-size:%2pt;color:%3;background-color:%4;")
                       .arg(font.name)
-                      .arg(font.size(edit().logicalDpiY()))
+                      .arg(font.size(ScreenResolution::logicalDotsPerInch()))
                       .arg(rgb(ColumnRenderer::colourOf(font.color, &palette)), rgb(palette.color(QPalette::Base)));
     if (font.bold)
         out += QStringLiteral("font-weight:bold;");

@@ -7,6 +7,7 @@
 #include "editor/view/ViewPainter.h"
 #include "editor/layout/FontSet.h"
 #include "platform/desktop/QtClipboard.h"
+#include "platform/desktop/ScreenResolution.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -224,7 +225,7 @@ QColor VerticalTextEdit::textColour() const { return ColumnRenderer::colourOf(fo
 
 void VerticalTextEdit::applyFont()
 {
-    cache_.setFonts(std::make_shared<FontSet>(font_, FontSet::pixelSizeFor(font_, 96)));
+    cache_.setFonts(std::make_shared<FontSet>(font_, FontSet::pixelSizeFor(font_, ScreenResolution::logicalDotsPerInch())));
     relayout();
 }
 

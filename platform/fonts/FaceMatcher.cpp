@@ -1,6 +1,8 @@
 // Font matching through fontconfig with the style read from the matched file.
 #include "platform/fonts/FaceMatcher.h"
 
+#include "platform/desktop/ScreenResolution.h"
+
 #include <fontconfig/fontconfig.h>
 #include <hb.h>
 
@@ -66,7 +68,7 @@ QString FaceMatcher::substituteFamily(const QString& name)
 double FaceMatcher::pixelSize(int height, double dotsPerInch)
 {
     const double h = std::abs(static_cast<double>(height));
-    return (h > 0 ? h : 16) * dotsPerInch / 96.0;
+    return (h > 0 ? h : 16) * dotsPerInch / ScreenResolution::logicalDotsPerInch();
 }
 
 FcPattern* FaceMatcher::fontPattern(const QString& name, int charset, bool bold, bool italic)

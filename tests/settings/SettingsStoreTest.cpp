@@ -6,6 +6,7 @@
 #include "platform/registry/RegFileFormat.h"
 #include "platform/registry/FileRegistry.h"
 #include "platform/desktop/Application.h"
+#include "platform/desktop/ScreenResolution.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "platform/fakes/FakeRegistryService.h"
 #include "tests/support/TempDir.h"
@@ -98,7 +99,7 @@ const std::map<std::string, std::string> FirstClose = {
 
 TEST_F(SettingsStoreTest, FirstStartGreetsAndTheFirstCloseWritesTheSevenValues)
 {
-    ASSERT_EQ(screenPixelsPerInch(edit), 96);
+    ASSERT_EQ(ScreenResolution::logicalDotsPerInch(), 96);
     ASSERT_TRUE(startUp());
     EXPECT_TRUE(hive.keyExists(u"Software\\Tarvix\\Pomira"));
     EXPECT_FALSE(hive.keyExists(SettingsPath)); // only the first close makes it
