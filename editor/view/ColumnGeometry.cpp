@@ -123,4 +123,32 @@ TextPos ColumnGeometry::cellUnder(QPointF point) const
     return cache_.position(ref, layout->cellStartAt(ref.column, along - base));
 }
 
+double ColumnGeometry::alongExtentInView() const
+{
+    const double em = emSize();
+    const double from = alongOffset - topMargin() - em;
+    const double to = alongOffset - topMargin() + viewport_.height() + em;
+    double extent = 0;
+    ColumnRef column = top;
+    for (int slot = 0; columnCentre(slot) + columnPitch() / 2 >= 0; ++slot) {
+        // The column is the whole line and runs on through its pieces.
+        double base = 0;
+        ColumnRef piece = cache_.segmentAt(column, from, &base);
+        while (true) {
+            const auto layout = cache_.layout(piece.line, piece.piece);
+            if (piece.column < layout->columnCount())
+                extent = std::max(extent, base + layout->columnLength(piece.column) + em);
+            if (!cache_.hasPiece(piece.line, piece.piece + 1))
+                break;
+            ++piece.piece;
+            base = cache_.pieceAlong(piece.line, piece.piece);
+            if (base > to)
+                break;
+        }
+        if (!cache_.next(column))
+            break;
+    }
+    return extent;
+}
+
 } // namespace pomira

@@ -59,6 +59,9 @@ public:
     Hit hitInColumn(const ColumnRef& column, double along) const;
     // The start of the cell under a viewport point.
     TextPos cellUnder(QPointF point) const;
+    // With wrapping off: how far down the longest column in view reaches, an em to spare, as far
+    // as its pieces in view tell.
+    double alongExtentInView() const;
 
 private:
     // The slot under viewport x, or -1 right of the first.

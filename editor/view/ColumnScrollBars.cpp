@@ -11,6 +11,20 @@ namespace pomira {
 void ColumnScrollBars::update(bool wrap, double alongExtent, int viewportHeight)
 {
     updating_ = true;
+    setAcross();
+    setDown(wrap, alongExtent, viewportHeight);
+    updating_ = false;
+}
+
+void ColumnScrollBars::updateDown(bool wrap, double alongExtent, int viewportHeight)
+{
+    updating_ = true;
+    setDown(wrap, alongExtent, viewportHeight);
+    updating_ = false;
+}
+
+void ColumnScrollBars::setAcross()
+{
     const ColumnRef& top = geometry_.top;
     const std::int64_t total = columns_.total();
     const int full = geometry_.fullColumns();
@@ -23,7 +37,10 @@ void ColumnScrollBars::update(bool wrap, double alongExtent, int viewportHeight)
     h->setValue(static_cast<int>(std::clamp<std::int64_t>(
         columns_.columnsBefore(top.line) + top.piece * estimatePerPiece + top.column, 0, hmax)));
     h->setEnabled(hmax > 0);
+}
 
+void ColumnScrollBars::setDown(bool wrap, double alongExtent, int viewportHeight)
+{
     QScrollBar* v = &down_;
     const double available = viewportHeight - geometry_.topMargin() - geometry_.emSize();
     const double extent = wrap ? 0 : alongExtent;
@@ -33,7 +50,6 @@ void ColumnScrollBars::update(bool wrap, double alongExtent, int viewportHeight)
     v->setSingleStep(std::max(1, static_cast<int>(geometry_.emSize())));
     v->setValue(static_cast<int>(geometry_.alongOffset));
     v->setEnabled(v->maximum() > 0);
-    updating_ = false;
 }
 
 ColumnRef ColumnScrollBars::columnAt(int value) const

@@ -19,12 +19,17 @@ public:
     // Ranges, steps and values from the geometry; the column count is the index's estimate, and
     // the bar down the columns reaches `alongExtent` (the longest column seen) with wrapping off.
     void update(bool wrap, double alongExtent, int viewportHeight);
+    // The bar down the columns alone (while the other one is being moved).
+    void updateDown(bool wrap, double alongExtent, int viewportHeight);
     // True while update() sets the bars, so that their value signals are not taken as the user's.
     bool updating() const { return updating_; }
     // The column that value `value` of the bar across the columns stands for.
     ColumnRef columnAt(int value) const;
 
 private:
+    void setAcross();
+    void setDown(bool wrap, double alongExtent, int viewportHeight);
+
     QScrollBar& across_;
     QScrollBar& down_;
     const ColumnGeometry& geometry_;

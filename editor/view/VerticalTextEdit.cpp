@@ -20,12 +20,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pomira {
 
 namespace {
 
 constexpr int kAutoScrollMs = 50;
+// Before a line is laid out its columns are estimated from its bytes: a full-width character of
+// one em is two bytes in CP932 and three in UTF-8, where one-byte characters of half an em mix in.
+constexpr double kEmsPerByteCp932 = 0.5;
+constexpr double kEmsPerByteUtf8 = 0.36;
+// A change of the wrap height smaller than this keeps the wrapped layout.
+constexpr double kRewrapPixels = 0.5;
+// With wrapping off, scrolling down a column keeps this many ems of text beyond the caret's cell.
+constexpr double kAlongMarginEms = 2;
+// The caret bar stands out of its cell by up to these pixels across and down the column.
+constexpr int kCaretOutsideAcross = 2;
+constexpr int kCaretOutsideAlong = 3;
 
 } // namespace
 
@@ -73,6 +85,7 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
         if (bars_.updating())
             return;
         geometry_.top = bars_.columnAt(value);
+        updateDownBar();
         viewport()->update();
         updateMicroFocus();
     });
@@ -80,6 +93,7 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
         if (bars_.updating())
             return;
         geometry_.alongOffset = value;
+        updateDownBar();
         viewport()->update();
         updateMicroFocus();
     });
@@ -190,6 +204,8 @@ void VerticalTextEdit::endUpdate()
 {
     if (updateDepth_ > 0 && --updateDepth_ == 0) {
         viewport()->setUpdatesEnabled(true);
+        if (std::exchange(topMayHaveGone_, false))
+            keepTopInText();
         updateScrollBars();
         if (observer_)
             observer_->batchEnded();
@@ -233,7 +249,7 @@ void VerticalTextEdit::relayout()
 {
     const double height = wordWrap_ ? geometry_.wrapHeight() : 0;
     cache_.setColumnHeight(height);
-    columns_.setMetrics(height, geometry_.emSize() * (document_.codePage().isCp932() ? 0.5 : 0.36));
+    columns_.setMetrics(height, geometry_.emSize() * (document_.codePage().isCp932() ? kEmsPerByteCp932 : kEmsPerByteUtf8));
     alongExtent_ = 0;
     if (wordWrap_)
         geometry_.alongOffset = 0;
@@ -247,7 +263,34 @@ void VerticalTextEdit::updateScrollBars()
 {
     if (updateDepth_ > 0)
         return;
+    measureAlongExtent();
     bars_.update(wordWrap_, alongExtent_, viewport()->height());
+}
+
+void VerticalTextEdit::updateDownBar()
+{
+    if (updateDepth_ > 0 || wordWrap_)
+        return;
+    measureAlongExtent();
+    bars_.updateDown(wordWrap_, alongExtent_, viewport()->height());
+}
+
+void VerticalTextEdit::measureAlongExtent()
+{
+    if (!wordWrap_)
+        alongExtent_ = std::max(alongExtent_, geometry_.alongExtentInView());
+}
+
+void VerticalTextEdit::keepTopInText()
+{
+    ColumnRef& top = geometry_.top;
+    if (top.line >= document_.lineCount())
+        top = {document_.lineCount() - 1, 0, 0};
+    if (!cache_.hasPiece(top.line, top.piece))
+        top = cache_.last(top.line);
+    const int columns = cache_.layout(top.line, top.piece)->columnCount();
+    if (top.column >= columns)
+        top.column = columns - 1;
 }
 
 // ---- Painting
@@ -256,14 +299,6 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().color(QPalette::Base));
-    if (geometry_.top.line >= document_.lineCount())
-        geometry_.top = {document_.lineCount() - 1, 0, 0};
-    if (!cache_.hasPiece(geometry_.top.line, geometry_.top.piece))
-        geometry_.top = cache_.last(geometry_.top.line);
-    if (geometry_.top.column >= cache_.layout(geometry_.top.line, geometry_.top.piece)->columnCount())
-        geometry_.top.column = cache_.layout(geometry_.top.line, geometry_.top.piece)->columnCount() - 1;
-
-    const double extentBefore = alongExtent_;
     ViewPainter::Frame frame;
     frame.exposed = event->rect();
     frame.viewport = viewport()->rect();
@@ -276,10 +311,8 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
     frame.wrap = wordWrap_;
     frame.showCaret = hasFocus() && caretShown_;
     frame.caretAffinity = caretAffinity_;
-    ViewPainter::Painted out{painted_, caretRect_, alongExtent_};
+    ViewPainter::Painted out{painted_, caretRect_};
     ViewPainter(document_, cache_, geometry_, ime_).paint(painter, frame, out);
-    if (alongExtent_ != extentBefore && !wordWrap_)
-        QMetaObject::invokeMethod(this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
 }
 
 // ---- Document notifications
@@ -297,12 +330,16 @@ void VerticalTextEdit::textChanged(const TextChange& change)
     const TextPos delta = change.linesInserted - change.linesRemoved;
     if (delta != 0 && change.firstLine < geometry_.top.line)
         geometry_.top = {std::max(change.firstLine, geometry_.top.line + delta), 0, 0};
+    else if (change.firstLine <= geometry_.top.line && geometry_.top.line <= change.firstLine + change.linesRemoved)
+        topMayHaveGone_ = true; // its line changed: its piece or column may be gone
     if (observer_)
         observer_->textChanged(change, updateDepth_ > 0);
     if (updateDepth_ > 0) {
         idle_.columnsChangedDuringUpdate();
         return;
     }
+    if (std::exchange(topMayHaveGone_, false))
+        keepTopInText();
     idle_.columnsChanged();
     if (painted_.empty()) {
         viewport()->update();
@@ -340,17 +377,13 @@ void VerticalTextEdit::selectionChanged()
     }
     caretShown_ = true;
     if (hasFocus())
-        blink_.start(std::max(100, QApplication::cursorFlashTime() / 2), this);
+        restartBlink();
     const bool hasSelection = document_.selLength() > 0;
     if (hasSelection || hadSelection_ || caretRect_.isNull() || ime_.composing()) {
         viewport()->update();
     } else {
         viewport()->update(caretRect_);
-        const QRectF cell = cellRect(document_.caret());
-        if (cell.isEmpty())
-            viewport()->update();
-        else
-            viewport()->update(cell.adjusted(-2, -3, 2, 3).toAlignedRect());
+        updateCaretCell();
     }
     hadSelection_ = hasSelection;
     updateMicroFocus();
@@ -414,10 +447,10 @@ void VerticalTextEdit::ensureVisible(TextPos pos, Affinity affinity)
         const double em = geometry_.emSize();
         const double available = viewport()->height() - geometry_.topMargin() - em;
         if (place.along < geometry_.alongOffset)
-            geometry_.alongOffset = std::max(0.0, place.along - 2 * em);
+            geometry_.alongOffset = std::max(0.0, place.along - kAlongMarginEms * em);
         else if (place.along + em > geometry_.alongOffset + available)
-            geometry_.alongOffset = place.along + 3 * em - available;
-        alongExtent_ = std::max(alongExtent_, place.along + 2 * em);
+            geometry_.alongOffset = place.along + (1 + kAlongMarginEms) * em - available;
+        alongExtent_ = std::max(alongExtent_, place.along + kAlongMarginEms * em);
     }
     updateScrollBars();
     if (geometry_.top != topBefore || geometry_.alongOffset != alongBefore)
@@ -451,6 +484,17 @@ void VerticalTextEdit::removeRange(TextPos from, TextPos to)
     caretAffinity_ = Affinity::Downstream;
     desiredAlong_ = -1;
     ensureCaretVisible();
+}
+
+void VerticalTextEdit::restartBlink() { blink_.start(std::max(100, QApplication::cursorFlashTime() / 2), this); }
+
+void VerticalTextEdit::updateCaretCell()
+{
+    const QRectF cell = cellRect(document_.caret());
+    if (cell.isEmpty())
+        viewport()->update();
+    else
+        viewport()->update(cell.adjusted(-kCaretOutsideAcross, -kCaretOutsideAlong, kCaretOutsideAcross, kCaretOutsideAlong).toAlignedRect());
 }
 
 void VerticalTextEdit::updateMicroFocus()
@@ -722,7 +766,7 @@ void VerticalTextEdit::scrollContentsBy(int, int) {}
 void VerticalTextEdit::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
-    if (wordWrap_ && std::abs(cache_.columnHeight() - geometry_.wrapHeight()) > 0.5)
+    if (wordWrap_ && std::abs(cache_.columnHeight() - geometry_.wrapHeight()) > kRewrapPixels)
         relayout();
     else
         updateScrollBars();
@@ -732,7 +776,7 @@ void VerticalTextEdit::focusInEvent(QFocusEvent* e)
 {
     QAbstractScrollArea::focusInEvent(e);
     caretShown_ = true;
-    blink_.start(std::max(100, QApplication::cursorFlashTime() / 2), this);
+    restartBlink();
     viewport()->update();
     updateMicroFocus();
 }
@@ -748,11 +792,7 @@ void VerticalTextEdit::timerEvent(QTimerEvent* e)
 {
     if (e->timerId() == blink_.timerId()) {
         caretShown_ = !caretShown_;
-        const QRectF cell = cellRect(document_.caret());
-        if (!cell.isEmpty())
-            viewport()->update(cell.adjusted(-2, -3, 2, 3).toAlignedRect());
-        else
-            viewport()->update();
+        updateCaretCell();
     } else if (e->timerId() == scrollTimer_.timerId()) {
         autoScroll();
     } else {

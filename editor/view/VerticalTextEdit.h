@@ -146,6 +146,13 @@ private:
     void relayout();
     QColor textColour() const;
     void updateScrollBars();
+    // With wrapping off, while the user moves a bar: the bar down the columns follows what comes
+    // into view.
+    void updateDownBar();
+    // Grows the longest column seen (wrapping off) by the columns in view.
+    void measureAlongExtent();
+    // After an edit of the first column's line: the first column is one that still exists.
+    void keepTopInText();
 
     // Caret and selection
     // Whether a caret move selects from the anchor or leaves a caret alone.
@@ -164,6 +171,10 @@ private:
     void typeText(std::string_view bytes);
     void removeRange(TextPos from, TextPos to);
     void updateMicroFocus();
+    // The caret shows again and blinks from now on.
+    void restartBlink();
+    // Repaints round the caret's cell (everything when it is out of view).
+    void updateCaretCell();
     void scrollColumns(std::int64_t columns);
     void autoScroll();
 
@@ -195,6 +206,7 @@ private:
     QRect caretRect_;
     bool hadSelection_ = false;
     bool selectionMovedWhileLocked_ = false;
+    bool topMayHaveGone_ = false; // an edit changed the first column's line (checked after it or the bulk update)
     std::unique_ptr<EditorObserver> observer_; // last: it goes before the document
 };
 

@@ -40,7 +40,6 @@ void ViewPainter::paint(QPainter& painter, const Frame& frame, const Painted& ou
             const int k = seg.column;
             if (k >= layout->columnCount())
                 return;
-            out.alongExtent = std::max(out.alongExtent, segTop - top + layout->columnLength(k) + em);
             std::pair<double, double> selected{0, 0};
             if (selEnd > selStart && !inPreedit) {
                 const TextPos base = cache_.position(seg, 0);

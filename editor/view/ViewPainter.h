@@ -34,7 +34,6 @@ public:
     struct Painted {
         std::vector<PaintedLine>& lines; // every line in view, right to left
         QRect& caretRect;                // round the caret (the whole viewport while composing)
-        double& alongExtent;             // grown to the longest column seen
     };
 
     ViewPainter(const TextDocument& document, LineLayoutCache& cache, const ColumnGeometry& geometry,

@@ -491,6 +491,29 @@ TEST(EditorWheel, SmallDeltasAddUpToWholeColumns)
     EXPECT_EQ(edit.firstVisibleColumn().line, 1);
 }
 
+// The scroll state follows an edit at once, not at the next paint: the first column shown still
+// exists after its line got shorter, and with wrapping off the bar reaches down a long column.
+TEST_F(Editor, ScrollStateFollowsEditsBeforeAnyPaint)
+{
+    const int cells = cellsPerColumn();
+    std::string line;
+    for (int i = 0; i < 10 * cells; ++i)
+        line += "あ";
+    setText(line + "\r\n次の行");
+    wheel(edit, QPoint(0, -2 * WheelSteps::kNotch)); // six columns on
+    ASSERT_EQ(edit.firstVisibleColumn().line, 0);
+    ASSERT_EQ(edit.firstVisibleColumn().column, 6);
+    edit.document().replace(3 * cells, 3 * 8 * cells, {}); // two columns left
+    EXPECT_EQ(edit.firstVisibleColumn().line, 0);
+    EXPECT_EQ(edit.firstVisibleColumn().column, 1);
+    EXPECT_FALSE(edit.cellRect(0).isEmpty() && edit.cellRect(3 * cells).isEmpty());
+
+    edit.setWordWrap(false);
+    setText(std::string(3000, 'a'));
+    EXPECT_TRUE(edit.verticalScrollBar()->isEnabled());
+    EXPECT_GT(edit.verticalScrollBar()->maximum(), edit.viewport()->height());
+}
+
 // With Shift the wheel scrolls down the columns (wrapping off), small deltas adding up as well.
 TEST(EditorWheel, ShiftScrollsDownTheColumnsInWholeNotchesOrTheirParts)
 {
