@@ -38,19 +38,16 @@ EditingCommands::EditingCommands(VerticalTextEdit& edit, QAction& wordWrapItem, 
     : edit_(edit), wordWrapItem_(wordWrapItem), window_(window), clipboard_(clipboard), fontDialog_(fontDialog),
       formats_(std::move(formats)), clock_(std::move(clock)), lock_(std::move(lock))
 {
+    // The editor's own keys (Shift+Insert, Shift+Delete, Ctrl+Insert) use the same clipboard.
+    edit_.setClipboard(&clipboard_);
 }
 
 void EditingCommands::undo() { edit_.undo(); }
 void EditingCommands::cut() { edit_.cut(); }
 void EditingCommands::copy() { edit_.copy(); }
 
-void EditingCommands::paste()
-{
-    std::string text = clipboard_.text().value_or(std::string());
-    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
-        text.resize(nul);
-    edit_.replaceSelection(text);
-}
+// Also without text (a clipboard held open elsewhere): the selection is replaced by nothing.
+void EditingCommands::paste() { edit_.replaceSelection(edit_.clipboardText()); }
 
 void EditingCommands::deleteSelection() { edit_.replaceSelection({}); }
 void EditingCommands::selectAll() { edit_.selectAll(); }

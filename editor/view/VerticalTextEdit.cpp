@@ -6,11 +6,9 @@
 #include "editor/layout/EditorPages.h"
 #include "editor/view/ViewPainter.h"
 #include "editor/layout/FontSet.h"
-#include "platform/desktop/QtClipboard.h"
 #include "platform/desktop/ScreenResolution.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -156,7 +154,7 @@ void VerticalTextEdit::copy()
 {
     if (document_.selLength() == 0)
         return;
-    QGuiApplication::clipboard()->setText(QtClipboard::PlainText(document_.selText(), document_.codePage()));
+    clipboard_->setText(document_.selText());
 }
 
 std::string VerticalTextEdit::pastedBytes(QString text, const CodePage& codePage)
@@ -170,14 +168,19 @@ std::string VerticalTextEdit::pastedBytes(QString text, const CodePage& codePage
     return codePage.fromUnicode(text);
 }
 
+std::string VerticalTextEdit::clipboardText() const
+{
+    std::string text = clipboard_->text().value_or(std::string());
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        text.resize(nul);
+    return text;
+}
+
 void VerticalTextEdit::paste()
 {
-    const std::string bytes = pastedBytes(QGuiApplication::clipboard()->text(), document_.codePage());
-    if (bytes.empty())
-        return;
-    document_.setSelText(bytes);
-    caretAffinity_ = Affinity::Downstream;
-    ensureCaretVisible();
+    const std::string text = clipboardText();
+    if (!text.empty())
+        replaceSelection(text);
 }
 
 void VerticalTextEdit::undo()

@@ -12,6 +12,7 @@
 #include "editor/view/IdleScheduler.h"
 #include "editor/layout/LineLayoutCache.h"
 #include "editor/text/TextDocument.h"
+#include "platform/desktop/QtClipboard.h"
 #include "editor/view/ViewPainter.h"
 #include "editor/view/WheelSteps.h"
 
@@ -68,11 +69,17 @@ public:
         return document_.findText(text, start, length, options);
     }
 
-    // The selection onto the clipboard as plain text with LF line breaks (Cut then deletes it).
+    // The clipboard that cut, copy and paste use, every key and menu item alike; nullptr: the
+    // system's. The editor does not own it.
+    void setClipboard(ClipboardService* clipboard) { clipboard_ = clipboard != nullptr ? clipboard : &systemClipboard_; }
+    // The selection onto the clipboard (Cut then deletes it).
     void cut();
     void copy();
-    // The clipboard's text through the code page, cut at its first NUL, line breaks as CR LF.
+    // The clipboard's text in place of the selection; nothing when clipboardText() is empty.
     void paste();
+    // The clipboard's text cut at its first NUL; empty when it holds no text (a picture, a list
+    // of files) or cannot be read.
+    std::string clipboardText() const;
     // Text as pasted: cut at a NUL, every line break a CR LF, in the code page's bytes.
     static std::string pastedBytes(QString text, const CodePage& codePage);
 
@@ -179,6 +186,8 @@ private:
     void autoScroll();
 
     TextDocument document_;
+    QtClipboard systemClipboard_{document_.codePage()};
+    ClipboardService* clipboard_ = &systemClipboard_;
     EditorFont font_;
     bool wordWrap_ = true;
     int updateDepth_ = 0;
