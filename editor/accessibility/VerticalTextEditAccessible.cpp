@@ -17,6 +17,18 @@ namespace pomira {
 namespace {
 // Qt's format (that of IAccessible2), which its AT-SPI bridge turns into AT-SPI's names and values.
 QString rgb(const QColor& c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()); }
+
+// A reader's text as a paste gives it: cut at a NUL, every line break a CR LF, in the code page.
+std::string insertedBytes(QString text, const CodePage& codePage)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return codePage.fromUnicode(text);
+}
 } // namespace
 
 VerticalTextEditAccessible::VerticalTextEditAccessible(VerticalTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText)
@@ -245,7 +257,7 @@ void VerticalTextEditAccessible::replaceRange(int startOffset, int endOffset, co
     const TextPos end = map.byteOf(std::max(startOffset, endOffset));
     edit().setSelectionStart(start);
     edit().setSelectionLength(end - start);
-    edit().replaceSelection(VerticalTextEdit::pastedBytes(text, edit().document().codePage()));
+    edit().replaceSelection(insertedBytes(text, edit().document().codePage()));
 }
 
 void VerticalTextEditAccessible::deleteText(int startOffset, int endOffset) { replaceRange(startOffset, endOffset, {}); }

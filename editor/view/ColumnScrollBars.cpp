@@ -8,18 +8,18 @@
 
 namespace pomira {
 
-void ColumnScrollBars::update(bool wrap, double alongExtent, int viewportHeight)
+void ColumnScrollBars::update(bool wrap, int viewportHeight)
 {
     updating_ = true;
     setAcross();
-    setDown(wrap, alongExtent, viewportHeight);
+    setDown(wrap, viewportHeight);
     updating_ = false;
 }
 
-void ColumnScrollBars::updateDown(bool wrap, double alongExtent, int viewportHeight)
+void ColumnScrollBars::updateDown(bool wrap, int viewportHeight)
 {
     updating_ = true;
-    setDown(wrap, alongExtent, viewportHeight);
+    setDown(wrap, viewportHeight);
     updating_ = false;
 }
 
@@ -39,11 +39,13 @@ void ColumnScrollBars::setAcross()
     h->setEnabled(hmax > 0);
 }
 
-void ColumnScrollBars::setDown(bool wrap, double alongExtent, int viewportHeight)
+void ColumnScrollBars::setDown(bool wrap, int viewportHeight)
 {
+    if (!wrap)
+        extendDown(geometry_.alongExtentInView());
     QScrollBar* v = &down_;
     const double available = viewportHeight - geometry_.topMargin() - geometry_.emSize();
-    const double extent = wrap ? 0 : alongExtent;
+    const double extent = wrap ? 0 : alongExtent_;
     const auto vmax = static_cast<int>(std::ceil(std::max(0.0, extent - available)));
     v->setRange(0, std::max(vmax, static_cast<int>(geometry_.alongOffset)));
     v->setPageStep(std::max(1, static_cast<int>(available)));

@@ -53,6 +53,13 @@ EditorAction EditorKeys::actionFor(const QKeyEvent& e)
     return A::None;
 }
 
+bool EditorKeys::overridesShortcut(const QKeyEvent& key)
+{
+    const auto mods = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const bool printable = !key.text().isEmpty() && key.text().at(0).isPrint();
+    return (mods == Qt::NoModifier && printable) || (mods == Qt::ControlModifier && ownsControlKey(key.key()));
+}
+
 bool EditorKeys::ownsControlKey(int key)
 {
     switch (key) {

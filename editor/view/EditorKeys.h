@@ -40,7 +40,11 @@ enum class EditorAction {
 class EditorKeys {
 public:
     static EditorAction actionFor(const QKeyEvent& key);
-    // Whether Ctrl+`key` is the editor's even where a window shortcut has the same keys.
+    // Whether the key press is the editor's even where a window shortcut has the same keys: a
+    // printable character, or one of the editor's Ctrl keys.
+    static bool overridesShortcut(const QKeyEvent& key);
+
+private:
     static bool ownsControlKey(int key);
 };
 

@@ -1,10 +1,11 @@
-// The editor widget: events in (keys, mouse, wheel, input method, timers, document changes), calls out to the geometry, motion, painter and input method classes; the scroll bars.
+// The editor widget: events in (keys, mouse, wheel, input method, timers, document changes), calls out to the geometry, motion, painter, repaint, drag, idle, input method and scroll bar classes.
 #include "editor/view/VerticalTextEdit.h"
 
 #include "editor/layout/ColumnRenderer.h"
 #include "editor/view/EditorKeys.h"
 #include "editor/layout/EditorPages.h"
 #include "editor/view/ViewPainter.h"
+#include "editor/view/WaitCursor.h"
 #include "editor/layout/FontSet.h"
 #include "platform/desktop/ScreenResolution.h"
 
@@ -24,30 +25,13 @@ namespace pomira {
 
 namespace {
 
-constexpr int kAutoScrollMs = 50;
 // Before a line is laid out its columns are estimated from its bytes: a full-width character of
 // one em is two bytes in CP932 and three in UTF-8, where one-byte characters of half an em mix in.
 constexpr double kEmsPerByteCp932 = 0.5;
 constexpr double kEmsPerByteUtf8 = 0.36;
 // A change of the wrap height smaller than this keeps the wrapped layout.
 constexpr double kRewrapPixels = 0.5;
-// With wrapping off, scrolling down a column keeps this many ems of text beyond the caret's cell.
-constexpr double kAlongMarginEms = 2;
-// The caret bar stands out of its cell by up to these pixels across and down the column.
-constexpr int kCaretOutsideAcross = 2;
-constexpr int kCaretOutsideAlong = 3;
 
-} // namespace
-
-namespace {
-// The wait cursor while a whole file is read or written (a gigabyte takes about a second).
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 } // namespace
 
 void VerticalTextEdit::loadFile(const std::string& fileName)
@@ -67,7 +51,8 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
     : QAbstractScrollArea(parent), document_(codePage), cache_(document_), columns_(document_),
       geometry_(document_, cache_, *viewport()), motion_(document_, cache_), ime_(document_, cache_, geometry_, *viewport()),
       bars_(*horizontalScrollBar(), *verticalScrollBar(), geometry_, cache_, columns_),
-      idle_(document_, columns_, [this] { return updateDepth_ > 0 || ime_.composing(); }, [this] { updateScrollBars(); })
+      idle_(document_, columns_, [this] { return updateDepth_ > 0 || ime_.composing(); }, [this] { updateScrollBars(); }),
+      repaint_(*viewport()), drag_(geometry_, *viewport(), dragActions())
 {
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -157,17 +142,6 @@ void VerticalTextEdit::copy()
     clipboard_->setText(document_.selText());
 }
 
-std::string VerticalTextEdit::pastedBytes(QString text, const CodePage& codePage)
-{
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return codePage.fromUnicode(text);
-}
-
 std::string VerticalTextEdit::clipboardText() const
 {
     std::string text = clipboard_->text().value_or(std::string());
@@ -208,7 +182,7 @@ void VerticalTextEdit::endUpdate()
     if (updateDepth_ > 0 && --updateDepth_ == 0) {
         viewport()->setUpdatesEnabled(true);
         if (std::exchange(topMayHaveGone_, false))
-            keepTopInText();
+            geometry_.keepTopInText();
         updateScrollBars();
         if (observer_)
             observer_->batchEnded();
@@ -235,9 +209,8 @@ TextPos VerticalTextEdit::positionAt(QPointF point) const { return geometry_.hit
 
 std::pair<TextPos, TextPos> VerticalTextEdit::columnRange(TextPos pos) const
 {
-    const ColumnRef column = geometry_.placeOf(pos, pos == document_.caret() ? caretAffinity_ : Affinity::Downstream).column;
-    const auto layout = cache_.layout(column.line, column.piece);
-    return {cache_.position(column, layout->columnStart(column.column)), cache_.position(column, layout->columnEnd(column.column))};
+    const auto [start, end] = geometry_.columnEdges(pos, pos == document_.caret() ? caretAffinity_ : Affinity::Downstream);
+    return {start.pos, end.pos};
 }
 
 QColor VerticalTextEdit::textColour() const { return ColumnRenderer::colourOf(font_.color, &palette()); }
@@ -253,7 +226,7 @@ void VerticalTextEdit::relayout()
     const double height = wordWrap_ ? geometry_.wrapHeight() : 0;
     cache_.setColumnHeight(height);
     columns_.setMetrics(height, geometry_.emSize() * (document_.codePage().isCp932() ? kEmsPerByteCp932 : kEmsPerByteUtf8));
-    alongExtent_ = 0;
+    bars_.forgetExtent();
     if (wordWrap_)
         geometry_.alongOffset = 0;
     geometry_.top = {std::min(geometry_.top.line, document_.lineCount() - 1), 0, 0};
@@ -264,36 +237,14 @@ void VerticalTextEdit::relayout()
 
 void VerticalTextEdit::updateScrollBars()
 {
-    if (updateDepth_ > 0)
-        return;
-    measureAlongExtent();
-    bars_.update(wordWrap_, alongExtent_, viewport()->height());
+    if (updateDepth_ == 0)
+        bars_.update(wordWrap_, viewport()->height());
 }
 
 void VerticalTextEdit::updateDownBar()
 {
-    if (updateDepth_ > 0 || wordWrap_)
-        return;
-    measureAlongExtent();
-    bars_.updateDown(wordWrap_, alongExtent_, viewport()->height());
-}
-
-void VerticalTextEdit::measureAlongExtent()
-{
-    if (!wordWrap_)
-        alongExtent_ = std::max(alongExtent_, geometry_.alongExtentInView());
-}
-
-void VerticalTextEdit::keepTopInText()
-{
-    ColumnRef& top = geometry_.top;
-    if (top.line >= document_.lineCount())
-        top = {document_.lineCount() - 1, 0, 0};
-    if (!cache_.hasPiece(top.line, top.piece))
-        top = cache_.last(top.line);
-    const int columns = cache_.layout(top.line, top.piece)->columnCount();
-    if (top.column >= columns)
-        top.column = columns - 1;
+    if (updateDepth_ == 0 && !wordWrap_)
+        bars_.updateDown(wordWrap_, viewport()->height());
 }
 
 // ---- Painting
@@ -314,8 +265,7 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
     frame.wrap = wordWrap_;
     frame.showCaret = hasFocus() && caretShown_;
     frame.caretAffinity = caretAffinity_;
-    ViewPainter::Painted out{painted_, caretRect_};
-    ViewPainter(document_, cache_, geometry_, ime_).paint(painter, frame, out);
+    ViewPainter(document_, cache_, geometry_, ime_).paint(painter, frame, repaint_.painted());
 }
 
 // ---- Document notifications
@@ -342,32 +292,9 @@ void VerticalTextEdit::textChanged(const TextChange& change)
         return;
     }
     if (std::exchange(topMayHaveGone_, false))
-        keepTopInText();
+        geometry_.keepTopInText();
     idle_.columnsChanged();
-    if (painted_.empty()) {
-        viewport()->update();
-        return;
-    }
-    if (change.firstLine < painted_.front().line) {
-        // Before the first column shown: what is shown stays, its lines move.
-        for (auto& p : painted_)
-            p.line += delta;
-        return;
-    }
-    if (change.firstLine > painted_.back().line)
-        return;
-    const auto found = std::find_if(painted_.begin(), painted_.end(),
-                                    [&](const ViewPainter::PaintedLine& p) { return p.line == change.firstLine; });
-    if (found == painted_.end()) {
-        viewport()->update();
-    } else if (!wordWrap_ && change.linesInserted == 0 && change.linesRemoved == 0) {
-        viewport()->update(found->band); // one column, as long as it was
-    } else {
-        // The line and everything to its left may move.
-        viewport()->update(QRect(0, 0, found->band.right() + 1, viewport()->height()));
-    }
-    if (change.linesInserted != 0 || change.linesRemoved != 0)
-        painted_.clear();
+    repaint_.textChanged(change, wordWrap_);
 }
 
 void VerticalTextEdit::selectionChanged()
@@ -381,14 +308,7 @@ void VerticalTextEdit::selectionChanged()
     caretShown_ = true;
     if (hasFocus())
         restartBlink();
-    const bool hasSelection = document_.selLength() > 0;
-    if (hasSelection || hadSelection_ || caretRect_.isNull() || ime_.composing()) {
-        viewport()->update();
-    } else {
-        viewport()->update(caretRect_);
-        updateCaretCell();
-    }
-    hadSelection_ = hasSelection;
+    repaint_.selectionChanged(document_.selLength() > 0, ime_.composing(), cellRect(document_.caret()));
     updateMicroFocus();
     if (observer_)
         observer_->selectionChanged();
@@ -401,7 +321,7 @@ void VerticalTextEdit::documentReset()
     columns_.reset();
     geometry_.top = {};
     geometry_.alongOffset = 0;
-    alongExtent_ = 0;
+    bars_.forgetExtent();
     caretAffinity_ = Affinity::Downstream;
     desiredAlong_ = -1;
     if (updateDepth_ == 0) {
@@ -431,32 +351,12 @@ void VerticalTextEdit::ensureCaretVisible() { ensureVisible(document_.caret(), c
 
 void VerticalTextEdit::ensureVisible(TextPos pos, Affinity affinity)
 {
-    const ColumnRef topBefore = geometry_.top;
-    const double alongBefore = geometry_.alongOffset;
     const ColumnGeometry::Place place = geometry_.placeOf(pos, affinity);
-    const int full = geometry_.fullColumns();
-    if (cache_.head(place.column) < geometry_.top) {
-        geometry_.top = cache_.head(place.column);
-    } else {
-        const int slot = geometry_.slotOf(place.column);
-        if (slot < 0 || slot >= full) {
-            geometry_.top = cache_.head(place.column);
-            for (int i = 1; i < full; ++i)
-                if (!cache_.previous(geometry_.top))
-                    break;
-        }
-    }
-    if (!wordWrap_) {
-        const double em = geometry_.emSize();
-        const double available = viewport()->height() - geometry_.topMargin() - em;
-        if (place.along < geometry_.alongOffset)
-            geometry_.alongOffset = std::max(0.0, place.along - kAlongMarginEms * em);
-        else if (place.along + em > geometry_.alongOffset + available)
-            geometry_.alongOffset = place.along + (1 + kAlongMarginEms) * em - available;
-        alongExtent_ = std::max(alongExtent_, place.along + kAlongMarginEms * em);
-    }
+    const bool scrolled = geometry_.scrollToShow(place, wordWrap_);
+    if (!wordWrap_)
+        bars_.extendDown(place.along + ColumnGeometry::kAlongMarginEms * geometry_.emSize());
     updateScrollBars();
-    if (geometry_.top != topBefore || geometry_.alongOffset != alongBefore)
+    if (scrolled)
         viewport()->update();
     updateMicroFocus();
 }
@@ -491,15 +391,6 @@ void VerticalTextEdit::removeRange(TextPos from, TextPos to)
 
 void VerticalTextEdit::restartBlink() { blink_.start(std::max(100, QApplication::cursorFlashTime() / 2), this); }
 
-void VerticalTextEdit::updateCaretCell()
-{
-    const QRectF cell = cellRect(document_.caret());
-    if (cell.isEmpty())
-        viewport()->update();
-    else
-        viewport()->update(cell.adjusted(-kCaretOutsideAcross, -kCaretOutsideAlong, kCaretOutsideAcross, kCaretOutsideAlong).toAlignedRect());
-}
-
 void VerticalTextEdit::updateMicroFocus()
 {
     if (hasFocus())
@@ -518,10 +409,7 @@ bool VerticalTextEdit::event(QEvent* e)
             e->ignore();
             return true;
         }
-        const auto mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint();
-        const bool ownCtrl = mods == Qt::ControlModifier && EditorKeys::ownsControlKey(key->key());
-        if ((mods == Qt::NoModifier && printable) || ownCtrl) {
+        if (EditorKeys::overridesShortcut(*key)) {
             e->accept();
             return true;
         }
@@ -642,15 +530,10 @@ void VerticalTextEdit::moveToColumnEnd(Direction direction, SelectionMode mode)
         moveCaret(direction == Direction::Backward ? document_.lineStart(line) : document_.lineEnd(line), mode);
         return;
     }
-    const ColumnGeometry::Place place = geometry_.placeOf(caret, caretAffinity_);
-    const auto layout = cache_.layout(place.column.line, place.column.piece);
-    if (direction == Direction::Backward) {
-        moveCaret(cache_.position(place.column, layout->columnStart(place.column.column)), mode);
-    } else {
-        // The end of a wrapped column is the caret before the wrap, not the next column's start.
-        const Affinity affinity = cache_.endsLine(place.column, *layout) ? Affinity::Downstream : Affinity::Upstream;
-        moveCaret(cache_.position(place.column, layout->columnEnd(place.column.column)), mode, affinity);
-    }
+    // The end of a wrapped column is the caret before the wrap, not the next column's start.
+    const auto [start, end] = geometry_.columnEdges(caret, caretAffinity_);
+    const ColumnGeometry::Hit& edge = direction == Direction::Backward ? start : end;
+    moveCaret(edge.pos, mode, edge.affinity);
 }
 
 // ---- Mouse and wheel
@@ -663,60 +546,25 @@ void VerticalTextEdit::mousePressEvent(QMouseEvent* e)
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    const QPointF point = e->position();
-    const ColumnGeometry::Hit hit = geometry_.hitPosition(point);
-    moveCaret(hit.pos, e->modifiers() & Qt::ShiftModifier ? SelectionMode::Extend : SelectionMode::Collapse, hit.affinity);
-    dragging_ = true;
-    dragPoint_ = point;
+    drag_.press(e->position(), e->modifiers() & Qt::ShiftModifier);
 }
 
 void VerticalTextEdit::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!dragging_ || !(e->buttons() & Qt::LeftButton)) {
+    if (drag_.dragging() && (e->buttons() & Qt::LeftButton))
+        drag_.move(e->position());
+    else
         QAbstractScrollArea::mouseMoveEvent(e);
-        return;
-    }
-    dragPoint_ = e->position();
-    if (viewport()->rect().contains(dragPoint_.toPoint())) {
-        scrollTimer_.stop();
-        const ColumnGeometry::Hit hit = geometry_.hitPosition(dragPoint_);
-        caretAffinity_ = hit.affinity;
-        document_.setSelection(document_.anchor(), hit.pos);
-    } else if (!scrollTimer_.isActive()) {
-        scrollTimer_.start(kAutoScrollMs, this);
-        autoScroll();
-    }
-}
-
-void VerticalTextEdit::autoScroll()
-{
-    const QRect r = viewport()->rect();
-    if (dragPoint_.x() < r.left())
-        scrollColumns(1);
-    else if (dragPoint_.x() > r.right())
-        scrollColumns(-1);
-    if (!wordWrap_) {
-        if (dragPoint_.y() < r.top())
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(geometry_.emSize()));
-        else if (dragPoint_.y() > r.bottom())
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(geometry_.emSize()));
-    }
-    const QPointF inside(std::clamp<double>(dragPoint_.x(), r.left(), r.right()), std::clamp<double>(dragPoint_.y(), r.top(), r.bottom()));
-    document_.setSelection(document_.anchor(), positionAt(inside));
 }
 
 void VerticalTextEdit::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::RightButton) {
+    if (e->button() == Qt::RightButton)
         emit contextMenuRequested(e->globalPosition().toPoint());
-        return;
-    }
-    if (e->button() == Qt::LeftButton) {
-        dragging_ = false;
-        scrollTimer_.stop();
-        return;
-    }
-    QAbstractScrollArea::mouseReleaseEvent(e);
+    else if (e->button() == Qt::LeftButton)
+        drag_.end();
+    else
+        QAbstractScrollArea::mouseReleaseEvent(e);
 }
 
 void VerticalTextEdit::mouseDoubleClickEvent(QMouseEvent* e)
@@ -728,7 +576,25 @@ void VerticalTextEdit::mouseDoubleClickEvent(QMouseEvent* e)
     const auto [start, end] = motion_.wordAt(geometry_.cellUnder(e->position()));
     caretAffinity_ = Affinity::Downstream;
     document_.setSelection(start, end);
-    dragging_ = false;
+    drag_.end();
+}
+
+DragSelection::Actions VerticalTextEdit::dragActions()
+{
+    DragSelection::Actions actions;
+    actions.moveCaret = [this](const ColumnGeometry::Hit& hit, bool extend) {
+        moveCaret(hit.pos, extend ? SelectionMode::Extend : SelectionMode::Collapse, hit.affinity);
+    };
+    actions.selectTo = [this](const ColumnGeometry::Hit& hit) {
+        caretAffinity_ = hit.affinity;
+        document_.setSelection(document_.anchor(), hit.pos);
+    };
+    actions.scrollColumns = [this](int columns) { scrollColumns(columns); };
+    actions.scrollDown = [this](int pixels) {
+        if (!wordWrap_)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + pixels);
+    };
+    return actions;
 }
 
 void VerticalTextEdit::contextMenuEvent(QContextMenuEvent* e)
@@ -740,25 +606,15 @@ void VerticalTextEdit::contextMenuEvent(QContextMenuEvent* e)
 
 void VerticalTextEdit::wheelEvent(QWheelEvent* e)
 {
-    const QPoint angle = e->angleDelta();
-    const QPoint pixels = e->pixelDelta();
-    const int angleDelta = angle.y() != 0 ? angle.y() : angle.x();
-    const int pixelDelta = pixels.y() != 0 ? pixels.y() : pixels.x();
     const int linesPerNotch = QApplication::wheelScrollLines();
-    // Shift, or a wheel turned only sideways, scrolls down the columns.
-    if ((e->modifiers() & Qt::ShiftModifier) || (angle.y() == 0 && pixels.y() == 0)) {
+    if (WheelSteps::downTheColumns(*e)) {
         acrossSteps_.reset();
-        if (!wordWrap_) {
-            const int down = pixelDelta != 0 ? alongSteps_.addPixels(pixelDelta, 1)
-                                             : alongSteps_.addAngle(angleDelta, linesPerNotch * geometry_.emSize());
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - down);
-        }
+        if (!wordWrap_)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - alongSteps_.add(*e, linesPerNotch * geometry_.emSize(), 1));
     } else {
         alongSteps_.reset();
-        const int columns = pixelDelta != 0 ? acrossSteps_.addPixels(pixelDelta, geometry_.columnPitch())
-                                            : acrossSteps_.addAngle(angleDelta, linesPerNotch);
         // Wheel down: later columns, to the left.
-        if (columns != 0)
+        if (const int columns = acrossSteps_.add(*e, linesPerNotch, geometry_.columnPitch()))
             scrollColumns(-columns);
     }
     e->accept();
@@ -795,9 +651,7 @@ void VerticalTextEdit::timerEvent(QTimerEvent* e)
 {
     if (e->timerId() == blink_.timerId()) {
         caretShown_ = !caretShown_;
-        updateCaretCell();
-    } else if (e->timerId() == scrollTimer_.timerId()) {
-        autoScroll();
+        repaint_.caret(cellRect(document_.caret()));
     } else {
         QAbstractScrollArea::timerEvent(e);
     }

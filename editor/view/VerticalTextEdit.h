@@ -5,6 +5,7 @@
 #include "editor/view/ColumnGeometry.h"
 #include "editor/layout/ColumnIndex.h"
 #include "editor/view/ColumnScrollBars.h"
+#include "editor/view/DragSelection.h"
 #include "editor/view/EditorKeys.h"
 #include "editor/layout/EditorFont.h"
 #include "editor/view/EditorInputMethod.h"
@@ -14,6 +15,7 @@
 #include "editor/text/TextDocument.h"
 #include "platform/desktop/QtClipboard.h"
 #include "editor/view/ViewPainter.h"
+#include "editor/view/ViewRepaint.h"
 #include "editor/view/WheelSteps.h"
 
 #include <QAbstractScrollArea>
@@ -80,8 +82,6 @@ public:
     // The clipboard's text cut at its first NUL; empty when it holds no text (a picture, a list
     // of files) or cannot be read.
     std::string clipboardText() const;
-    // Text as pasted: cut at a NUL, every line break a CR LF, in the code page's bytes.
-    static std::string pastedBytes(QString text, const CodePage& codePage);
 
     bool canUndo() const { return document_.canUndo(); }
     void undo();
@@ -156,10 +156,6 @@ private:
     // With wrapping off, while the user moves a bar: the bar down the columns follows what comes
     // into view.
     void updateDownBar();
-    // Grows the longest column seen (wrapping off) by the columns in view.
-    void measureAlongExtent();
-    // After an edit of the first column's line: the first column is one that still exists.
-    void keepTopInText();
 
     // Caret and selection
     // Whether a caret move selects from the anchor or leaves a caret alone.
@@ -180,10 +176,8 @@ private:
     void updateMicroFocus();
     // The caret shows again and blinks from now on.
     void restartBlink();
-    // Repaints round the caret's cell (everything when it is out of view).
-    void updateCaretCell();
     void scrollColumns(std::int64_t columns);
-    void autoScroll();
+    DragSelection::Actions dragActions();
 
     TextDocument document_;
     QtClipboard systemClipboard_{document_.codePage()};
@@ -199,21 +193,15 @@ private:
     CaretMotion motion_;
     EditorInputMethod ime_;
     ColumnScrollBars bars_;
-    double alongExtent_ = 0;  // the longest column seen
     Affinity caretAffinity_ = Affinity::Downstream;
     double desiredAlong_ = -1;
     bool caretShown_ = true;
-    bool dragging_ = false;
-    QPointF dragPoint_;
     QBasicTimer blink_;
     IdleScheduler idle_;
-    QBasicTimer scrollTimer_;
     WheelSteps acrossSteps_; // the wheel's columns
     WheelSteps alongSteps_;  // the wheel's pixels down the columns (wrapping off)
-    // What the last paint put where, so that an edit repaints only what it changed.
-    std::vector<ViewPainter::PaintedLine> painted_;
-    QRect caretRect_;
-    bool hadSelection_ = false;
+    ViewRepaint repaint_;
+    DragSelection drag_;
     bool selectionMovedWhileLocked_ = false;
     bool topMayHaveGone_ = false; // an edit changed the first column's line (checked after it or the bulk update)
     std::unique_ptr<EditorObserver> observer_; // last: it goes before the document

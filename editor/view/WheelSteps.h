@@ -1,6 +1,8 @@
 // Wheel and touchpad deltas added up into whole scroll steps, the remainder kept for the next event.
 #pragma once
 
+class QWheelEvent;
+
 namespace pomira {
 
 // One axis of scrolling (across the columns, or down them) counted in whole steps. Small deltas
@@ -11,9 +13,14 @@ public:
     // The eighths of a degree in one notch of an ordinary wheel.
     static constexpr int kNotch = 120;
 
-    // Whole steps for an angle delta, `stepsPerNotch` to a notch (positive: up, or to the left).
+    // Whether the event scrolls down the columns: with Shift, or from a wheel turned only sideways.
+    static bool downTheColumns(const QWheelEvent& event);
+
+    // Whole steps (positive: up, or to the left) for the event's pixel delta when it has one,
+    // `stepPixels` to a step, else for its angle delta, `stepsPerNotch` to a notch.
+    int add(const QWheelEvent& event, double stepsPerNotch, double stepPixels);
+    // The same for an angle delta and for a pixel delta alone.
     int addAngle(int delta, double stepsPerNotch) { return add(static_cast<double>(delta) * stepsPerNotch / kNotch); }
-    // Whole steps for a pixel delta, `stepPixels` to a step.
     int addPixels(int delta, double stepPixels) { return add(static_cast<double>(delta) / stepPixels); }
     void reset() { pending_ = 0; }
 
