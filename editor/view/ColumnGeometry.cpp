@@ -165,7 +165,9 @@ bool ColumnGeometry::scrollToShow(const Place& place, bool wrap)
         if (place.along < alongOffset)
             alongOffset = std::max(0.0, place.along - kAlongMarginEms * em);
         else if (place.along + em > alongOffset + available)
-            alongOffset = place.along + (1 + kAlongMarginEms) * em - available;
+            // A viewport too short for the cell and its margin (one not laid out yet, at start-up)
+            // keeps the cell's start in view rather than its end.
+            alongOffset = std::max(0.0, std::min(place.along, place.along + (1 + kAlongMarginEms) * em - available));
     }
     return top != topBefore || alongOffset != alongBefore;
 }
