@@ -146,8 +146,14 @@ void ViewPainter::paintCaret(QPainter& painter, const Pass& pass) const
         if (slot >= 0)
             bar = QRectF(geometry_.columnCentre(slot) - em / 2, pass.top + place.along - kCaretThickness / 2, em, kCaretThickness);
     }
-    if (!bar.isEmpty())
-        painter.fillRect(bar, pass.frame.caret.isValid() ? pass.frame.caret : pass.frame.colours.text);
+    if (bar.isEmpty())
+        return;
+    // After a mark hanging below the last cell the caret stands on the viewport's bottom edge:
+    // the bar stays whole inside it.
+    const double bottom = pass.frame.viewport.height();
+    if (bar.bottom() > bottom)
+        bar.moveBottom(bottom);
+    painter.fillRect(bar, pass.frame.caret.isValid() ? pass.frame.caret : pass.frame.colours.text);
 }
 
 QRect ViewPainter::caretArea(const Pass& pass) const
