@@ -150,7 +150,7 @@ int FontSet::presentedFace(char32_t c, Presentation presentation)
         if (FcPatternGetBool(sorted_->fonts[i], FC_COLOR, 0, &isColour) != FcResultMatch || (isColour != FcFalse) != colour
             || FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetHasChar(cs, c))
             continue;
-        const MatchedFace m = FaceMatcher::describe(sorted_->fonts[i], font_.bold, font_.italic);
+        const MatchedFace m = FontconfigFaces::describe(sorted_->fonts[i], font_.bold, font_.italic);
         const int index = addFace(m.file, m.index, m.family);
         if (face(index).face->isColour() == colour && face(index).face->hasGlyph(c))
             return index;

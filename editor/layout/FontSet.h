@@ -28,8 +28,8 @@ public:
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
-    // The em in device pixels of `font` on a device of `dotsPerInch` (the height is in
-    // pixels at 96 dpi, as the settings store it).
+    // The em in device pixels of `font` on a device of `dotsPerInch` (the height counts pixels
+    // at the screen's logical resolution, as the settings and the font dialog make it).
     static double pixelSizeFor(const EditorFont& font, double dotsPerInch);
 
     const EditorFont& font() const { return font_; }
