@@ -1,6 +1,7 @@
 // Painting and editing in the vertical view: viewport paints and keystrokes in 1 GiB (the suite has the rest).
 #include "bench/BenchMain.h"
 #include "bench/JapaneseText.h"
+#include "editor/file/DocumentFile.h"
 #include "editor/view/VerticalTextEdit.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ void load(VerticalTextEdit& edit, const char* file, std::size_t bytes, bool line
 {
     const std::string path = bench::dataFile(file);
     if (bench::fileExists(path))
-        edit.loadFile(path);
+        DocumentFile(edit.document()).load(path);
     else
         edit.document().setText(bench::japaneseText(static_cast<std::int64_t>(bytes), edit.document().codePage(),
                                                     lineBreaks ? "\r\n" : ""));

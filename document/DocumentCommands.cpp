@@ -10,6 +10,7 @@
 #include "platform/dialogs/FileDialog.h"
 #include "platform/desktop/DrawingLock.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <filesystem>
@@ -23,12 +24,21 @@ namespace {
 
 const QString kFilter = QStringLiteral("ﾃｷｽﾄ文書 (*.txt);;すべてのﾌｧｲﾙ (*.*) (*)");
 
+// The wait cursor while a whole file is read or written (a gigabyte takes about a second).
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 } // namespace
 
 DocumentCommands::DocumentCommands(QWidget& window, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
                                    FileDialog& saveDialog, const CodePage& codePage)
     : window_(window), edit_(edit), application_(application), openDialog_(openDialog), saveDialog_(saveDialog),
-      codePage_(codePage), fileName_(untitledFileName(codePage))
+      codePage_(codePage), file_(edit.document()), fileName_(untitledFileName(codePage))
 {
 }
 
@@ -94,6 +104,7 @@ bool DocumentCommands::saveDocument()
 void DocumentCommands::resetDocument()
 {
     edit_.clear();
+    file_.forget();
     fileName_ = untitledFileName(codePage_);
     updateCaption();
     edit_.setModified(false);
@@ -178,7 +189,11 @@ void DocumentCommands::openCommandLineFile(const std::string& argument)
 
 bool DocumentCommands::closeQuery() { return !edit_.isModified() || querySaveChanges(); }
 
-void DocumentCommands::loadFrom(const std::string& name) { edit_.loadFile(name); }
+void DocumentCommands::loadFrom(const std::string& name)
+{
+    const WaitCursor wait;
+    file_.load(name);
+}
 
 bool DocumentCommands::isDocumentFile(const std::string& name) const
 {
@@ -190,7 +205,7 @@ bool DocumentCommands::isDocumentFile(const std::string& name) const
 
 bool DocumentCommands::mayOverwrite(const std::string& name)
 {
-    if (!edit_.document().fileChangedOnDisk(name))
+    if (!file_.changedOnDisk(name))
         return true;
     return application_.messageBox(changedOnDiskPrompt(fileName_, codePage_), QStringLiteral("ﾎﾟﾐﾗ"), MessageButtons::YesNo,
                                    MessageIcon::Warning, MessageAnswer::No) == MessageAnswer::Yes;
@@ -203,7 +218,8 @@ void DocumentCommands::saveTo(const std::string& name)
     struct stat st{};
     if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         throw Exception(formatMessage(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(name, codePage_)}));
-    edit_.saveFile(name);
+    const WaitCursor wait;
+    file_.save(name);
 }
 
 } // namespace pomira

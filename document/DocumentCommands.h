@@ -1,6 +1,7 @@
 // The document of the main window: its name, caption, save prompt and the file commands.
 #pragma once
 
+#include "editor/file/DocumentFile.h"
 #include "platform/text/CodePage.h"
 
 #include <string>
@@ -69,6 +70,7 @@ private:
     FileDialog& openDialog_;
     FileDialog& saveDialog_;
     const CodePage& codePage_;
+    DocumentFile file_;
     std::string fileName_;
 };
 

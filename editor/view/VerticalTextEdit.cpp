@@ -37,28 +37,6 @@ constexpr TextPos kGapStepBytes = 1 << 20;
 
 } // namespace
 
-namespace {
-// The wait cursor while a whole file is read or written (a gigabyte takes about a second).
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-} // namespace
-
-void VerticalTextEdit::loadFile(const std::string& fileName)
-{
-    const WaitCursor wait;
-    document_.loadFromFile(fileName);
-}
-
-void VerticalTextEdit::saveFile(const std::string& fileName)
-{
-    const WaitCursor wait;
-    document_.saveToFile(fileName);
-}
 void VerticalTextEdit::clear() { document_.clear(); }
 
 VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)

@@ -1,6 +1,8 @@
 // Loading and saving document files: line-break rules, refused files, saves that never lose the old file.
+#include "editor/file/DocumentFile.h"
+#include "editor/file/TextFileLoader.h"
+#include "editor/file/TextFileSaver.h"
 #include "editor/text/TextDocument.h"
-#include "editor/file/TextFile.h"
 #include "platform/Exception.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WithoutRootRights.h"
@@ -62,15 +64,6 @@ std::vector<std::string> filesIn(const std::string& dir)
     return names;
 }
 
-// Loads read their files in pieces of the given lengths while it lives.
-class LoadPieces {
-public:
-    LoadPieces(TextPos piece, TextPos read) { TextFile::setLoadPieces(piece, read); }
-    ~LoadPieces() { TextFile::setLoadPieces(0, 0); }
-    LoadPieces(const LoadPieces&) = delete;
-    LoadPieces& operator=(const LoadPieces&) = delete;
-};
-
 // `raw` with CR LF, LF and CR each made CR LF, by the plain rule.
 std::string crlfText(std::string_view raw)
 {
@@ -119,11 +112,12 @@ TEST(TextFile, LoadMakesEveryLineBreakCrLfAndKeepsAllOtherBytes)
     };
     test::TempDir dir;
     TextDocument doc(utf8());
+    DocumentFile file(doc);
     for (const Case& c : cases) {
         const std::string path = dir.write("f.txt", c.file);
         doc.setText("old");
         doc.setSelText("x");
-        doc.loadFromFile(path);
+        file.load(path);
         EXPECT_EQ(doc.text(), c.text) << testing::PrintToString(c.file);
         EXPECT_EQ(doc.lineCount(), c.lines) << testing::PrintToString(c.file);
         EXPECT_FALSE(doc.modified());
@@ -144,7 +138,8 @@ TEST(TextFile, LoadFindsLineBreaksAcrossItsScanBlocks)
     const std::string expected = crlfText(raw);
     test::TempDir dir;
     TextDocument doc(utf8());
-    doc.loadFromFile(dir.write("f.txt", raw));
+    DocumentFile file(doc);
+    file.load(dir.write("f.txt", raw));
     ASSERT_EQ(doc.text(), expected);
     TextPos lines = 1;
     for (size_t i = 0; i + 1 < expected.size(); ++i)
@@ -169,10 +164,11 @@ TEST(TextFile, RefusedFilesLeaveTheTextAlone)
         ::close(fd);
     }
     TextDocument doc(utf8());
+    DocumentFile file(doc);
     doc.setText("keep\r\nme");
     doc.setSelText("!");
     for (const std::string& path : {missing, dir.path(), fifo, std::string("/dev/null"), std::string("/dev/zero"), sparse}) {
-        EXPECT_EQ(messageOf([&] { doc.loadFromFile(path); }), openMessage(path)) << path;
+        EXPECT_EQ(messageOf([&] { file.load(path); }), openMessage(path)) << path;
         EXPECT_EQ(doc.text(), "!keep\r\nme");
         EXPECT_EQ(doc.lineCount(), 2);
         EXPECT_TRUE(doc.modified());
@@ -187,10 +183,10 @@ TEST(TextFile, LoadRefusesATextThatItsLineBreaksWouldMakeTooLong)
     test::TempDir dir;
     const std::string path = dir.write("lf.txt", std::string(80, 'x') + std::string(20, '\n'));
     for (const TextPos piece : {0, 1, 7, 64}) {
-        const LoadPieces loadPieces(piece, piece);
-        EXPECT_EQ(TextFile::load(path, 120).bytes.length(), 120) << piece;
-        EXPECT_EQ(messageOf([&] { TextFile::load(path, 119); }), openMessage(path)) << piece;
-        EXPECT_EQ(messageOf([&] { TextFile::load(path, 99); }), openMessage(path)) << piece;
+        const TextFileLoader::Options pieces{piece, piece};
+        EXPECT_EQ(TextFileLoader::load(path, 120, pieces).bytes.length(), 120) << piece;
+        EXPECT_EQ(messageOf([&] { TextFileLoader::load(path, 119, pieces); }), openMessage(path)) << piece;
+        EXPECT_EQ(messageOf([&] { TextFileLoader::load(path, 99, pieces); }), openMessage(path)) << piece;
     }
 }
 
@@ -219,28 +215,27 @@ TEST(TextFile, LoadInPiecesKeepsEveryByteWhereverThePiecesEnd)
     const std::pair<TextPos, TextPos> pieces[] = {{1, 1}, {2, 1}, {3, 2}, {5, 5}, {7, 3}, {64, 16}, {100, 64}, {0, 0}};
     test::TempDir dir;
     TextDocument doc(utf8());
-    const std::int64_t rereads = TextFile::rereadCount();
     for (const auto& [piece, read] : pieces) {
-        const LoadPieces loadPieces(piece, read);
+        const TextFileLoader::Options loading{piece, read};
         for (const std::string& raw : files) {
             const std::string path = dir.write("f.txt", raw);
             const std::string expected = crlfText(raw);
-            TextFile::Loaded loaded = TextFile::load(path, 1 << 20);
+            TextFileLoader::Loaded loaded = TextFileLoader::load(path, 1 << 20, loading);
             const auto [a, b] = loaded.bytes.pieces(0, loaded.bytes.length());
             ASSERT_EQ(std::string(a) + std::string(b), expected)
                 << "pieces " << piece << "/" << read << " of " << testing::PrintToString(raw);
             ASSERT_EQ(std::vector<std::uint32_t>(loaded.lineStarts.begin(), loaded.lineStarts.end()), crlfLineStarts(expected))
                 << "pieces " << piece << "/" << read << " of " << testing::PrintToString(raw);
             EXPECT_TRUE(loaded.stamp.known);
+            // Nothing was read again whole: the pieces agreed with their counts.
+            EXPECT_FALSE(loaded.reread);
             // The text takes edits like any other: the gap reserved behind it.
-            doc.loadFromFile(path);
+            DocumentFile(doc, loading).load(path);
             doc.replace(doc.length(), 0, "\r\nz");
             ASSERT_EQ(doc.text(), expected + "\r\nz");
             ASSERT_EQ(doc.lineCount(), static_cast<TextPos>(crlfLineStarts(expected).size()) + 1);
         }
     }
-    // Nothing was read again whole: the pieces agreed with their counts.
-    EXPECT_EQ(TextFile::rereadCount(), rereads);
 }
 
 TEST(TextFile, FilesThatTellNoSizeAreReadToTheirEnd)
@@ -252,7 +247,7 @@ TEST(TextFile, FilesThatTellNoSizeAreReadToTheirEnd)
     ASSERT_EQ(st.st_size, 0);
     const std::string expected = crlfText(test::TempDir::read(path));
     ASSERT_FALSE(expected.empty());
-    const TextFile::Loaded loaded = TextFile::load(path, 1 << 24);
+    const TextFileLoader::Loaded loaded = TextFileLoader::load(path, 1 << 24);
     const auto [a, b] = loaded.bytes.pieces(0, loaded.bytes.length());
     EXPECT_EQ(std::string(a) + std::string(b), expected);
     EXPECT_EQ(std::vector<std::uint32_t>(loaded.lineStarts.begin(), loaded.lineStarts.end()), crlfLineStarts(expected));
@@ -275,11 +270,12 @@ TEST(TextFile, LoadRefusesATooLongTextBeforeTakingMemoryForIt)
         ::close(fd);
     }
     TextDocument doc(utf8());
+    DocumentFile file(doc);
     doc.setText("keep\r\nme");
     doc.setSelText("!");
     rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
-    EXPECT_EQ(messageOf([&] { doc.loadFromFile(path); }), openMessage(path));
+    EXPECT_EQ(messageOf([&] { file.load(path); }), openMessage(path));
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10) << "KiB of peak memory taken by a refused load";
@@ -389,16 +385,17 @@ TEST(TextFile, FullDiskMidwayKeepsTheOldFile)
     const std::string path = dir.write("doc.txt", "the old file\r\n");
     ::chmod(path.c_str(), 0640);
     TextDocument doc(utf8());
+    DocumentFile file(doc);
     doc.setText(std::string(5000, 'x'));
     failingWrite(-1, nullptr, 1);
-    TextFile::setWriteFunction(&failingWrite);
-    const std::string message = messageOf([&] { doc.saveToFile(path); });
-    TextFile::setWriteFunction(nullptr);
+    TextFileSaver::setWriteFunction(&failingWrite);
+    const std::string message = messageOf([&] { file.save(path); });
+    TextFileSaver::setWriteFunction(nullptr);
     EXPECT_EQ(message, writeMessage);
     EXPECT_EQ(test::TempDir::read(path), "the old file\r\n");
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"doc.txt"});
 
-    doc.saveToFile(path);
+    file.save(path);
     EXPECT_EQ(test::TempDir::read(path), std::string(5000, 'x'));
     struct stat st{};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -495,9 +492,10 @@ TEST(TextFile, LeftoversThatFillTheDiskGoBeforeTheNewTemporaryIsWritten)
     const std::string path = dir.write("disk/doc.txt", linesOf(100000, 'o'));
     dir.write("disk/.doc.txt.K1lled.tmp", linesOf(800000, 'k'));
     TextDocument doc(utf8());
+    DocumentFile file(doc);
     const std::string text = linesOf(300000, 'n');
     doc.setText(text);
-    EXPECT_EQ(messageOf([&] { doc.saveToFile(path); }), "");
+    EXPECT_EQ(messageOf([&] { file.save(path); }), "");
     EXPECT_TRUE(test::TempDir::read(path) == text);
     EXPECT_EQ(filesIn(dir.file("disk")), std::vector<std::string>{"doc.txt"});
 }
@@ -513,9 +511,10 @@ TEST(TextFile, FileWithSeveralNamesIsSavedInPlaceAndAnOrdinaryOneByRename)
     ASSERT_EQ(::stat(first.c_str(), &linkedBefore), 0);
     ASSERT_EQ(::stat(single.c_str(), &singleBefore), 0);
     TextDocument doc(utf8());
+    DocumentFile file(doc);
     doc.setText("new");
-    doc.saveToFile(second);
-    doc.saveToFile(single);
+    file.save(second);
+    file.save(single);
     EXPECT_EQ(test::TempDir::read(first), "new");
     EXPECT_EQ(test::TempDir::read(second), "new");
     struct stat linkedAfter{}, singleAfter{};
@@ -556,15 +555,16 @@ TEST(TextFile, LeftoversOfKilledSavesGoWhenTheFileIsOpenedOrSaved)
 
     makeFiles();
     TextDocument doc(utf8());
-    doc.loadFromFile(path);
+    DocumentFile file(doc);
+    file.load(path);
     EXPECT_EQ(filesIn(dir.path()), kept);
     makeFiles();
-    doc.saveToFile(path);
+    file.save(path);
     EXPECT_EQ(filesIn(dir.path()), kept);
     // Opening through a symbolic link cleans beside the file it points to.
     makeFiles();
     ASSERT_EQ(::symlink("doc.txt", dir.file("alias.txt").c_str()), 0);
-    doc.loadFromFile(dir.file("alias.txt"));
+    file.load(dir.file("alias.txt"));
     kept.push_back("alias.txt");
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(filesIn(dir.path()), kept);
@@ -575,9 +575,10 @@ TEST(TextFile, ChangesByAnotherProgramShowInTheStamp)
     test::TempDir dir;
     const std::string path = dir.write("doc.txt", "text");
     TextDocument doc(utf8());
-    EXPECT_FALSE(doc.fileChangedOnDisk(path)); // nothing loaded yet
-    doc.loadFromFile(path);
-    EXPECT_FALSE(doc.fileChangedOnDisk(path));
+    DocumentFile file(doc);
+    EXPECT_FALSE(file.changedOnDisk(path)); // nothing loaded yet
+    file.load(path);
+    EXPECT_FALSE(file.changedOnDisk(path));
     const timespec later[2] = {{0, UTIME_OMIT}, {1700000000, 123456789}};
     const struct {
         const char* what;
@@ -602,20 +603,21 @@ TEST(TextFile, ChangesByAnotherProgramShowInTheStamp)
         SCOPED_TRACE(c.what);
         dir.write("doc.txt", "text");
         ::utimensat(AT_FDCWD, path.c_str(), later, 0);
-        doc.loadFromFile(path);
+        file.load(path);
         c.change();
-        EXPECT_TRUE(doc.fileChangedOnDisk(path));
+        EXPECT_TRUE(file.changedOnDisk(path));
         // A save records the file anew.
-        doc.saveToFile(path);
-        EXPECT_FALSE(doc.fileChangedOnDisk(path));
+        file.save(path);
+        EXPECT_FALSE(file.changedOnDisk(path));
     }
     // A file that is gone has not changed; a cleared document knows no file.
     ::unlink(path.c_str());
-    EXPECT_FALSE(doc.fileChangedOnDisk(path));
-    doc.saveToFile(path);
+    EXPECT_FALSE(file.changedOnDisk(path));
+    file.save(path);
     doc.clear();
+    file.forget();
     dir.write("doc.txt", "changed");
-    EXPECT_FALSE(doc.fileChangedOnDisk(path));
+    EXPECT_FALSE(file.changedOnDisk(path));
 }
 
 TEST(TextFile, SaveThroughASymbolicLinkKeepsTheLink)
@@ -626,8 +628,9 @@ TEST(TextFile, SaveThroughASymbolicLinkKeepsTheLink)
     const std::string link = dir.file("link.txt");
     ASSERT_EQ(::symlink("real/target.txt", link.c_str()), 0);
     TextDocument doc(utf8());
+    DocumentFile file(doc);
     doc.setText("new");
-    doc.saveToFile(link);
+    file.save(link);
     struct stat st{};
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -635,7 +638,7 @@ TEST(TextFile, SaveThroughASymbolicLinkKeepsTheLink)
     EXPECT_EQ(filesIn(dir.file("real")), std::vector<std::string>{"target.txt"});
     // A new file through a dangling link is made where the link points.
     ASSERT_EQ(::symlink("real/fresh.txt", dir.file("dangling").c_str()), 0);
-    doc.saveToFile(dir.file("dangling"));
+    file.save(dir.file("dangling"));
     EXPECT_EQ(test::TempDir::read(dir.file("real/fresh.txt")), "new");
 }
 
@@ -652,14 +655,16 @@ TEST(TextFile, OpenAndSaveGiveBackTheSameBytesApartFromLineBreaks)
     for (const CodePage::Kind kind : {CodePage::Kind::Utf8, CodePage::Kind::Cp932}) {
         const CodePage codePage(kind);
         TextDocument doc(codePage);
-        doc.loadFromFile(path);
-        doc.saveToFile(path);
+        DocumentFile file(doc);
+        file.load(path);
+        file.save(path);
         EXPECT_EQ(test::TempDir::read(path), raw);
     }
     dir.write("lf.txt", "a\nb\rc");
     TextDocument doc(utf8());
-    doc.loadFromFile(dir.file("lf.txt"));
-    doc.saveToFile(dir.file("lf.txt"));
+    DocumentFile file(doc);
+    file.load(dir.file("lf.txt"));
+    file.save(dir.file("lf.txt"));
     EXPECT_EQ(test::TempDir::read(dir.file("lf.txt")), "a\r\nb\r\nc");
 }
 
@@ -711,8 +716,9 @@ TEST(TextFile, KilledInTheMiddleOfSavesTheFileIsAlwaysOneWholeVersion)
     RecordProperty("kills", kills);
     std::printf("%d kills: %d times the first version, %d times the second\n", kills, sawA, sawB);
     TextDocument doc(utf8());
-    doc.loadFromFile(pathA);
-    doc.saveToFile(target);
+    DocumentFile file(doc);
+    file.load(pathA);
+    file.save(target);
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"a.src", "b.src", "doc.txt"}));
 }
 

@@ -3,6 +3,7 @@
 //   FileHelper save <target> <source>        load source, save it to target; print any error
 //   FileHelper load <path>                   load path; print any error
 //   FileHelper save-loop <target> <a> <b>    load a and b, print "ready", then save a, b, a, ... forever
+#include "editor/file/DocumentFile.h"
 #include "editor/text/TextDocument.h"
 #include "platform/Exception.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 
 using pomira::CodePage;
+using pomira::DocumentFile;
 using pomira::TextDocument;
 
 int main(int argc, char* argv[])
@@ -20,24 +22,26 @@ int main(int argc, char* argv[])
     try {
         if (std::strcmp(argv[1], "save") == 0 && argc == 4) {
             TextDocument doc(codePage);
-            doc.loadFromFile(argv[3]);
-            doc.saveToFile(argv[2]);
+            DocumentFile file(doc);
+            file.load(argv[3]);
+            file.save(argv[2]);
             return 0;
         }
         if (std::strcmp(argv[1], "load") == 0) {
             TextDocument doc(codePage);
-            doc.loadFromFile(argv[2]);
+            DocumentFile(doc).load(argv[2]);
             return 0;
         }
         if (std::strcmp(argv[1], "save-loop") == 0 && argc == 5) {
             TextDocument a(codePage), b(codePage);
-            a.loadFromFile(argv[3]);
-            b.loadFromFile(argv[4]);
+            DocumentFile fileA(a), fileB(b);
+            fileA.load(argv[3]);
+            fileB.load(argv[4]);
             std::puts("ready");
             std::fflush(stdout);
             for (;;) {
-                a.saveToFile(argv[2]);
-                b.saveToFile(argv[2]);
+                fileA.save(argv[2]);
+                fileB.save(argv[2]);
             }
         }
     } catch (const pomira::Exception& e) {
