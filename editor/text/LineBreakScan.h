@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/text/GapVector.h"
+#include "editor/text/VectorWidth.h"
 
 #include <cstdint>
 #include <cstring>
@@ -35,7 +36,7 @@ public:
     };
 
     // The CRs, LFs and CR LF pairs among the n bytes at p; `before` is the byte before them.
-    static Counts count(const char* p, Pos n, char before);
+    static Counts count(const char* p, Pos n, char before, VectorWidth width = VectorWidth::Widest);
 
     // Bit i of cr (lf) is set when p[i] is CR (LF), for the n <= 64 bytes at p.
     static void masks(const char* p, Pos n, std::uint64_t& cr, std::uint64_t& lf)
