@@ -1,6 +1,7 @@
 // New, Open, Save, Save As, drops, the command line and the close guard of the one document.
 #include "document/DocumentCommands.h"
 
+#include "document/FileMessages.h"
 #include "document/FileNameRules.h"
 #include "editor/view/VerticalTextEdit.h"
 #include "platform/Exception.h"
@@ -192,7 +193,7 @@ bool DocumentCommands::closeQuery() { return !edit_.isModified() || querySaveCha
 void DocumentCommands::loadFrom(const std::string& name)
 {
     const WaitCursor wait;
-    file_.load(name);
+    withFileMessages([&] { file_.load(name); });
 }
 
 bool DocumentCommands::isDocumentFile(const std::string& name) const
@@ -219,7 +220,7 @@ void DocumentCommands::saveTo(const std::string& name)
     if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         throw Exception(formatMessage(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(name, codePage_)}));
     const WaitCursor wait;
-    file_.save(name);
+    withFileMessages([&] { file_.save(name); });
 }
 
 } // namespace pomira

@@ -16,12 +16,12 @@ public:
 
     // Loads the whole file; CR LF, LF and CR each become CR LF; NUL bytes and a byte-order mark
     // are text. The flag is cleared and the undo history emptied. On failure (no such file, not a
-    // regular file, unreadable, text longer than TextDocument::MaxLength) raises Exception
-    // ("ﾌｧｲﾙ %s は開けません") and leaves the text untouched.
+    // regular file, unreadable, text longer than TextDocument::MaxLength) raises FileError
+    // (Open) and leaves the text untouched.
     void load(const std::string& path);
     // Writes the whole text unchanged to a new file beside `path`, flushes it and renames it over
     // `path`, so that the old file stays whole until the new one is (see TextFileSaver::save).
-    // Raises "ﾌｧｲﾙ %s を作成できません" or "ｽﾄﾘｰﾑへの書き込みに失敗しました".
+    // Raises FileError (Create or Write).
     void save(const std::string& path);
     // True when the file at `path` exists and is no longer what the last load or save found or
     // left there (device, inode, size, modification time): another program has changed or

@@ -2,12 +2,10 @@
 // places; files that tell no size, or change meanwhile, are read once to their end.
 #include "editor/file/TextFileLoader.h"
 
+#include "editor/file/FileError.h"
 #include "editor/file/PieceLoader.h"
 #include "editor/file/TextFileSaver.h"
 #include "editor/text/LineBreakScan.h"
-#include "platform/Exception.h"
-#include "platform/desktop/FileSystemName.h"
-#include "platform/text/Format.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,7 +22,7 @@ namespace {
 
 using Pos = TextFileLoader::Pos;
 
-QString openError(const std::string& path) { return formatMessage(u"ﾌｧｲﾙ %s は開けません", {fileSystemDisplayName(path)}); }
+FileError openError(const std::string& path) { return FileError(FileError::Kind::Open, path); }
 
 class FileCloser {
 public:
@@ -96,7 +94,7 @@ TextFileLoader::Loaded TextFileLoader::loadSequentially(int fd, const std::strin
 {
     struct stat st{};
     if (::fstat(fd, &st) != 0 || st.st_size > maxLength || ::lseek(fd, 0, SEEK_SET) != 0)
-        throw Exception(openError(path));
+        throw openError(path);
     const Pos size = st.st_size;
     const Pos reserve = gapReserve(size);
     Loaded out;
@@ -105,7 +103,7 @@ TextFileLoader::Loaded TextFileLoader::loadSequentially(int fd, const std::strin
         out.lineStarts.reserve(static_cast<size_t>(size / 128 + 16));
         out.lineStarts.push_back(0);
     } catch (const std::bad_alloc&) {
-        throw Exception(openError(path));
+        throw openError(path);
     }
     char* d = out.bytes.data();
     Pos done = 0;
@@ -114,11 +112,11 @@ TextFileLoader::Loaded TextFileLoader::loadSequentially(int fd, const std::strin
     for (;;) {
         if (done == out.bytes.capacity()) {
             if (done > maxLength)
-                throw Exception(openError(path));
+                throw openError(path);
             try {
                 out.bytes.grow(std::min<Pos>(done * 2 + reserve, maxLength + 1));
             } catch (const std::bad_alloc&) {
-                throw Exception(openError(path));
+                throw openError(path);
             }
             d = out.bytes.data();
         }
@@ -126,7 +124,7 @@ TextFileLoader::Loaded TextFileLoader::loadSequentially(int fd, const std::strin
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw Exception(openError(path));
+            throw openError(path);
         if (n == 0)
             break;
         done += n;
@@ -135,12 +133,12 @@ TextFileLoader::Loaded TextFileLoader::loadSequentially(int fd, const std::strin
         out.stamp = FileStamp::of(st);
     const Pos added = scanBreaks(d, done, out.lineStarts);
     if (done + added > maxLength)
-        throw Exception(openError(path));
+        throw openError(path);
     if (added > 0) {
         try {
             out.bytes.grow(done + added + reserve);
         } catch (const std::bad_alloc&) {
-            throw Exception(openError(path));
+            throw openError(path);
         }
         expandBreaks(out.bytes.data(), done, added, out.lineStarts);
     }
@@ -153,11 +151,11 @@ TextFileLoader::Loaded TextFileLoader::load(const std::string& path, Pos maxLeng
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        throw Exception(openError(path));
+        throw openError(path);
     FileCloser closer(fd);
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxLength)
-        throw Exception(openError(path));
+        throw openError(path);
     Loaded out = [&] {
         const Pos size = st.st_size;
         if (size == 0)
@@ -171,13 +169,13 @@ TextFileLoader::Loaded TextFileLoader::load(const std::string& path, Pos maxLeng
                 return loadSequentially(fd, path, maxLength);
             const Pos length = size + pieces.added();
             if (length > maxLength)
-                throw Exception(openError(path));
+                throw openError(path);
             loaded.bytes.allocate(length + gapReserve(length));
             loaded.lineStarts.resize(static_cast<size_t>(pieces.breaks() + 1));
             whole = pieces.read(loaded.bytes.data(), loaded.lineStarts.data()) && !pieces.grew();
             loaded.bytes.setLength(length);
         } catch (const std::bad_alloc&) {
-            throw Exception(openError(path));
+            throw openError(path);
         }
         if (!whole) {
             loaded = {};

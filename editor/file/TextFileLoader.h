@@ -30,7 +30,7 @@ public:
     };
 
     // The whole regular file at `path` with CR LF, LF and CR each made CR LF, and its line
-    // starts. Raises "ﾌｧｲﾙ %s は開けません" for a missing, unreadable or non-regular file and
+    // starts. Raises FileError (Open) for a missing, unreadable or non-regular file and
     // for one whose text would be longer than maxLength (found by counting the line breaks
     // before any memory is taken for the text). Temporaries that killed saves of the file left
     // beside it are removed.

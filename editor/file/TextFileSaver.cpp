@@ -2,9 +2,7 @@
 // rename cannot keep what the user expects.
 #include "editor/file/TextFileSaver.h"
 
-#include "platform/Exception.h"
-#include "platform/desktop/FileSystemName.h"
-#include "platform/text/Format.h"
+#include "editor/file/FileError.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,8 +20,8 @@ namespace {
 
 TextFileSaver::WriteFunction writeFunction = &::write;
 
-QString createError(const std::string& path) { return formatMessage(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(path)}); }
-QString writeError() { return QStringLiteral("ｽﾄﾘｰﾑへの書き込みに失敗しました"); }
+FileError createError(const std::string& path) { return FileError(FileError::Kind::Create, path); }
+FileError writeError(const std::string& path) { return FileError(FileError::Kind::Write, path); }
 
 std::string directoryOf(const std::string& path)
 {
@@ -165,18 +163,18 @@ FileStamp TextFileSaver::saveInPlace(const std::string& path, const std::string&
 {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        throw Exception(createError(path));
+        throw createError(path);
     const auto total = static_cast<off_t>(first.size() + second.size());
     // No byte of the old text is overwritten until the disk has room for the whole new one.
     if (!reserve(fd, first, second)) {
         ::close(fd);
-        throw Exception(writeError());
+        throw writeError(path);
     }
     struct stat st{};
     const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, first) && writeAll(fd, second) &&
                          ::ftruncate(fd, total) == 0 && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
     if (::close(fd) != 0 || !written)
-        throw Exception(writeError());
+        throw writeError(path);
     return FileStamp::of(st);
 }
 
@@ -184,11 +182,11 @@ FileStamp TextFileSaver::save(const std::string& path, std::string_view first, s
 {
     std::string target = path;
     if (path.empty() || !followLinks(target))
-        throw Exception(createError(path));
+        throw createError(path);
     struct stat st{};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0))
-        throw Exception(createError(path));
+        throw createError(path);
     // A save through a temporary would part the file from its other names.
     if (exists && st.st_nlink > 1)
         return saveInPlace(path, target, first, second);
@@ -204,12 +202,12 @@ FileStamp TextFileSaver::save(const std::string& path, std::string_view first, s
         // through a temporary: overwrite it in place.
         if (exists && (errno == EACCES || errno == EPERM))
             return saveInPlace(path, target, first, second);
-        throw Exception(createError(path));
+        throw createError(path);
     }
-    auto fail = [&](const QString& message) {
+    auto fail = [&](const FileError& error) {
         ::close(fd);
         ::unlink(temporary.c_str());
-        throw Exception(message);
+        throw error;
     };
     if (exists) {
         if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
@@ -221,14 +219,14 @@ FileStamp TextFileSaver::save(const std::string& path, std::string_view first, s
     }
     struct stat written{};
     if (!writeAll(fd, first) || !writeAll(fd, second) || ::fsync(fd) != 0 || ::fstat(fd, &written) != 0)
-        fail(writeError());
+        fail(writeError(path));
     if (::close(fd) != 0) {
         ::unlink(temporary.c_str());
-        throw Exception(writeError());
+        throw writeError(path);
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
-        throw Exception(createError(path));
+        throw createError(path);
     }
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {

@@ -16,7 +16,7 @@ public:
 
     // Writes first + second to a new file beside `path`, flushes it and renames it over `path`
     // (through any symbolic links, which stay links), keeping the old file's permission bits.
-    // Raises "ﾌｧｲﾙ %s を作成できません" or "ｽﾄﾘｰﾑへの書き込みに失敗しました"; after a failure the
+    // Raises FileError (Create, or Write when the text could not be written or flushed); after a failure the
     // old file is unchanged and no new file is left behind. A writable file in a folder that
     // takes no new files, and a file with more than one hard link (so that every name sees the
     // new text), are overwritten in place instead: the new length is reserved first, so a full

@@ -1,9 +1,9 @@
 // Loading and saving document files: line-break rules, refused files, saves that never lose the old file.
 #include "editor/file/DocumentFile.h"
+#include "editor/file/FileError.h"
 #include "editor/file/TextFileLoader.h"
 #include "editor/file/TextFileSaver.h"
 #include "editor/text/TextDocument.h"
-#include "platform/Exception.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WithoutRootRights.h"
 
@@ -35,18 +35,18 @@ const CodePage& utf8()
     return codePage;
 }
 
-std::string openMessage(const std::string& path) { return "ファイル " + path + " は開けません"; }
-std::string createMessage(const std::string& path) { return "ファイル " + path + " を作成できません"; }
-const std::string writeMessage = "ストリームへの書き込みに失敗しました";
+std::string openMessage(const std::string& path) { return "cannot open " + path; }
+std::string createMessage(const std::string& path) { return "cannot create " + path; }
+std::string writeMessage(const std::string& path) { return "cannot write " + path; }
 
-// The message of the Exception that f raises, or "" when it raises none.
+// What the FileError that f raises says, or "" when it raises none.
 template <typename F>
 std::string messageOf(F f)
 {
     try {
         f();
-    } catch (const Exception& e) {
-        return QString(e.message()).normalized(QString::NormalizationForm_KC).toStdString();
+    } catch (const FileError& e) {
+        return e.what();
     }
     return "";
 }
@@ -391,7 +391,7 @@ TEST(TextFile, FullDiskMidwayKeepsTheOldFile)
     TextFileSaver::setWriteFunction(&failingWrite);
     const std::string message = messageOf([&] { file.save(path); });
     TextFileSaver::setWriteFunction(nullptr);
-    EXPECT_EQ(message, writeMessage);
+    EXPECT_EQ(message, writeMessage(path));
     EXPECT_EQ(test::TempDir::read(path), "the old file\r\n");
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"doc.txt"});
 
@@ -467,7 +467,7 @@ TEST(TextFile, InPlaceSaveOnAFullDiskLeavesTheFileUnchanged)
     const std::string fitting = shared.write("fits.src", fits);
     for (const std::string& path : {locked, linked}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(runHelper({"save", path, tooLong}), writeMessage);
+        EXPECT_EQ(runHelper({"save", path, tooLong}), writeMessage(path));
         EXPECT_TRUE(test::TempDir::read(path) == old) << test::TempDir::read(path).size() << " bytes";
     }
     EXPECT_TRUE(test::TempDir::read(shared.dir.file("disk/other-name.txt")) == old);

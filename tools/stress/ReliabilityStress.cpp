@@ -384,7 +384,7 @@ int main(int argc, char* argv[])
             return saveLoop(argv[2], argv[3], argv[4]);
         if (argc == 5 && std::strcmp(argv[1], "hive-writer") == 0)
             return hiveWriter(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-    } catch (const pomira::Exception& e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
         return 1;
     }
@@ -430,7 +430,7 @@ int main(int argc, char* argv[])
             ok = killHiveWriters(dir, rounds, copies) && ok;
         if (only.empty() || only == "bytes")
             ok = invalidByteRoundTrips(dir, files) && ok;
-    } catch (const pomira::Exception& e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "pomira-stress: %s\n", e.what());
         return 1;
     }

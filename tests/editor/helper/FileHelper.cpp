@@ -1,11 +1,11 @@
 // Test helper: loads and saves documents in a process of its own, so that a test can kill it in
 // the middle of a save, or run it with another user's rights.
-//   FileHelper save <target> <source>        load source, save it to target; print any error
+//   FileHelper save <target> <source>        load source, save it to target; print any error (FileError::what)
 //   FileHelper load <path>                   load path; print any error
 //   FileHelper save-loop <target> <a> <b>    load a and b, print "ready", then save a, b, a, ... forever
 #include "editor/file/DocumentFile.h"
+#include "editor/file/FileError.h"
 #include "editor/text/TextDocument.h"
-#include "platform/Exception.h"
 
 #include <cstdio>
 #include <cstring>
@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
                 fileB.save(argv[2]);
             }
         }
-    } catch (const pomira::Exception& e) {
+    } catch (const pomira::FileError& e) {
         std::fputs(e.what(), stdout);
         return 1;
     }
