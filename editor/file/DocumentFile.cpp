@@ -1,13 +1,12 @@
 // A document's file: the loader's bytes handed to the text, the text's two pieces to the saver.
 #include "editor/file/DocumentFile.h"
 
-#include "editor/file/TextFileSaver.h"
 #include "editor/text/TextDocument.h"
 
 namespace pomira {
 
-DocumentFile::DocumentFile(TextDocument& document, const TextFileLoader::Options& loading)
-    : document_(document), loading_(loading)
+DocumentFile::DocumentFile(TextDocument& document, const TextFileLoader::Options& loading, WriteHooks writing)
+    : document_(document), loading_(loading), saver_(std::move(writing))
 {
 }
 
@@ -21,7 +20,7 @@ void DocumentFile::load(const std::string& path)
 void DocumentFile::save(const std::string& path)
 {
     const auto [first, second] = document_.textPieces(0, document_.length());
-    stamp_ = TextFileSaver::save(path, first, second);
+    stamp_ = saver_.save(path, first, second);
 }
 
 bool DocumentFile::changedOnDisk(const std::string& path) const { return stamp_.changedAt(path); }

@@ -1,8 +1,10 @@
 // The file behind a document: its text loaded from it and saved to it, and what the disk held then.
 #pragma once
 
-#include "editor/file/FileStamp.h"
+#include "platform/files/FileStamp.h"
+#include "platform/files/WriteHooks.h"
 #include "editor/file/TextFileLoader.h"
+#include "editor/file/TextFileSaver.h"
 
 #include <string>
 
@@ -12,7 +14,8 @@ class TextDocument;
 
 class DocumentFile {
 public:
-    explicit DocumentFile(TextDocument& document, const TextFileLoader::Options& loading = {});
+    // Loads read as `loading` says; saves write through `writing`.
+    explicit DocumentFile(TextDocument& document, const TextFileLoader::Options& loading = {}, WriteHooks writing = {});
 
     // Loads the whole file; CR LF, LF and CR each become CR LF; NUL bytes and a byte-order mark
     // are text. The flag is cleared and the undo history emptied. On failure (no such file, not a
@@ -33,6 +36,7 @@ public:
 private:
     TextDocument& document_;
     TextFileLoader::Options loading_;
+    TextFileSaver saver_;
     FileStamp stamp_;
 };
 

@@ -6,8 +6,8 @@
 #include "editor/file/PieceLoader.h"
 #include "editor/file/TextFileSaver.h"
 #include "editor/text/LineBreakScan.h"
+#include "platform/files/FileHandle.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,21 +23,6 @@ namespace {
 using Pos = TextFileLoader::Pos;
 
 FileError openError(const std::string& path) { return FileError(FileError::Kind::Open, path); }
-
-class FileCloser {
-public:
-    explicit FileCloser(int fd) : fd_(fd) {}
-    ~FileCloser()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-
-private:
-    int fd_;
-};
 
 // Room left behind a loaded text for the first insertions.
 Pos gapReserve(Pos length) { return std::clamp<Pos>(length / 64, 64 << 10, 16 << 20); }
@@ -148,11 +133,11 @@ TextFileLoader::Loaded TextFileLoader::loadSequentially(int fd, const std::strin
 
 TextFileLoader::Loaded TextFileLoader::load(const std::string& path, Pos maxLength, const Options& options)
 {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    // Opening a FIFO does not wait for a writer; it is refused below anyway.
+    const FileHandle file = FileHandle::openForReading(path);
+    if (!file.isOpen())
         throw openError(path);
-    FileCloser closer(fd);
+    const int fd = file.get();
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxLength)
         throw openError(path);

@@ -1,7 +1,7 @@
 // Reading a document file whole: its line breaks become CR LF, and its line starts are found on the way.
 #pragma once
 
-#include "editor/file/FileStamp.h"
+#include "platform/files/FileStamp.h"
 #include "editor/text/GapBuffer.h"
 #include "editor/text/GapVector.h"
 

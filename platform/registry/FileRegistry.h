@@ -1,6 +1,7 @@
 // HKEY_CURRENT_USER kept in one text file, safe against other running copies and broken files.
 #pragma once
 
+#include "platform/files/FileHandle.h"
 #include "platform/registry/RegistryService.h"
 #include "platform/registry/RegistryKey.h"
 
@@ -51,7 +52,7 @@ private:
     enum class Target { File, Null };
     // One locked read-modify-write.
     struct Change {
-        int lock = -1;
+        FileHandle lock; // held while the change lives
         std::unique_ptr<RegistryKey> root;
         bool broken = false;
         bool usable = false; // locked, read and writable
@@ -63,7 +64,6 @@ private:
         Change() = default;
         Change(const Change&) = delete;
         Change& operator=(const Change&) = delete;
-        ~Change();
     };
     struct Stamp {
         dev_t dev = 0;
@@ -88,9 +88,7 @@ private:
     // hive stays linked.
     std::string writeTarget() const;
     static bool keepBrokenAside(const std::string& target);
-    // Temporary files of writers that were killed; only the lock holder may remove them.
-    static void removeLeftovers(const std::string& target);
-    static bool writeFile(const std::string& target, const std::string& bytes, const struct stat* replaced);
+    static bool writeFile(const std::string& target, const std::string& bytes);
     static bool writeNull(const std::string& target, const std::string& bytes);
     static bool isNullDevice(const struct stat& st);
 

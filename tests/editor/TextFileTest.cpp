@@ -360,23 +360,18 @@ TEST(TextFile, WritableFileInAReadOnlyFolderIsOverwrittenInPlace)
     EXPECT_EQ(filesIn(lockedDir), std::vector<std::string>{"longer.txt"});
 }
 
-ssize_t failingWrite(int fd, const void* data, size_t size)
+// Writes to a disk that fills up after `room` bytes.
+WriteHooks diskOf(size_t room)
 {
-    // A disk that fills up after 1000 bytes.
-    static thread_local size_t written = 0;
-    if (size == 0)
-        return 0;
-    if (fd < 0) {
-        written = 0;
-        return 0;
-    }
-    if (written >= 1000) {
-        errno = ENOSPC;
-        return -1;
-    }
-    const size_t n = std::min(size, 1000 - written);
-    written += n;
-    return ::write(fd, data, n);
+    return {[written = size_t(0), room](int fd, const void* data, size_t size) mutable -> ssize_t {
+        if (written >= room) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const size_t n = std::min(size, room - written);
+        written += n;
+        return ::write(fd, data, n);
+    }};
 }
 
 TEST(TextFile, FullDiskMidwayKeepsTheOldFile)
@@ -387,11 +382,7 @@ TEST(TextFile, FullDiskMidwayKeepsTheOldFile)
     TextDocument doc(utf8());
     DocumentFile file(doc);
     doc.setText(std::string(5000, 'x'));
-    failingWrite(-1, nullptr, 1);
-    TextFileSaver::setWriteFunction(&failingWrite);
-    const std::string message = messageOf([&] { file.save(path); });
-    TextFileSaver::setWriteFunction(nullptr);
-    EXPECT_EQ(message, writeMessage(path));
+    EXPECT_EQ(messageOf([&] { DocumentFile(doc, {}, diskOf(1000)).save(path); }), writeMessage(path));
     EXPECT_EQ(test::TempDir::read(path), "the old file\r\n");
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"doc.txt"});
 
@@ -568,6 +559,38 @@ TEST(TextFile, LeftoversOfKilledSavesGoWhenTheFileIsOpenedOrSaved)
     kept.push_back("alias.txt");
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(filesIn(dir.path()), kept);
+}
+
+TEST(TextFile, SavesWriteThroughDescriptorsClosedOnExecAndNewFilesTakeTheUmask)
+{
+    // Every descriptor a save writes through is closed on exec, so that a program started
+    // meanwhile never holds the file open; a new file takes 0666 less the umask.
+    test::TempDir dir;
+    const std::string linked = dir.write("linked.txt", "old");
+    ASSERT_EQ(::link(linked.c_str(), dir.file("other-name.txt").c_str()), 0);
+    TextDocument doc(utf8());
+    doc.setText("new text");
+    int writes = 0;
+    WriteHooks checking{[&](int fd, const void* data, size_t size) -> ssize_t {
+        ++writes;
+        EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+        return ::write(fd, data, size);
+    }};
+    DocumentFile file(doc, {}, checking);
+    const mode_t before = ::umask(077);
+    for (const std::string& path : {dir.file("new.txt"), linked}) {
+        SCOPED_TRACE(path);
+        writes = 0;
+        file.save(path);
+        EXPECT_GT(writes, 0);
+        EXPECT_EQ(test::TempDir::read(path), "new text");
+    }
+    ::umask(before);
+    struct stat st{};
+    ASSERT_EQ(::stat(dir.file("new.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(linked.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
 }
 
 TEST(TextFile, ChangesByAnotherProgramShowInTheStamp)

@@ -1,19 +1,18 @@
 // What a load or save found on disk, so that a change by another program can be told later.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
+
+struct stat;
 
 namespace pomira {
 
 struct FileStamp {
     bool known = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
     std::int64_t mtimeSeconds = 0;
     std::int64_t mtimeNanoseconds = 0;
     bool operator==(const FileStamp&) const = default;

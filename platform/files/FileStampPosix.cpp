@@ -1,5 +1,7 @@
-// File stamps from stat.
-#include "editor/file/FileStamp.h"
+// File stamps from stat(2).
+#include "platform/files/FileStamp.h"
+
+#include <sys/stat.h>
 
 namespace pomira {
 

@@ -1,0 +1,16 @@
+// What the writes of a save go through: the system's write() unless a test puts its own in.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+
+namespace pomira {
+
+struct WriteHooks {
+    // Writes like ::write (null: ::write itself). Tests make a disk fill up or fail midway.
+    std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+};
+
+} // namespace pomira
