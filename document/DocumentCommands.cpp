@@ -3,6 +3,7 @@
 
 #include "document/FileMessages.h"
 #include "document/FileNameRules.h"
+#include "document/InterruptedSaveNotices.h"
 #include "editor/view/VerticalTextEdit.h"
 #include "platform/Exception.h"
 #include "platform/desktop/FileSystemName.h"
@@ -134,9 +135,11 @@ void DocumentCommands::open()
         return;
     }
     const std::string name = openDialog_.fileName;
+    // Its box, if it has one, shows before the window stops drawing.
+    completeInterruptedSaveOf(name, application_);
     {
         DrawingLock lock(window_);
-        loadFrom(name);
+        load(name);
     }
     fileName_ = name;
     updateCaption();
@@ -191,6 +194,12 @@ void DocumentCommands::openCommandLineFile(const std::string& argument)
 bool DocumentCommands::closeQuery() { return !edit_.isModified() || querySaveChanges(); }
 
 void DocumentCommands::loadFrom(const std::string& name)
+{
+    completeInterruptedSaveOf(name, application_);
+    load(name);
+}
+
+void DocumentCommands::load(const std::string& name)
 {
     const WaitCursor wait;
     withFileMessages([&] { file_.load(name); });

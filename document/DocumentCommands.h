@@ -62,7 +62,9 @@ private:
     // it was loaded or last saved; true when the save may go on.
     bool mayOverwrite(const std::string& name);
     void saveTo(const std::string& name);
+    // Completes an interrupted save of the file (and says so), then loads it.
     void loadFrom(const std::string& name);
+    void load(const std::string& name);
 
     QWidget& window_;
     VerticalTextEdit& edit_;

@@ -16,4 +16,9 @@ QString fileErrorMessage(const FileError& error)
     return {};
 }
 
+QString completedSaveMessage(const std::string& path)
+{
+    return formatMessage(u"ﾌｧｲﾙ %s の上書き保存が中断されていたため、保存を完了しました。", {fileSystemDisplayName(path)});
+}
+
 } // namespace pomira

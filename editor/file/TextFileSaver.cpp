@@ -3,10 +3,13 @@
 #include "editor/file/TextFileSaver.h"
 
 #include "editor/file/FileError.h"
+#include "editor/file/InPlaceWriter.h"
+#include "editor/file/InterruptedSaves.h"
+#include "editor/file/SaveNote.h"
+#include "editor/file/SaveRecord.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/FilePath.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,61 +40,32 @@ void TextFileSaver::removeLeftovers(const std::string& path)
         AtomicFile::removeLeftovers(FilePath::folderOf(*target), temporaryName(FilePath::nameOf(*target)));
 }
 
-// Makes room on disk for the text first + second in the open file without touching what it holds
-// (the file's offset is left anywhere). Where the file system cannot reserve space, the part of
-// the text past the file's old end is written first instead, which takes the same room.
-bool TextFileSaver::reserve(const FileHandle& file, std::string_view first, std::string_view second) const
-{
-    const int fd = file.get();
-    const auto length = static_cast<off_t>(first.size() + second.size());
-    struct stat before{};
-    if (::fstat(fd, &before) != 0)
-        return false;
-    if (length <= before.st_size)
-        return true;
-    int result;
-    do
-        result = ::fallocate(fd, 0, 0, length);
-    while (result != 0 && errno == EINTR);
-    if (result == 0)
-        return true;
-    if (errno == EOPNOTSUPP || errno == ENOSYS) {
-        const auto oldEnd = static_cast<size_t>(before.st_size);
-        if (oldEnd >= first.size()) {
-            second.remove_prefix(oldEnd - first.size());
-            first = {};
-        } else {
-            first.remove_prefix(oldEnd);
-        }
-        if (::lseek(fd, before.st_size, SEEK_SET) == before.st_size && file.writeAll(first, hooks_) &&
-            file.writeAll(second, hooks_))
-            return true;
-    }
-    // A failed reservation may have lengthened the file: give it back its own length.
-    struct stat after{};
-    if (::fstat(fd, &after) == 0 && after.st_size != before.st_size && ::ftruncate(fd, before.st_size) != 0) {
-        // Nothing more can be done; the old text is still whole at the start of the file.
-    }
-    return false;
-}
-
 FileStamp TextFileSaver::saveInPlace(const std::string& path, const std::string& target, std::string_view first,
                                      std::string_view second) const
 {
-    FileHandle file = FileHandle::openForWriting(target);
+    const FileHandle file = FileHandle::openForWriting(target);
     if (!file.isOpen())
         throw createError(path);
-    const auto total = static_cast<off_t>(first.size() + second.size());
-    // No byte of the old text is overwritten until the disk has room for the whole new one.
-    if (!reserve(file, first, second))
-        throw writeError(path);
-    struct stat st{};
-    const bool written = ::lseek(file.get(), 0, SEEK_SET) == 0 && file.writeAll(first, hooks_) &&
-                         file.writeAll(second, hooks_) && ::ftruncate(file.get(), total) == 0 && file.flush() &&
-                         ::fstat(file.get(), &st) == 0;
-    if (!file.close() || !written)
-        throw writeError(path);
-    return FileStamp::of(st);
+    // The new text is kept elsewhere before a byte of the file changes, so that a save cut short
+    // can be completed; a record beside the file is found at the next start through the note.
+    const std::string cache = InterruptedSaves::cacheFolder();
+    SaveNote note = SaveNote::take(target, cache);
+    SaveRecord record = SaveRecord::write(path, target, file, first, second, cache, hooks_);
+    FileStamp stamp;
+    switch (InPlaceWriter::write(file, first, second, hooks_, stamp)) {
+    case InPlaceWriter::Result::Written:
+        record.remove(hooks_);
+        InterruptedSaves::dropRecordsOf(target, stamp.device, stamp.inode);
+        return stamp;
+    case InPlaceWriter::Result::NoRoom:
+        record.remove(hooks_);
+        break;
+    case InPlaceWriter::Result::Failed:
+        // Part old, part new: the record stays, and the next open or start completes the save.
+        note.keep();
+        break;
+    }
+    throw writeError(path);
 }
 
 FileStamp TextFileSaver::save(const std::string& path, std::string_view first, std::string_view second) const
@@ -111,6 +85,7 @@ FileStamp TextFileSaver::save(const std::string& path, std::string_view first, s
     const AtomicFile::TemporaryName temporary = temporaryName(FilePath::nameOf(target));
     // What killed saves left takes room the new temporary may need.
     AtomicFile::removeLeftovers(FilePath::folderOf(target), temporary);
+    const SaveNote note = SaveNote::take(target, InterruptedSaves::cacheFolder());
     const AtomicFile::Outcome outcome =
         AtomicFile::replace(target, {first, second}, {temporary, 0666, AtomicFile::Owner::TryToKeep, hooks_});
     switch (outcome.result) {

@@ -10,8 +10,6 @@
 
 namespace pomira {
 
-class FileHandle;
-
 class TextFileSaver {
 public:
     // Its writes go through `hooks` (tests make them fail midway).
@@ -22,10 +20,12 @@ public:
     // Raises FileError (Create, or Write when the text could not be written or flushed); after a
     // failure the old file is unchanged and no new file is left behind. A writable file in a
     // folder that takes no new files, and a file with more than one hard link (so that every name
-    // sees the new text), are overwritten in place instead: the new length is reserved first, so
-    // a full disk leaves the file unchanged; only a write error after that leaves it cut.
-    // Temporaries that killed saves of the file left beside it are removed before the new one is
-    // written. Returns the stamp of the saved file.
+    // sees the new text), are overwritten in place instead, after a record of the new text was
+    // flushed beside the file or in the cache folder (SaveRecord): a save cut short there leaves
+    // the record, and the next open or start completes it (InterruptedSaves); the new length is
+    // reserved first, so a full disk leaves the file unchanged. Without a place for the record
+    // the save is refused (Create). Temporaries that killed saves of the file left beside it are
+    // removed before the new one is written. Returns the stamp of the saved file.
     FileStamp save(const std::string& path, std::string_view first, std::string_view second) const;
 
     // The temporary a save of the file named `targetName` writes: "." + name + ".XXXXXX.tmp".
@@ -37,7 +37,6 @@ public:
 private:
     FileStamp saveInPlace(const std::string& path, const std::string& target, std::string_view first,
                           std::string_view second) const;
-    bool reserve(const FileHandle& file, std::string_view first, std::string_view second) const;
 
     WriteHooks hooks_;
 };

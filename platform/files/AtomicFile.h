@@ -1,6 +1,7 @@
 // Replacing a file as a whole: a reader, and the disk after a crash, see the old file or the new one.
 #pragma once
 
+#include "platform/files/FileHandle.h"
 #include "platform/files/FileStamp.h"
 #include "platform/files/WriteHooks.h"
 
@@ -52,9 +53,16 @@ public:
     static Outcome replace(const std::string& target, std::initializer_list<std::string_view> pieces,
                            const Options& options);
 
+    // A new file in `folder` named after `name` (its path in `path`), made with `mode` less the
+    // umask; not open when none could be made (errno tells why).
+    static FileHandle createUnique(const std::string& folder, const TemporaryName& name, unsigned mode,
+                                   std::string& path);
+
     // Removes what killed writers left in `folder`: the regular files of this user whose names
-    // `name` matches.
+    // `name` matches and that no running writer holds.
     static void removeLeftovers(const std::string& folder, const TemporaryName& name);
+    // The same for the one file at `path`.
+    static void removeLeftover(const std::string& path);
 };
 
 } // namespace pomira

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <vector>
 
 namespace pomira {
 
@@ -39,20 +40,6 @@ std::string randomLetters()
     return out;
 }
 
-// A new temporary in `folder` named after `name`; its path in `path`. Not open when none could
-// be made (errno tells why).
-FileHandle createTemporary(const std::string& folder, const AtomicFile::TemporaryName& name, unsigned mode,
-                           std::string& path)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = folder + "/" + name.prefix + randomLetters() + name.suffix;
-        FileHandle file = FileHandle::createNew(path, mode);
-        if (file.isOpen() || errno != EEXIST)
-            return file;
-    }
-    return {};
-}
-
 // The owner, group and mode of the file the temporary replaces.
 bool takeOver(const FileHandle& file, const struct stat& replaced, AtomicFile::Owner owner)
 {
@@ -73,6 +60,17 @@ bool takeOver(const FileHandle& file, const struct stat& replaced, AtomicFile::O
 
 } // namespace
 
+FileHandle AtomicFile::createUnique(const std::string& folder, const TemporaryName& name, unsigned mode, std::string& path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = folder + "/" + name.prefix + randomLetters() + name.suffix;
+        FileHandle file = FileHandle::createNew(path, mode);
+        if (file.isOpen() || errno != EEXIST)
+            return file;
+    }
+    return {};
+}
+
 bool AtomicFile::TemporaryName::matches(std::string_view fileName) const
 {
     return fileName.size() == prefix.size() + RandomLength + suffix.size() && fileName.substr(0, prefix.size()) == prefix &&
@@ -89,19 +87,23 @@ AtomicFile::Outcome AtomicFile::replace(const std::string& target, std::initiali
     std::string temporary;
     // A replacing file is private until it takes the old file's bits, so that nobody the old file
     // kept out can open it meanwhile.
-    FileHandle file = createTemporary(folder, options.temporary, exists ? 0600 : options.newMode, temporary);
+    FileHandle file = createUnique(folder, options.temporary, exists ? 0600 : options.newMode, temporary);
     if (!file.isOpen()) {
         outcome.result = Result::CannotCreate;
         outcome.error = errno;
         return outcome;
     }
+    // Held while it is written, so that no clean-up takes it for a killed writer's.
+    file.tryLock();
     bool written = !exists || takeOver(file, replaced, options.owner);
     for (const std::string_view piece : pieces)
         written = written && file.writeAll(piece, options.hooks);
     struct stat st{};
-    written = written && file.flush() && ::fstat(file.get(), &st) == 0;
+    written = written && file.flush(options.hooks) && ::fstat(file.get(), &st) == 0;
     written = file.close() && written;
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    const bool renamed = written && ::rename(temporary.c_str(), target.c_str()) == 0;
+    options.hooks.stepDone();
+    if (!renamed) {
         outcome.result = written ? Result::CannotRename : Result::WriteFailed;
         ::unlink(temporary.c_str());
         return outcome;
@@ -109,7 +111,7 @@ AtomicFile::Outcome AtomicFile::replace(const std::string& target, std::initiali
     outcome.written = FileStamp::of(st);
     // The rename itself lasts only once the folder is flushed; the file is in place either way.
     if (const FileHandle dir = FileHandle::openFolder(folder); dir.isOpen())
-        dir.flush();
+        dir.flush(options.hooks);
     return outcome;
 }
 
@@ -118,15 +120,24 @@ void AtomicFile::removeLeftovers(const std::string& folder, const TemporaryName&
     DIR* d = ::opendir(folder.c_str());
     if (!d)
         return;
-    const uid_t user = ::geteuid();
-    while (const dirent* e = ::readdir(d)) {
-        if (!name.matches(e->d_name))
-            continue;
-        struct stat st{};
-        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == user)
-            ::unlinkat(::dirfd(d), e->d_name, 0);
-    }
+    std::vector<std::string> matching;
+    while (const dirent* e = ::readdir(d))
+        if (name.matches(e->d_name))
+            matching.emplace_back(e->d_name);
     ::closedir(d);
+    for (const std::string& file : matching)
+        removeLeftover(folder + "/" + file);
+}
+
+void AtomicFile::removeLeftover(const std::string& path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    // One that a running writer holds is still being written.
+    const FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    if (!file.isOpen() || file.tryLock())
+        ::unlink(path.c_str());
 }
 
 } // namespace pomira

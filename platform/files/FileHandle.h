@@ -3,6 +3,9 @@
 
 #include "platform/files/WriteHooks.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,8 @@ public:
     static FileHandle openForReading(const std::string& path);
     // An existing file for writing in place.
     static FileHandle openForWriting(const std::string& path);
+    // An existing file for reading and writing in place.
+    static FileHandle openForUpdate(const std::string& path);
     // A file for reading and writing, made with `mode` less the process's umask when missing.
     static FileHandle openOrCreate(const std::string& path, unsigned mode);
     // A file that must not exist yet, made with `mode` less the process's umask.
@@ -43,8 +48,14 @@ public:
 
     // Writes all of `bytes` at the current offset, through hooks.write when it is set.
     bool writeAll(std::string_view bytes, const WriteHooks& hooks = {}) const;
+    // Reads n bytes at `offset`; false on an error or when the file ends before them.
+    bool readAt(char* to, std::size_t n, std::int64_t offset) const;
+    // The whole file from its start, at most `limit` bytes; nothing on an error or a longer file.
+    std::optional<std::string> readAll(std::size_t limit) const;
+    // Takes the file's exclusive advisory lock if nobody holds it; it goes with the handle.
+    bool tryLock() const;
     // Flushes the file's data and size to the disk.
-    bool flush() const;
+    bool flush(const WriteHooks& hooks = {}) const;
 
 private:
     int fd_ = -1;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -38,6 +39,29 @@ std::optional<std::string> FilePath::followLinks(const std::string& path)
         at = link[0] == '/' ? link : folderOf(at) + "/" + link;
     }
     return std::nullopt; // a loop of links
+}
+
+bool FilePath::makeFolders(const std::string& path, unsigned mode)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos != path.size() && path[pos] != '/')
+            continue;
+        const std::string part = path.substr(0, pos);
+        if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
+            return false;
+    }
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FilePath::isWithin(const std::string& path, const std::string& folder)
+{
+    if (path == folder)
+        return true;
+    const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+    return path.starts_with(prefix);
 }
 
 std::optional<std::string> FilePath::canonical(const std::string& path)

@@ -11,6 +11,15 @@ namespace pomira {
 struct WriteHooks {
     // Writes like ::write (null: ::write itself). Tests make a disk fill up or fail midway.
     std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+    // Called after each step that changes what is on disk: every write call, flush, truncation,
+    // reservation, rename and removal (null: nothing). Tests stop a save there.
+    std::function<void()> afterStep;
+
+    void stepDone() const
+    {
+        if (afterStep)
+            afterStep();
+    }
 };
 
 } // namespace pomira

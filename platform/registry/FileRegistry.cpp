@@ -215,18 +215,8 @@ bool FileRegistry::commitBatch()
 
 bool FileRegistry::ensureFolder() const
 {
-    // mkdir -p with private folders, as the configuration folder should be.
-    struct stat st {};
-    if (::stat(folder_.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    for (size_t pos = 1; pos <= folder_.size(); ++pos) {
-        if (pos != folder_.size() && folder_[pos] != '/')
-            continue;
-        const std::string part = folder_.substr(0, pos);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return ::stat(folder_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // Private folders, as the configuration folder should be.
+    return FilePath::makeFolders(folder_, 0700);
 }
 
 std::string FileRegistry::writeTarget() const

@@ -1,5 +1,6 @@
 // Saving document files: saves that never lose the old file, in place or through a rename.
 #include "editor/file/DocumentFile.h"
+#include "editor/file/InterruptedSaves.h"
 #include "editor/file/TextFileLoader.h"
 #include "editor/text/TextDocument.h"
 #include "tests/editor/TextFileTesting.h"
@@ -321,6 +322,9 @@ TEST(TextFileSave, KilledInTheMiddleOfSavesTheFileIsAlwaysOneWholeVersion)
     // (not 50 MB) keep 200 kills well under half a minute: each kill costs a start and two loads.
     constexpr size_t Size = 4 << 20;
     test::TempDir dir;
+    // The notes of the killed saves go to a cache folder of the test's own.
+    const test::TempDir cacheHome;
+    const ScopedEnvironment cache("XDG_CACHE_HOME", cacheHome.path());
     std::string a(Size, 'a'), b(Size - 4096, 'b');
     for (size_t i = 100; i + 1 < b.size(); i += 100) {
         a[i] = b[i] = '\r';
@@ -367,6 +371,9 @@ TEST(TextFileSave, KilledInTheMiddleOfSavesTheFileIsAlwaysOneWholeVersion)
     file.load(pathA);
     file.save(target);
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"a.src", "b.src", "doc.txt"}));
+    // The next start finds nothing to complete and removes the notes the killed saves left.
+    EXPECT_TRUE(InterruptedSaves::completeAll().empty());
+    EXPECT_EQ(filesIn(cacheHome.file("pomira")), std::vector<std::string>{});
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -71,9 +73,43 @@ inline std::string runHelper(const std::vector<std::string>& args, int* status =
 }
 
 // A folder that the helper's user may use.
+// Sets an environment variable while it lives; the helper programs inherit it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A folder that the helper's user may use, and a cache folder of its own (where the records of
+// in-place saves go when their file's folder takes no new files).
 struct SharedDir {
     test::TempDir dir;
-    SharedDir() { ::chmod(dir.path().c_str(), 0777); }
+    test::TempDir cacheHome;
+    ScopedEnvironment cache{"XDG_CACHE_HOME", cacheHome.path()};
+    SharedDir()
+    {
+        ::chmod(dir.path().c_str(), 0777);
+        ::chmod(cacheHome.path().c_str(), 0777);
+    }
+    // The cache folder that saves use meanwhile.
+    std::string cacheFolder() const { return cacheHome.file("pomira"); }
     std::string write(const std::string& name, std::string_view bytes, mode_t mode = 0666) const
     {
         const std::string p = dir.write(name, bytes);
