@@ -526,8 +526,12 @@ void MainWindow::showGreeting() { settings_.greetOnFirstRun(application()); }
 // wordWrapAction_ and editor_ from the stored settings.
 void MainWindow::applySettings() { settings_.apply(wordWrapAction_, *editor_); }
 
-// When the store is open, writes the settings and closes it.
-void MainWindow::writeSettings() { settings_.write(*editor_); }
+// When the store is open, writes the settings and closes it; says so when a broken hive went aside.
+void MainWindow::writeSettings()
+{
+    settings_.write(*editor_);
+    settings_.tellKeptAside(application());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Document module.

@@ -4,10 +4,14 @@
 #include "editor/view/VerticalTextEdit.h"
 #include "platform/text/CodePage.h"
 #include "platform/desktop/Application.h"
+#include "platform/desktop/FileSystemName.h"
+#include "platform/registry/FileRegistry.h"
+#include "platform/text/Format.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 
 #include <cmath>
 
@@ -15,7 +19,8 @@ namespace pomira {
 
 void SettingsStore::open(RegistryService* registry)
 {
-    file_ = registry != nullptr ? SettingsFile::create(Settings::Key, *registry) : SettingsFile::create(Settings::Key);
+    registry_ = registry != nullptr ? registry : &FileRegistry::currentUser();
+    file_ = SettingsFile::create(Settings::Key, *registry_);
 }
 
 void showGreeting(Application& app)
@@ -50,8 +55,20 @@ QString cutFontName(const QString& name, const CodePage& codePage, int maxBytes)
     return name.left(end);
 }
 
+void SettingsStore::tellKeptAside(Application& app) const
+{
+    if (registry_ == nullptr)
+        return;
+    QStringList names;
+    for (const std::string& path : registry_->takeKeptAside())
+        names << fileSystemDisplayName(path);
+    if (!names.isEmpty())
+        app.showMessage(formatMessage(u"設定ﾌｧｲﾙを読み取れなかったため、%s に名前を変えて残しました。", {names.join(u"、")}));
+}
+
 void SettingsStore::greetOnFirstRun(Application& app) const
 {
+    tellKeptAside(app);
     if (file_ && file_->readBool(Settings::Section, QStringLiteral("First?"), true))
         showGreeting(app);
 }

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -111,7 +112,7 @@ std::shared_ptr<const RegistryKey> FileRegistry::current()
         return std::shared_ptr<const RegistryKey>(batch_->root.get(), [](const RegistryKey*) {});
     // Only a regular file is opened: a device, FIFO or socket in its place is never read.
     struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || leadsOutside()) {
         cache_.reset();
         return std::make_shared<RegistryKey>();
     }
@@ -219,19 +220,23 @@ bool FileRegistry::ensureFolder() const
     return FilePath::makeFolders(folder_, 0700);
 }
 
-std::string FileRegistry::writeTarget() const
+std::string FileRegistry::writeTarget() const { return FilePath::followLinks(path_).value_or(path_); }
+
+bool FileRegistry::leadsOutside() const
 {
     struct stat st {};
     if (::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path_;
-    return FilePath::canonical(path_).value_or(path_);
+        return false;
+    const auto folder = FilePath::canonical(folder_);
+    const auto targetFolder = FilePath::canonical(FilePath::folderOf(writeTarget()));
+    return !folder || !targetFolder || !FilePath::isWithin(*targetFolder, *folder);
 }
 
-bool FileRegistry::keepBrokenAside(const std::string& target)
+std::optional<std::string> FileRegistry::keepBrokenAside(const std::string& target)
 {
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+        return std::nullopt;
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 0; n < 1000; ++n) {
         std::string aside = target + ".broken-" + stamp.toStdString();
@@ -247,10 +252,14 @@ bool FileRegistry::keepBrokenAside(const std::string& target)
         }
         if (::lstat(aside.c_str(), &st) == 0)
             continue;
-        return ::rename(target.c_str(), aside.c_str()) == 0;
+        if (::rename(target.c_str(), aside.c_str()) != 0)
+            return std::nullopt;
+        return aside;
     }
-    return false;
+    return std::nullopt;
 }
+
+std::vector<std::string> FileRegistry::takeKeptAside() { return std::exchange(keptAside_, {}); }
 
 bool FileRegistry::writeFile(const std::string& target, const std::string& bytes)
 {
@@ -279,12 +288,14 @@ bool FileRegistry::start(Change& change)
     // What the hive path names now, its links followed. Only a regular file is opened.
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
-        if (errno != ENOENT)
-            return false; // a link loop, a folder that may not be searched
+        if (errno != ENOENT || leadsOutside())
+            return false; // a link loop, a folder that may not be searched, a link to nothing elsewhere
     } else if (isNullDevice(st)) {
         change.kind = Target::Null;
-    } else if (!S_ISREG(st.st_mode)) {
-        return false; // a device, FIFO, socket or folder is left alone
+    } else if (!S_ISREG(st.st_mode) || leadsOutside()) {
+        // A device, FIFO, socket or folder, or a file of the user's elsewhere that the hive links
+        // to, is left alone.
+        return false;
     } else {
         const FileHandle file = FileHandle::openForReading(path_);
         struct stat opened {};
@@ -336,8 +347,12 @@ bool FileRegistry::finish(Change& change)
     cache_.reset();
     // Only the lock holder may remove them: no other writer is between its create and rename.
     AtomicFile::removeLeftovers(FilePath::folderOf(change.target), temporaryNameFor(change.target));
-    if (change.broken && !keepBrokenAside(change.target))
-        return false;
+    if (change.broken) {
+        const std::optional<std::string> aside = keepBrokenAside(change.target);
+        if (!aside)
+            return false;
+        keptAside_.push_back(*aside);
+    }
     return writeFile(change.target, bytes);
 }
 
