@@ -2,6 +2,7 @@
 #include "bench/BenchEditor.h"
 #include "bench/BenchMain.h"
 #include "bench/SilentMessages.h"
+#include "editor/file/DocumentFile.h"
 #include "editor/view/VerticalTextEdit.h"
 #include "platform/desktop/Application.h"
 #include "search/FindDialog.h"
@@ -36,6 +37,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using pomira::bench::BenchEditor;
 using pomira::bench::SilentMessages;
+using pomira::DocumentFile;
 using pomira::bench::dataFile;
 using pomira::bench::dataFileOrSkip;
 using pomira::bench::fileExists;
@@ -308,7 +310,7 @@ OPEN_CASE(single_line_10MB, "ja-10m-one-line-utf8.txt", "10 MB", "one line", "UT
     for (int i = 0, n = std::atoi(argv[3]); i < n; ++i) {
         Editor e;
         const auto t0 = Clock::now();
-        e.edit->loadFile(argv[2]);
+        DocumentFile(e.edit->document()).load(argv[2]);
         e.paint();
         std::printf(" %.6f", secondsSince(t0));
     }
@@ -363,7 +365,7 @@ BENCHMARK_CAPTURE(BM_PeakMemory1GiB, lf, "ja-1g-lf-utf8.txt", "LF")->Iterations(
     if (argc != 3)
         return 2;
     Editor e;
-    e.edit->loadFile(argv[2]);
+    DocumentFile(e.edit->document()).load(argv[2]);
     e.paint();
     std::printf("document_bytes %lld\n", static_cast<long long>(e.edit->document().length()));
     return 0;
@@ -416,7 +418,7 @@ BENCHMARK(BM_RefuseTooLarge1GiB)->Iterations(3)->Unit(benchmark::kMillisecond)->
     std::printf("before_MB %.1f\n", residentMB());
     const auto t0 = Clock::now();
     try {
-        e.edit->loadFile(argv[2]);
+        DocumentFile(e.edit->document()).load(argv[2]);
     } catch (const std::exception&) {
         std::printf("refused_s %.6f\n", secondsSince(t0));
         return 0;
@@ -436,7 +438,7 @@ void BM_FindToEnd1GiB(benchmark::State& state)
         return;
     const Times grep = pomira::bench::allTimesOf(timeCommand({"grep", "-c", "終端", path}, 3));
     Editor e;
-    e.edit->loadFile(path);
+    DocumentFile(e.edit->document()).load(path);
     const std::string word = pomira::toCodePage(QStringLiteral("終端"));
     std::vector<double> times;
     for (auto _ : state) {
@@ -482,7 +484,7 @@ void BM_ReplaceAll100MB(benchmark::State& state)
     std::int64_t hits = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        e.edit->loadFile(path);
+        DocumentFile(e.edit->document()).load(path);
         e.edit->setSelectionStart(0);
         e.paint();
         state.ResumeTiming();
@@ -538,7 +540,7 @@ void BM_Keystroke1GiB(benchmark::State& state)
     if (path.empty())
         return;
     Editor e(state.range(0) != 0);
-    e.edit->loadFile(path);
+    DocumentFile(e.edit->document()).load(path);
     e.edit->setSelectionStart(e.edit->document().lineStart(e.edit->document().lineCount() / 2));
     e.edit->setSelectionLength(0);
     e.paint();
@@ -553,7 +555,7 @@ void BM_KeystrokeSingleLine10MB(benchmark::State& state)
     if (path.empty())
         return;
     Editor e(state.range(0) != 0);
-    e.edit->loadFile(path);
+    DocumentFile(e.edit->document()).load(path);
     e.edit->setSelectionStart(e.edit->document().nextCharStart(e.edit->document().length() / 2 - 4));
     e.paint();
     timeKeystrokes(state, e, "keystroke → repainted viewport (editor), 10 MB single line", 8);
@@ -567,7 +569,7 @@ void BM_FarJump1GiB(benchmark::State& state)
     if (path.empty())
         return;
     Editor e;
-    e.edit->loadFile(path);
+    DocumentFile(e.edit->document()).load(path);
     e.paint();
     std::vector<double> ms;
     bool toEnd = true;
@@ -590,7 +592,7 @@ void BM_WrapToggle100MB(benchmark::State& state)
     if (path.empty())
         return;
     Editor e;
-    e.edit->loadFile(path);
+    DocumentFile(e.edit->document()).load(path);
     e.edit->setSelectionStart(e.edit->document().lineStart(e.edit->document().lineCount() / 2));
     e.paint();
     std::vector<double> ms;

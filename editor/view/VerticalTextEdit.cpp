@@ -5,7 +5,6 @@
 #include "editor/view/EditorKeys.h"
 #include "editor/layout/EditorPages.h"
 #include "editor/view/ViewPainter.h"
-#include "editor/view/WaitCursor.h"
 #include "editor/layout/FontSet.h"
 #include "platform/fonts/ScreenResolution.h"
 
@@ -34,17 +33,6 @@ constexpr double kRewrapPixels = 0.5;
 
 } // namespace
 
-void VerticalTextEdit::loadFile(const std::string& fileName)
-{
-    const WaitCursor wait;
-    document_.loadFromFile(fileName);
-}
-
-void VerticalTextEdit::saveFile(const std::string& fileName)
-{
-    const WaitCursor wait;
-    document_.saveToFile(fileName);
-}
 void VerticalTextEdit::clear() { document_.clear(); }
 
 VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)

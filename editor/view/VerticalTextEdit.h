@@ -42,9 +42,7 @@ public:
 
     TextDocument& document() { return document_; }
     const TextDocument& document() const { return document_; }
-    // The whole text from a file and to a file (the wait cursor shows meanwhile), and emptied.
-    void loadFile(const std::string& fileName);
-    void saveFile(const std::string& fileName);
+    // The whole text emptied.
     void clear();
     // The number of lines, less one when the last line is empty.
     TextPos lineCountWithoutEmptyLast() const { return document_.lineCountWithoutEmptyLast(); }

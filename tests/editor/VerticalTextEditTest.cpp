@@ -1,4 +1,5 @@
 // The editor control driven as a user drives it: keys, mouse, wheel, input method, wrap and scrolling.
+#include "editor/file/DocumentFile.h"
 #include "editor/view/VerticalTextEdit.h"
 #include "tests/support/TempDir.h"
 
@@ -716,7 +717,7 @@ TEST_F(Editor, IdleTimeBringsTheGapToTheCaretWithoutChangingTheText)
     for (int i = 0; file.size() < (12u << 20); ++i)
         file += "あいうえおかきくけこ" + std::to_string(i) + "\n";
     const test::TempDir dir;
-    edit.loadFile(dir.write("large.txt", file));
+    DocumentFile(edit.document()).load(dir.write("large.txt", file));
     const TextPos length = edit.document().length();
     ASSERT_EQ(gapOf(edit.document()), length); // as loaded
     ASSERT_EQ(caret(), 0);
