@@ -247,28 +247,34 @@ QRect candidateList(const QRect& r, QSize list, const QRect& screen)
     return QRect(at, list);
 }
 
-// The candidate list never covers the preedit: in the middle of a column, ending at its bottom,
-// and wrapped into the next column; the rectangle is the preedit's, not the whole column's.
-TEST_F(Editor, CandidateListsOpenBesideThePreedit)
+// The candidate list opens beside the segment being converted, in the column to its left (which
+// holds only what comes after the preedit): in the middle of a column, at its bottom, and where
+// the composition runs from the bottom of one column to the top of the next, beside the part in
+// the last column the segment reaches. It never covers that part and touches its stretch of the
+// column, wherever the screen ends.
+TEST_F(Editor, CandidateListsOpenBesideTheSegmentBeingConverted)
 {
     const int cells = cellsPerColumn();
     ASSERT_GT(cells, 6);
     std::string line;
     for (int i = 0; i < 3 * cells; ++i)
         line += "あ";
-    const QString preedit = QStringLiteral("かなかな");
+    const QString preedit = QStringLiteral("かなかなかな");
     struct Case {
         const char* what;
-        int caretCell;  // where the preedit starts in the line
-        int preeditLength;
-        int columns;    // that the preedit takes
+        int caretCell;     // where the preedit starts in the line
+        int preeditLength; // characters
+        int from, to;      // the highlighted segment, characters of the preedit (none when equal)
+        int cursor;        // the input method's cursor in the preedit
+        int segmentColumn; // the column beside which the list belongs, counted from the caret's
     };
     const Case cases[] = {
-        {"middle of a column", 2, 3, 1},
-        {"ending at the column's bottom", cells - 3, 3, 1},
-        {"one cell, the column's last", cells - 1, 1, 1},
-        {"wrapped into the next column", cells - 2, 4, 2},
-        {"over two column ends", 2 * cells - 1, 3, 2},
+        {"typing in the middle of a column", 2, 3, 0, 0, 3, 0},
+        {"typing up to the column's bottom", cells - 3, 3, 0, 0, 3, 0},
+        {"typing from one column into the next", cells - 2, 4, 0, 0, 4, 1},
+        {"converting the part at the bottom", cells - 2, 4, 0, 2, 2, 0},
+        {"converting the part at the top of the next column", cells - 2, 5, 2, 5, 5, 1},
+        {"a segment across the column end", cells - 2, 4, 1, 3, 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,41 +286,54 @@ TEST_F(Editor, CandidateListsOpenBesideThePreedit)
         committed.show();
         committed.document().setText(line.substr(0, static_cast<size_t>(caretPos)) + text.toStdString()
                                      + line.substr(static_cast<size_t>(caretPos)));
-        std::vector<QRect> preeditCells;
-        QRect preeditBox;
+        std::vector<QRect> segmentCells;
+        QRect segment; // the segment's cells in the last column it reaches
+        const int segmentFrom = c.from == c.to ? 0 : c.from;
+        const int segmentTo = c.from == c.to ? c.preeditLength : c.to;
+        const double firstColumn = committed.cellRect(caretPos).center().x();
         for (int i = 0; i < c.preeditLength; ++i) {
-            committed.setSelectionStart(caretPos + 3 * i);
             const QRect cell = committed.cellRect(caretPos + 3 * i).translated(committed.viewport()->pos()).toAlignedRect();
             ASSERT_FALSE(cell.isEmpty()) << i;
-            preeditCells.push_back(cell);
-            preeditBox |= cell;
+            const int column = static_cast<int>(std::lround((firstColumn - committed.cellRect(caretPos + 3 * i).center().x()) / edit.columnPitch()));
+            if (i >= segmentFrom && i < segmentTo && column == c.segmentColumn) {
+                segmentCells.push_back(cell);
+                segment |= cell;
+            }
         }
-        ASSERT_EQ(preeditBox.width() > 2 * edit.emSize(), c.columns == 2);
+        ASSERT_FALSE(segment.isEmpty());
 
         setText(line, caretPos);
         QList<QInputMethodEvent::Attribute> attributes;
-        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, c.preeditLength, 1);
+        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, c.cursor, 1);
+        if (c.from < c.to) {
+            QTextCharFormat highlighted;
+            highlighted.setBackground(Qt::blue);
+            attributes << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, c.from, c.to - c.from, highlighted);
+        }
         QInputMethodEvent event(text, attributes);
         QCoreApplication::sendEvent(&edit, &event);
         const QRect r = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
         EXPECT_EQ(edit.inputMethodQuery(Qt::ImAnchorRectangle).toRect(), r);
-        EXPECT_TRUE(r.contains(preeditBox)) << r.top() << " " << r.bottom() << " / " << preeditBox.top() << " "
-                                            << preeditBox.bottom();
-        // Tight along the column: the list opens right after the preedit's last cell.
-        if (c.columns == 1) {
-            EXPECT_NEAR(r.top(), preeditBox.top(), 2);
-            EXPECT_NEAR(r.bottom(), preeditBox.bottom(), 2);
-        }
-        EXPECT_LE(r.width(), c.columns * edit.columnPitch() + 1);
+        const QRect clip = edit.inputMethodQuery(Qt::ImInputItemClipRectangle).toRect();
+        EXPECT_EQ(clip, edit.viewport()->geometry());
+        EXPECT_TRUE(clip.contains(r));
+        // Beside the segment: the column to its left, down the segment's stretch.
+        EXPECT_NEAR(r.right() + 1, segment.left() - (edit.columnPitch() - edit.emSize()) / 2, 2);
+        EXPECT_NEAR(r.width(), edit.columnPitch(), 1);
+        EXPECT_NEAR(r.top(), segment.top(), 1);
+        EXPECT_NEAR(r.bottom(), segment.bottom(), 1);
 
         // Lists of a few sizes on screens that end right below the editor, or far away.
         const QRect widget = edit.rect();
         for (const QRect& screen : {widget.adjusted(-600, -600, 600, 600), widget.adjusted(-600, -600, 0, 0),
                                     widget.adjusted(0, -600, 0, 20)}) {
             for (const QSize list : {QSize(120, 200), QSize(400, 40), QSize(60, 60)}) {
+                SCOPED_TRACE(std::to_string(list.width()) + "x" + std::to_string(list.height()));
                 const QRect shown = candidateList(r, list, screen);
-                for (const QRect& cell : preeditCells)
-                    EXPECT_FALSE(shown.intersects(cell)) << list.width() << "x" << list.height();
+                for (const QRect& cell : segmentCells)
+                    EXPECT_FALSE(shown.intersects(cell));
+                EXPECT_TRUE(std::abs(shown.top() - (segment.bottom() + 1)) <= 1 || std::abs(shown.bottom() - (segment.top() - 1)) <= 1)
+                    << shown.top() << " " << shown.bottom() << " / " << segment.top() << " " << segment.bottom();
             }
         }
         QInputMethodEvent end;
@@ -334,7 +353,8 @@ TEST_F(Editor, InputMethodPreeditCommitAndReplacement)
     QCoreApplication::sendEvent(&edit, &preedit);
     EXPECT_EQ(edit.document().text(), "あいう");
     EXPECT_EQ(edit.preeditText(), QStringLiteral("かな"));
-    // The input method is told the whole preedit, wherever its own cursor stands in it.
+    // The input method is told the place beside the whole preedit (nothing of it highlighted as
+    // being converted), wherever its own cursor stands in it.
     const QRect caretCell = edit.cellRect(9).translated(edit.viewport()->pos()).toAlignedRect();
     for (int cursor : {1, 0, 2}) {
         QList<QInputMethodEvent::Attribute> moved = attributes;
@@ -344,7 +364,7 @@ TEST_F(Editor, InputMethodPreeditCommitAndReplacement)
         const QRect preeditBox = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
         EXPECT_NEAR(preeditBox.top(), caretCell.top(), 1) << cursor;
         EXPECT_NEAR(preeditBox.bottom() + 1, caretCell.top() + 2 * edit.emSize(), 1) << cursor;
-        EXPECT_NEAR(preeditBox.center().x(), caretCell.center().x(), 1) << cursor;
+        EXPECT_NEAR(preeditBox.center().x(), caretCell.center().x() - edit.columnPitch(), 1) << cursor;
     }
     EXPECT_EQ(edit.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("あいう"));
     EXPECT_EQ(edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
