@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -125,6 +126,8 @@ void VerticalTextEdit::setEditorFont(const EditorFont& font)
     applyFont();
     ensureCaretVisible();
 }
+
+QString VerticalTextEdit::drawnFamily() const { return QFontInfo(cache_.fonts()->qfont()).family(); }
 
 void VerticalTextEdit::cut()
 {
