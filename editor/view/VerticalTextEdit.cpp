@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -113,6 +114,8 @@ void VerticalTextEdit::setEditorFont(const EditorFont& font)
     applyFont();
     ensureCaretVisible();
 }
+
+QString VerticalTextEdit::drawnFamily() const { return QFontInfo(cache_.fonts()->qfont()).family(); }
 
 void VerticalTextEdit::cut()
 {

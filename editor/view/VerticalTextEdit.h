@@ -65,6 +65,9 @@ public:
 
     const EditorFont& editorFont() const { return font_; }
     void setEditorFont(const EditorFont& font);
+    // The family of the face the text is drawn in, as Qt and the font dialog name it: the stored
+    // name may be one this system lacks (FixedSys) and stand for another face.
+    QString drawnFamily() const;
 
     TextPos findText(std::string_view text, TextPos start, TextPos length, SearchOptions options) const
     {
