@@ -5,6 +5,7 @@
 # Exits 0 when every check passed, 1 on a failure, 77 (skipped) when the machine lacks what it needs.
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from desktop_session import DesktopSession, check, descendants, find, finish
 
 program = sys.argv[1]
