@@ -19,7 +19,7 @@ with DesktopSession() as session:
         events.append((event.type, event.source, event.detail1, event.detail2, event.any_data))
 
     for kind in ("object:text-changed:insert", "object:text-changed:delete", "object:text-caret-moved",
-                 "object:text-selection-changed"):
+                 "object:text-selection-changed", "object:state-changed:focused"):
         pyatspi.Registry.registerEventListener(heard, kind)
 
     pomira = session.start_program(program)
@@ -95,6 +95,16 @@ with DesktopSession() as session:
     print("       fields are labelled: %r" % list(named))
     find_field = named.get("検索する文字列(N):", fields[0])
     replace_field = named.get("置換後の文字列(P):", fields[-1])
+    # Tab into the still empty replacement box: no caret move of the box is told before its focus,
+    # or a reader takes the box for focused already when the focus comes and announces nothing.
+    session.focus_window(find_field, "置換")
+    events.clear()
+    keys("Tab")
+    wait_for(lambda: [e for e in events if e[0] == "object:state-changed:focused" and e[1] == replace_field and e[2] == 1],
+             "the replacement box's focus is heard")
+    from_box = [e[0] for e in events if e[1] == replace_field]
+    told_first = from_box[:from_box.index("object:state-changed:focused")]
+    check("object:text-caret-moved" not in told_first, "the replacement box's focus is told before its caret: %r" % from_box)
     find_field.queryEditableText().setTextContents("猫")
     replace_field.queryEditableText().setTextContents("犬")
     wait_for(lambda: find_field.queryText().getText(0, -1) == "猫" and replace_field.queryText().getText(0, -1) == "犬",

@@ -179,12 +179,30 @@ with DesktopSession() as session:
     check(len(said) == 1 and said[0] and text.getText(after, -1).startswith(said[0]),
           "ctrl+Up (%d to %d) reads the word from the caret on: Orca said %r" % (before, after, said))
 
-    # In the dialogs' one-line boxes the keys keep their meaning: Left there is one character.
+    # The replace dialog's empty replacement box is announced with its label when Tab reaches it,
+    # and so is the find box when Shift+Tab goes back; Left there is one character again.
     menu_item = wait_for(lambda: find(pomira, pyatspi.ROLE_MENU_ITEM, "置換(R)..."), "the Replace menu item")
     menu_item.queryAction().doAction(0)
     dialog = wait_for(lambda: find(pomira, pyatspi.ROLE_DIALOG, states=(pyatspi.STATE_SHOWING,)), "the replace dialog opens")
-    find_field = wait_for(lambda: find(dialog, pyatspi.ROLE_TEXT, "検索する文字列(N):"), "its find box")
+    fields = wait_for(lambda: [n for n in descendants(dialog) if n.getRole() == pyatspi.ROLE_TEXT] or None, "its text fields")
+    by_name = {f.name: f for f in fields}
+    find_field, replace_field = by_name.get("検索する文字列(N):"), by_name.get("置換後の文字列(P):")
+    if not check(find_field is not None and replace_field is not None, "the dialog's fields: %r" % list(by_name)):
+        raise SystemExit(1)
     session.focus_window(find_field, "置換")
+
+    def said_on_focus(keys, field):
+        since = act(lambda: session.keys(keys), keys)
+        wait_for(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), "%s gives %s the focus" % (keys, field.name))
+        focused = wait_for(lambda: log.handled("object:state-changed:focused", since,
+                                               lambda header, gained: gained == 1 and "name='%s'" % field.name in header),
+                           "Orca handles the focus of %s" % field.name)
+        return [s for event in focused for s in event["said"]]
+
+    said = said_on_focus("Tab", replace_field)
+    check(any(replace_field.name in s for s in said), "Tab into the empty replacement box reads its label: %r" % said)
+    said = said_on_focus("shift+Tab", find_field)
+    check(any(find_field.name in s for s in said), "Shift+Tab back to the find box reads its label: %r" % said)
 
     session.keys("a", "b")
     find_text = find_field.queryText()
