@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # What Orca says while the program is used by keyboard, read from Orca's own debug log: Orca runs
 # with the program's script (data/orca) on the test's own desktop (desktop_session.py), with speech
-# and braille off, and logs every utterance it would speak.
+# and braille off (orca_launch.py), and logs every utterance it would speak.
 #   orca_test.py PROGRAM ORCA_SCRIPT_FOLDER
 # With POMIRA_ORCA_LOG=FILE in the environment, Orca's debug log is kept in FILE.
 # Exits 0 when every check passed, 1 on a failure, 77 (skipped) when the machine lacks what it needs.
@@ -122,8 +122,8 @@ with DesktopSession() as session:
     log = OrcaLog()
     if os.environ.get("POMIRA_ORCA_LOG"):
         atexit.register(log.keep, os.environ["POMIRA_ORCA_LOG"])
-    session.start(["orca", "--debug-file", log.path, "--disable", "speech,braille,key-echo,sound"],
-                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    launcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_launch.py")
+    session.start([sys.executable, launcher, log.path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for(lambda: log.contains("ORCA: ATSPI registry initialized"), "Orca starts")
 
     pomira = session.start_program(program)
