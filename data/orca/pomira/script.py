@@ -1,4 +1,4 @@
-# The program's Orca script: Qt's own, with the arrow keys of the vertical editor read by what they move over.
+# The program's Orca script: Qt's, with the vertical editor's arrow keys read by what they move over.
 from orca.scripts.toolkits import Qt
 
 from .script_utilities import Utilities

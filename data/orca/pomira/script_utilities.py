@@ -1,4 +1,4 @@
-# Orca's utilities for the program: in the vertical editor a key is taken for the one that moves the same way in horizontal text.
+# Orca's utilities for the program: in the vertical editor a key counts as its horizontal twin.
 import pyatspi
 
 import orca.orca_state as orca_state
