@@ -3,6 +3,7 @@
 # (desktop_session.py): the editor's text, caret, selection and edits, and the replace dialog.
 #   atspi_test.py PROGRAM
 # Exits 0 when every check passed, 1 on a failure, 77 (skipped) when the machine lacks what it needs.
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
