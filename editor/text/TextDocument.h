@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/text/GapBuffer.h"
+#include "editor/text/LeadByteRuns.h"
 #include "editor/text/LineIndex.h"
 #include "editor/file/TextFile.h"
 #include "editor/text/UndoHistory.h"
@@ -187,6 +188,7 @@ private:
 
     const CodePage& codePage_;
     GapBuffer bytes_;
+    mutable LeadByteRuns leadRuns_; // CP932: where long runs of bytes that could lead a pair start
     LineIndex lines_;
     TextFile::Stamp fileStamp_;
     UndoHistory history_;
