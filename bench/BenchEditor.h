@@ -4,7 +4,7 @@
 
 #include "editor/view/VerticalTextEdit.h"
 #include "platform/desktop/Application.h"
-#include "platform/dialogs/MessageService.h"
+#include "platform/desktop/MessageService.h"
 #include "search/FindDialog.h"
 #include "search/ReplaceDialog.h"
 

@@ -1,6 +1,6 @@
 // Replace All over a large document with a million hits, against sed doing the same replacement on the same file.
 #include "editor/view/VerticalTextEdit.h"
-#include "platform/dialogs/MessageService.h"
+#include "platform/desktop/MessageService.h"
 #include "platform/desktop/Application.h"
 #include "search/FindDialog.h"
 #include "search/ReplaceDialog.h"

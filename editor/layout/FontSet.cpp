@@ -1,7 +1,7 @@
 // Font matching through fontconfig: substitutions, the sorted fallback list, a cache per character.
 #include "editor/layout/FontSet.h"
 
-#include "platform/fonts/FaceMatcher.h"
+#include "platform/fonts/FontconfigFaces.h"
 
 #include <fontconfig/fontconfig.h>
 #include <unicode/uchar.h>
@@ -27,7 +27,7 @@ double FontSet::pixelSizeFor(const EditorFont& font, double dotsPerInch)
 
 FontSet::FontSet(const EditorFont& font, double pixelSize) : font_(font), pixelSize_(pixelSize > 0 ? pixelSize : 16)
 {
-    FcPattern* pattern = FaceMatcher::fontPattern(font.name, font.charset, font.bold, font.italic);
+    FcPattern* pattern = FontconfigFaces::pattern(font.name, font.charset, font.bold, font.italic);
     FcResult result = FcResultMatch;
     sorted_ = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
     FcPatternDestroy(pattern);
@@ -70,7 +70,7 @@ int FontSet::japaneseFace()
         if (FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
             continue;
         if (FcCharSetHasChar(cs, 0x3042) && FcCharSetHasChar(cs, 0x6F22)) {
-            const MatchedFace m = FaceMatcher::describe(sorted_->fonts[i], font_.bold, font_.italic);
+            const MatchedFace m = FontconfigFaces::describe(sorted_->fonts[i], font_.bold, font_.italic);
             japanese_ = addFace(m.file, m.index, m.family);
             break;
         }
@@ -85,7 +85,7 @@ int FontSet::fallbackFor(char32_t c)
         if (FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
             continue;
         if (FcCharSetHasChar(cs, c)) {
-            const MatchedFace m = FaceMatcher::describe(sorted_->fonts[i], font_.bold, font_.italic);
+            const MatchedFace m = FontconfigFaces::describe(sorted_->fonts[i], font_.bold, font_.italic);
             const int index = addFace(m.file, m.index, m.family);
             if (face(index).face->hasGlyph(c))
                 return index;

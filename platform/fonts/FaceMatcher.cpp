@@ -1,7 +1,6 @@
-// Font matching through fontconfig with the style read from the matched file.
+// The names, sizes and file styles of faces that every system's font matching shares.
 #include "platform/fonts/FaceMatcher.h"
 
-#include <fontconfig/fontconfig.h>
 #include <hb.h>
 
 #include <cmath>
@@ -36,22 +35,6 @@ constexpr Substitution kSubstitutions[] = {
     {"游明朝", "Noto Serif CJK JP"},
 };
 
-// The language whose faces stand in for a name that is not installed.
-const char* languageOf(int charset)
-{
-    switch (charset & 0xFF) {
-    case 129: // HANGEUL
-    case 130: // JOHAB
-        return "ko";
-    case 134: // GB2312
-        return "zh-cn";
-    case 136: // CHINESEBIG5
-        return "zh-tw";
-    default:  // Shift-JIS and the rest: the program writes Japanese
-        return "ja";
-    }
-}
-
 } // namespace
 
 QString FaceMatcher::substituteFamily(const QString& name)
@@ -69,49 +52,12 @@ double FaceMatcher::pixelSize(int height, double dotsPerInch)
     return (h > 0 ? h : 16) * dotsPerInch / 96.0;
 }
 
-FcPattern* FaceMatcher::fontPattern(const QString& name, int charset, bool bold, bool italic)
-{
-    FcInit();
-    FcPattern* pattern = FcPatternCreate();
-    const QByteArray family = substituteFamily(name).toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(languageOf(charset)));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    return pattern;
-}
-
-MatchedFace FaceMatcher::match(const QString& name, int charset, bool bold, bool italic)
-{
-    FcPattern* pattern = fontPattern(name, charset, bold, italic);
-    FcResult result = FcResultMatch;
-    FcPattern* best = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!best) {
-        MatchedFace none;
-        none.family = substituteFamily(name);
-        none.bold = bold;
-        none.italic = italic;
-        return none;
-    }
-    MatchedFace m = describe(best, bold, italic);
-    FcPatternDestroy(best);
-    return m;
-}
-
-MatchedFace FaceMatcher::describe(FcPattern* font, bool bold, bool italic)
+MatchedFace FaceMatcher::faceInFile(const QString& family, const QString& file, int index, bool bold, bool italic)
 {
     MatchedFace m;
-    FcChar8* s = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &s) == FcResultMatch)
-        m.file = QString::fromUtf8(reinterpret_cast<const char*>(s));
-    if (FcPatternGetString(font, FC_FAMILY, 0, &s) == FcResultMatch)
-        m.family = QString::fromUtf8(reinterpret_cast<const char*>(s));
-    int v = 0;
-    if (FcPatternGetInteger(font, FC_INDEX, 0, &v) == FcResultMatch)
-        m.index = v;
+    m.family = family;
+    m.file = file;
+    m.index = index;
     if (!m.file.isEmpty()) {
         hb_blob_t* blob = hb_blob_create_from_file_or_fail(m.file.toLocal8Bit().constData());
         if (blob) {

@@ -4,13 +4,12 @@
 #include <QFont>
 #include <QString>
 
-typedef struct _FcPattern FcPattern;
 struct hb_font_t;
 
 namespace pomira {
 
 struct MatchedFace {
-    QString family; // the family as fontconfig names it first
+    QString family; // the family as the system's font matching names it first
     QString file;
     int index = 0;
     bool bold = false;   // drawn bold: the file's own weight or a synthetic one
@@ -30,12 +29,11 @@ public:
     // leading) on a device of `dotsPerInch`.
     static double pixelSize(int height, double dotsPerInch);
 
-    // The fontconfig request for a stored font, substituted and defaulted; the caller destroys it.
-    static FcPattern* fontPattern(const QString& name, int charset, bool bold, bool italic);
-    // The face that shows a stored font.
+    // The face that shows a stored font, found by the system's own font matching (fontconfig on
+    // Linux: FontconfigFaces).
     static MatchedFace match(const QString& name, int charset, bool bold, bool italic);
-    // The face of one font fontconfig listed, with the styles asked for.
-    static MatchedFace describe(FcPattern* font, bool bold, bool italic);
+    // The face at `index` in `file` of `family`, with the styles asked for and those the file declares.
+    static MatchedFace faceInFile(const QString& family, const QString& file, int index, bool bold, bool italic);
 
     // The style the face file itself declares (OS/2 weight class and selection flags, else the
     // head table's style bits): fontconfig's answer only echoes the weight that was asked for.

@@ -12,6 +12,9 @@ namespace pomira {
 
 class PrinterService {
 public:
+    // The service over this system's printers (CupsPrinter on Linux), chosen by the build.
+    static std::unique_ptr<PrinterService> create();
+
     virtual ~PrinterService() = default;
 
     // The name of the system's default printer; empty when there is none.

@@ -39,6 +39,10 @@ struct RegValue {
 // root itself. Names compare without regard to case.
 class RegistryService {
 public:
+    // The current user's registry on this system (the hive file of FileRegistry on Linux), chosen
+    // by the build and made on first use.
+    static RegistryService& currentUser();
+
     virtual ~RegistryService() = default;
     virtual bool keyExists(QStringView path) = 0;
     // Creates the key and every missing parent; false when the store cannot be written.
