@@ -31,6 +31,7 @@ namespace {
 constexpr int kIdleSliceMs = 4;
 constexpr int kIdleRestMs = 150;
 constexpr int kAutoScrollMs = 50;
+constexpr auto kFrame = std::chrono::milliseconds(16);
 // The gap moves toward the caret in steps of this many bytes until the slice is used up: a step
 // takes about 0.1 ms, or a few ms where it first touches fresh pages of a gap.
 constexpr TextPos kGapStepBytes = 1 << 20;
@@ -301,6 +302,8 @@ bool VerticalTextEdit::gapWaits() const
 
 void VerticalTextEdit::paintEvent(QPaintEvent* event)
 {
+    keysSincePaint_ = 0;
+    lastPaint_ = std::chrono::steady_clock::now();
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().color(QPalette::Base));
     if (geometry_.top.line >= document_.lineCount())
@@ -529,6 +532,16 @@ bool VerticalTextEdit::event(QEvent* e)
 }
 
 void VerticalTextEdit::keyPressEvent(QKeyEvent* e)
+{
+    // Queued keys are all handled before the next paint: when they have kept it waiting for more
+    // than a frame, this one is painted at once.
+    const bool behind = keysSincePaint_++ > 0 && std::chrono::steady_clock::now() - lastPaint_ > kFrame;
+    handleKey(e);
+    if (behind)
+        viewport()->repaint();
+}
+
+void VerticalTextEdit::handleKey(QKeyEvent* e)
 {
     restIdle();
     if (reserved_.contains(QKeySequence(e->keyCombination()))) {

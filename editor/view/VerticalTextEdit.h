@@ -18,6 +18,7 @@
 #include <QKeySequence>
 #include <QList>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -176,6 +177,7 @@ private:
     void typeText(std::string_view bytes);
     void removeRange(TextPos from, TextPos to);
     void updateMicroFocus();
+    void handleKey(QKeyEvent* event);
     void scrollColumns(std::int64_t columns);
     void autoScroll();
 
@@ -207,6 +209,10 @@ private:
     // What the last paint put where, so that an edit repaints only what it changed.
     std::vector<ViewPainter::PaintedLine> painted_;
     QRect caretRect_;
+    // Keys handled since the last paint, and when it was: keys queued faster than they are
+    // handled are painted once a frame, so that the caret shown is never far behind the caret.
+    int keysSincePaint_ = 0;
+    std::chrono::steady_clock::time_point lastPaint_;
     bool hadSelection_ = false;
     bool selectionMovedWhileLocked_ = false;
     std::unique_ptr<TextAccessibility> accessibility_; // last: it goes before the document
