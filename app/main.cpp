@@ -1,5 +1,6 @@
 // Program entry: the application object, the main window, the message loop.
 #include "app/MainWindow.h"
+#include "app/SystemServices.h"
 #include "editor/accessibility/VerticalTextEditAccessible.h"
 #include "platform/text/CodePage.h"
 #include "platform/dialogs/QtMessageBoxes.h"
@@ -28,9 +29,9 @@ int main(int argc, char* argv[])
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
-    pomira::MainWindowServices services{application, std::move(arguments), {}};
-    services.codePage = &codePage;
-    auto window = std::make_unique<pomira::MainWindow>(std::move(services));
+    // The machine's own clipboard, dialogs, printers, help viewer and settings file.
+    pomira::SystemServices system(codePage);
+    auto window = std::make_unique<pomira::MainWindow>(system.services(application, std::move(arguments)));
     application.setMainWindow(window.get());
     if (!application.isTerminated())
         window->show();

@@ -1,44 +1,40 @@
-// A shown editor of a usual window size in a plain window, with its find and replace dialogs: the
-// editor's own figures, without the main window around it.
+// A shown vertical editor alone in a plain window, for the editor's own figures: paints and keys.
 #pragma once
 
 #include "editor/view/VerticalTextEdit.h"
-#include "platform/desktop/Application.h"
-#include "platform/desktop/MessageService.h"
-#include "search/FindDialog.h"
-#include "search/ReplaceDialog.h"
 
-#include <QString>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSize>
 #include <QWidget>
-
-#include <string>
 
 namespace pomira::bench {
 
 class BenchEditor {
 public:
-    explicit BenchEditor(bool wrap = true, const CodePage& codePage = CodePage::current());
-    BenchEditor(const BenchEditor&) = delete;
-    BenchEditor& operator=(const BenchEditor&) = delete;
+    BenchEditor(QSize size, bool wrap, const CodePage& codePage = CodePage::current())
+        : edit(new VerticalTextEdit(&window, codePage))
+    {
+        window.resize(size);
+        edit->resize(size);
+        edit->setVerticalLayout();
+        edit->setWordWrap(wrap);
+        window.show();
+        QApplication::processEvents();
+    }
 
-    // The viewport painted at once, without the event loop.
+    // Paints the whole viewport at once.
     void paint() { edit->viewport()->repaint(); }
-    // A key press sent straight to the editor, then the paint.
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
+    // One key press into the editor, then the paint it asks for.
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(edit, &press);
+        paint();
+    }
 
-private:
-    class SilentMessages : public MessageService {
-    public:
-        MessageAnswer show(const MessageBoxRequest&, QWidget*) override { return MessageAnswer::Ok; }
-    };
-    SilentMessages messages_;
-
-public:
-    Application app{messages_};
     QWidget window;
     VerticalTextEdit* edit;
-    FindDialog* findDialog = new FindDialog(edit->document().codePage(), &window);
-    ReplaceDialog* replaceDialog = new ReplaceDialog(edit->document().codePage(), &window);
 };
 
 } // namespace pomira::bench

@@ -244,6 +244,23 @@ std::string warmAndCold(const Times& t)
 
 std::string minAndMedian(const Times& t) { return "min " + seconds(t.min) + ", median " + seconds(t.median); }
 
+Percentiles recordPercentiles(benchmark::State& state, std::vector<double> ms)
+{
+    const size_t count = ms.size();
+    const Percentiles p = percentilesOf(std::move(ms));
+    state.counters["p50_ms"] = p.p50;
+    state.counters["p99_ms"] = p.p99;
+    state.counters["max_ms"] = p.max;
+    state.counters["keys"] = static_cast<double>(count);
+    return p;
+}
+
+void reportKeys(const std::string& figure, const Percentiles& p, double targetMs)
+{
+    reportFigure({figure, format("p50 %.1f / p99 %.1f ms (max %.1f)", p.p50, p.p99, p.max), "", "",
+                  format("p99 ≤ %.0f ms", targetMs), p.p99 <= targetMs});
+}
+
 void reportFigure(const Figure& reported)
 {
     Figure figure = reported;

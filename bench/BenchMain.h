@@ -60,12 +60,6 @@ std::string ratioText(const Pairs& pairs, const std::string& floorName);
 std::string programText(const Pairs& pairs);
 std::string floorText(const Pairs& pairs, const std::string& floorName);
 
-// Key times as a user feels them: the median, the 99th percentile and the slowest.
-struct Percentiles {
-    double p50 = 0, p99 = 0, max = 0;
-};
-Percentiles percentilesOf(std::vector<double> ms);
-
 // Seconds as "0.62 s" or "38.1 ms".
 std::string seconds(double s);
 // "0.62 s (median 0.64 s; first 3.1 s)".
@@ -75,6 +69,16 @@ std::string minAndMedian(const Times& t);
 // A whole number with thousands separators: "1,022,745".
 std::string grouped(double value);
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The median, the 99th percentile and the largest of times in ms.
+struct Percentiles {
+    double p50 = 0, p99 = 0, max = 0;
+};
+Percentiles percentilesOf(std::vector<double> ms);
+// Those of `ms`, kept as the benchmark's counters p50_ms, p99_ms, max_ms and keys (their count).
+Percentiles recordPercentiles(benchmark::State& state, std::vector<double> ms);
+// The summary line of a keystroke figure: "p50 0.7 / p99 5.4 ms (max 7.6)" against p99 ≤ target.
+void reportKeys(const std::string& figure, const Percentiles& p, double targetMs);
 
 // One line of the summary table: the figure, what was measured, the reference measured in the same
 // run, their ratio, the target and whether it was met (none when the figure has no target).

@@ -4,7 +4,10 @@
 #include "bench/BenchMain.h"
 #include "bench/ChildProcess.h"
 #include "bench/ProgramWindow.h"
+#include "bench/SilentMessages.h"
+#include "platform/desktop/Application.h"
 #include "search/FindDialog.h"
+#include "search/ReplaceDialog.h"
 #include "search/SearchCommands.h"
 
 #include <QAction>
@@ -27,6 +30,16 @@ using namespace pomira::bench;
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
+// The editor with the search dialogs and the application object their commands report to.
+struct SearchEditor : BenchEditor {
+    SearchEditor() : BenchEditor(QSize(800, 600), true) {}
+
+    SilentMessages messages;
+    pomira::Application app{messages};
+    pomira::FindDialog* findDialog = new pomira::FindDialog(edit->document().codePage(), &window);
+    pomira::ReplaceDialog* replaceDialog = new pomira::ReplaceDialog(edit->document().codePage(), &window);
+};
+
 const char* const kEndWord = "終端"; // stands only at the very end of the data files
 
 // Find Next from the top for the word that stands only at the very end, in turns with grep -c.
@@ -35,7 +48,7 @@ void BM_FindToEnd1GiB(benchmark::State& state)
     const std::string path = dataFileOrSkip(state, "ja-1g-crlf-utf8.txt");
     if (path.empty())
         return;
-    BenchEditor e;
+    SearchEditor e;
     e.edit->loadFile(path);
     const std::string word = pomira::toCodePage(QString::fromUtf8(kEndWord));
     bool found = true;
@@ -127,7 +140,7 @@ void BM_ReplaceAll100MB(benchmark::State& state)
     const bool matchCase = state.range(0) != 0;
     const std::string script = std::string("s/猫/犬/g") + (matchCase ? "" : "I");
     const long long lines = std::atoll(commandOutput("LC_ALL=C grep -c '猫' " + quoted(path)).c_str());
-    BenchEditor e;
+    SearchEditor e;
     // The box counts once the dialog has reported it, here by closing.
     e.replaceDialog->execute();
     e.replaceDialog->matchCaseBox()->setChecked(matchCase);

@@ -170,7 +170,7 @@ OPEN_CASE(single_line_10MB, "ja-10m-one-line-utf8.txt", "10 MB", "one line", "UT
         return 2;
     std::printf("open_s");
     for (int i = 0, n = std::atoi(argv[3]); i < n; ++i) {
-        BenchEditor e;
+        BenchEditor e(QSize(800, 600), true);
         const auto t0 = Clock::now();
         e.edit->loadFile(argv[2]);
         e.paint();
@@ -264,7 +264,7 @@ BENCHMARK_CAPTURE(BM_PeakMemory1GiB, lf, "ja-1g-lf-utf8.txt", "LF")->Iterations(
 [[maybe_unused]] const bool openAndPaint = runInsteadWith("--open-and-paint", [](int argc, char** argv) {
     if (argc != 3)
         return 2;
-    BenchEditor e;
+    BenchEditor e(QSize(800, 600), true);
     e.edit->loadFile(argv[2]);
     e.paint();
     std::printf("document_bytes %lld\n", static_cast<long long>(e.edit->document().length()));
@@ -316,7 +316,7 @@ BENCHMARK(BM_RefuseTooLarge1GiB)->Iterations(1)->Unit(benchmark::kMillisecond)->
 [[maybe_unused]] const bool openRefused = runInsteadWith("--open-refused", [](int argc, char** argv) {
     if (argc != 3)
         return 2;
-    BenchEditor e;
+    BenchEditor e(QSize(800, 600), true);
     e.paint();
     std::printf("before_MB %.1f\n", residentMB());
     const auto t0 = Clock::now();

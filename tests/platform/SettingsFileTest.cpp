@@ -67,7 +67,7 @@ TEST(SettingsFileTest, ConvertsIntegersAsAWhole)
         {u"$G", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(SettingsFile::strToInt(text), expected) << QString::fromUtf16(text).toStdString();
+        EXPECT_EQ(SettingsFile::parseInteger(text), expected) << QString::fromUtf16(text).toStdString();
 }
 
 TEST(SettingsFileTest, ReadsDefaultsEmptyTextAndTexts)
