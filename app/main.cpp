@@ -1,6 +1,7 @@
 // Program entry: the application object, the main window, the message loop.
 #include "app/MainWindow.h"
 #include "app/SystemServices.h"
+#include "document/InterruptedSaveNotices.h"
 #include "editor/accessibility/VerticalTextEditAccessible.h"
 #include "platform/text/CodePage.h"
 #include "platform/dialogs/QtMessageBoxes.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     pomira::Application application(messages);
     application.initialize();
     application.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));
+    pomira::completeInterruptedSaves(application);
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)

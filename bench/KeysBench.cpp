@@ -2,6 +2,7 @@
 // editor's own cost (WindowKeysBench has the keys through the program's window).
 #include "bench/BenchEditor.h"
 #include "bench/BenchMain.h"
+#include "editor/file/DocumentFile.h"
 
 #include <QApplication>
 
@@ -47,7 +48,7 @@ void BM_Keystroke1GiB(benchmark::State& state)
     if (path.empty())
         return;
     BenchEditor e(QSize(800, 600), state.range(0) != 0);
-    e.edit->loadFile(path);
+    pomira::DocumentFile(e.edit->document()).load(path);
     e.edit->setSelectionStart(e.edit->document().lineStart(e.edit->document().lineCount() / 2));
     e.edit->setSelectionLength(0);
     e.paint();
@@ -62,7 +63,7 @@ void BM_KeystrokeSingleLine10MB(benchmark::State& state)
     if (path.empty())
         return;
     BenchEditor e(QSize(800, 600), state.range(0) != 0);
-    e.edit->loadFile(path);
+    pomira::DocumentFile(e.edit->document()).load(path);
     e.edit->setSelectionStart(e.edit->document().nextCharStart(e.edit->document().length() / 2 - 4));
     e.paint();
     timeKeystrokes(state, e, "keystroke → repainted viewport (editor), 10 MB single line", 8);
@@ -76,7 +77,7 @@ void BM_FarJump1GiB(benchmark::State& state)
     if (path.empty())
         return;
     BenchEditor e(QSize(800, 600), true);
-    e.edit->loadFile(path);
+    pomira::DocumentFile(e.edit->document()).load(path);
     e.paint();
     std::vector<double> ms;
     bool toEnd = true;
@@ -99,7 +100,7 @@ void BM_WrapToggle100MB(benchmark::State& state)
     if (path.empty())
         return;
     BenchEditor e(QSize(800, 600), true);
-    e.edit->loadFile(path);
+    pomira::DocumentFile(e.edit->document()).load(path);
     e.edit->setSelectionStart(e.edit->document().lineStart(e.edit->document().lineCount() / 2));
     e.paint();
     std::vector<double> ms;
@@ -127,7 +128,7 @@ void BM_StepBackLeadRuns50MB(benchmark::State& state)
         return;
     static const pomira::CodePage cp932(pomira::CodePage::Kind::Cp932);
     BenchEditor e(QSize(800, 600), true, cp932);
-    e.edit->loadFile(path);
+    pomira::DocumentFile(e.edit->document()).load(path);
     e.edit->setSelectionStart(e.edit->document().length());
     e.paint();
     std::vector<double> upMs, upCpu, downCpu;

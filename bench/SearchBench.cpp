@@ -2,6 +2,7 @@
 // selection painted) and Replace All, each in turns with grep -c or sed on the same file.
 #include "bench/BenchEditor.h"
 #include "bench/BenchMain.h"
+#include "editor/file/DocumentFile.h"
 #include "bench/ChildProcess.h"
 #include "bench/ProgramWindow.h"
 #include "bench/SilentMessages.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -49,7 +51,7 @@ void BM_FindToEnd1GiB(benchmark::State& state)
     if (path.empty())
         return;
     SearchEditor e;
-    e.edit->loadFile(path);
+    pomira::DocumentFile(e.edit->document()).load(path);
     const std::string word = pomira::toCodePage(QString::fromUtf8(kEndWord));
     bool found = true;
     for (auto _ : state) {
@@ -78,57 +80,62 @@ BENCHMARK(BM_FindToEnd1GiB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRe
 
 // The path a user takes: the find dialog of the program's window holds the end word, the caret
 // stands at the top, and Return goes into the dialog; timed until the editor's viewport has been
-// painted with the word selected, in turns with grep -c.
+// painted with the word selected, in turns with grep -c. Either once the window's idle work (the
+// column count) is done, or in a new window as soon as it shows the document.
 void BM_WindowFindToEnd1GiB(benchmark::State& state)
 {
     const std::string path = dataFileOrSkip(state, "ja-1g-crlf-utf8.txt");
     if (path.empty())
         return;
-    ProgramWindow w(path, true);
-    if (!w.problem().empty()) {
-        state.SkipWithError(w.problem().c_str());
-        return;
-    }
-    w.settle();
-    pomira::FindDialog* dialog = w.window().findDialog();
+    const bool settled = state.range(0) != 0;
     const std::string word = pomira::toCodePage(QString::fromUtf8(kEndWord));
-    const pomira::TextPos target = w.edit()->findText(word, 0, w.edit()->document().length(), {false, true});
+    std::unique_ptr<ProgramWindow> window;
     std::string problem;
+    const auto findOnce = [&]() -> double {
+        if (!window || !settled) {
+            window.reset();
+            window = std::make_unique<ProgramWindow>(path, true);
+            problem = window->problem();
+            if (!problem.empty())
+                return -1;
+        }
+        ProgramWindow& w = *window;
+        w.caretAt(0);
+        if (settled)
+            w.settle();
+        pomira::FindDialog* dialog = w.window().findDialog();
+        w.window().findChild<QAction*>(QStringLiteral("findAction"))->trigger();
+        if (!QTest::qWaitForWindowActive(dialog)) {
+            problem = "the find dialog did not become active";
+            return -1;
+        }
+        dialog->findEdit()->setText(QString::fromUtf8(kEndWord));
+        dialog->matchCaseBox()->setChecked(true);
+        QApplication::processEvents();
+        const double ms = w.press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), dialog->windowHandle());
+        const pomira::TextDocument& doc = w.edit()->document();
+        if (doc.selStart() + doc.selLength() != doc.length() || w.edit()->selectedText() != word) {
+            problem = "Return in the find dialog did not select the end word";
+            return -1;
+        }
+        dialog->closeDialog();
+        return ms / 1000;
+    };
     for (auto _ : state) {
-        const Pairs pairs = inTurns(
-            6,
-            [&] {
-                w.caretAt(0);
-                w.settle();
-                w.window().findChild<QAction*>(QStringLiteral("findAction"))->trigger();
-                if (!QTest::qWaitForWindowActive(dialog)) {
-                    problem = "the find dialog did not become active";
-                    return -1.0;
-                }
-                dialog->findEdit()->setText(QString::fromUtf8(kEndWord));
-                dialog->matchCaseBox()->setChecked(true);
-                QApplication::processEvents();
-                const double ms = w.press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), dialog->windowHandle());
-                if (w.edit()->selectionStart() != target || w.edit()->selectionLength() != static_cast<pomira::TextPos>(word.size())) {
-                    problem = "Return in the find dialog did not select the end word";
-                    return -1.0;
-                }
-                dialog->closeDialog();
-                return ms / 1000;
-            },
-            [&] { return timeCommand({"grep", "-c", kEndWord, path}); });
+        const Pairs pairs = inTurns(settled ? 6 : 4, findOnce, [&] { return timeCommand({"grep", "-c", kEndWord, path}); });
         if (!problem.empty() || pairs.count() == 0) {
             state.SkipWithError(problem.empty() ? "no run" : problem.c_str());
             return;
         }
         state.counters["find_s"] = allTimesOf(pairs.program).median;
         state.counters["x_grep"] = pairs.medianRatio();
-        reportFigure({"Find Next to the end of 1 GiB through the window: Return in the find dialog → the selection painted",
+        reportFigure({std::string("Find Next to the end of 1 GiB through the window: Return in the find dialog → the "
+                                  "selection painted, ") + (settled ? "idle work done" : "as soon as the document shows"),
                       programText(pairs), floorText(pairs, "grep -c"), ratioText(pairs, "grep -c"), "≤ 1 × grep -c",
                       pairs.medianRatio() <= 1});
     }
 }
-BENCHMARK(BM_WindowFindToEnd1GiB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowFindToEnd1GiB)->ArgName("settled")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Replace All of every 猫 (one per line, about a million) in 100 MB and its paint, in turns with
 // sed doing the same (s///g with match case, s///gI without), then its Undo and paint.
@@ -154,7 +161,7 @@ void BM_ReplaceAll100MB(benchmark::State& state)
         const Pairs pairs = inTurns(
             3,
             [&] {
-                e.edit->loadFile(path);
+                pomira::DocumentFile(e.edit->document()).load(path);
                 e.edit->setSelectionStart(0);
                 e.paint();
                 auto t0 = Clock::now();

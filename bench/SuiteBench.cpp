@@ -2,6 +2,7 @@
 // file too large) beside wc -l and cat, taken in turns with them.
 #include "bench/BenchEditor.h"
 #include "bench/BenchMain.h"
+#include "editor/file/DocumentFile.h"
 #include "bench/ChildProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -172,7 +173,7 @@ OPEN_CASE(single_line_10MB, "ja-10m-one-line-utf8.txt", "10 MB", "one line", "UT
     for (int i = 0, n = std::atoi(argv[3]); i < n; ++i) {
         BenchEditor e(QSize(800, 600), true);
         const auto t0 = Clock::now();
-        e.edit->loadFile(argv[2]);
+        pomira::DocumentFile(e.edit->document()).load(argv[2]);
         e.paint();
         std::printf(" %.6f", secondsSince(t0));
     }
@@ -265,7 +266,7 @@ BENCHMARK_CAPTURE(BM_PeakMemory1GiB, lf, "ja-1g-lf-utf8.txt", "LF")->Iterations(
     if (argc != 3)
         return 2;
     BenchEditor e(QSize(800, 600), true);
-    e.edit->loadFile(argv[2]);
+    pomira::DocumentFile(e.edit->document()).load(argv[2]);
     e.paint();
     std::printf("document_bytes %lld\n", static_cast<long long>(e.edit->document().length()));
     return 0;
@@ -321,7 +322,7 @@ BENCHMARK(BM_RefuseTooLarge1GiB)->Iterations(1)->Unit(benchmark::kMillisecond)->
     std::printf("before_MB %.1f\n", residentMB());
     const auto t0 = Clock::now();
     try {
-        e.edit->loadFile(argv[2]);
+        pomira::DocumentFile(e.edit->document()).load(argv[2]);
     } catch (const std::exception&) {
         std::printf("refused_s %.6f\n", secondsSince(t0));
         return 0;

@@ -2,6 +2,7 @@
 // undo, find to the end of 1 GiB, and the memory a 1 GiB document takes.
 #include "bench/BenchMain.h"
 #include "bench/JapaneseText.h"
+#include "editor/file/DocumentFile.h"
 #include "editor/text/TextDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -68,7 +69,7 @@ void Load100MB(benchmark::State& state, bool lf, bool cp932)
     for (auto _ : state) {
         const auto t0 = Clock::now();
         TextDocument doc(codePageOf(cp932));
-        doc.loadFromFile(path);
+        DocumentFile(doc).load(path);
         bytes = doc.length();
         benchmark::DoNotOptimize(doc.lineCount());
         times.push_back(secondsSince(t0));
@@ -122,7 +123,7 @@ void StepBackLeadRuns50MB(benchmark::State& state)
         return;
     }
     TextDocument doc(codePageOf(true));
-    doc.loadFromFile(path);
+    DocumentFile(doc).load(path);
     constexpr int kSteps = 200'000;
     std::vector<double> back, forward, first;
     for (auto _ : state) {
@@ -153,10 +154,11 @@ BENCHMARK(StepBackLeadRuns50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 void Save100MB(benchmark::State& state)
 {
     TextDocument doc(codePageOf(false));
-    doc.loadFromFile(dataFile("ja-100m-crlf-utf8.txt", MB100, false, "\r\n"));
+    DocumentFile file(doc);
+    file.load(dataFile("ja-100m-crlf-utf8.txt", MB100, false, "\r\n"));
     const std::string target = "/tmp/pomira-textmodel-save.txt";
     for (auto _ : state)
-        doc.saveToFile(target); // flushed to disk each time
+        file.save(target); // flushed to disk each time
     state.SetBytesProcessed(state.iterations() * doc.length());
     std::remove(target.c_str());
 }
@@ -333,7 +335,7 @@ void Memory1GiB(benchmark::State& state)
     for (auto _ : state) {
         const long before = residentBytes();
         TextDocument doc(codePageOf(false));
-        doc.loadFromFile(path);
+        DocumentFile(doc).load(path);
         const long after = residentBytes();
         state.counters["text MB"] = static_cast<double>(doc.length()) / 1e6;
         state.counters["resident MB"] = static_cast<double>(after - before) / 1e6;

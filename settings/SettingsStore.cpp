@@ -4,10 +4,13 @@
 #include "editor/view/VerticalTextEdit.h"
 #include "platform/text/CodePage.h"
 #include "platform/desktop/Application.h"
+#include "platform/fonts/ScreenResolution.h"
+#include "platform/desktop/FileSystemName.h"
+#include "platform/registry/RegistryService.h"
+#include "platform/text/Format.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QStringList>
 
 #include <cmath>
 
@@ -15,7 +18,8 @@ namespace pomira {
 
 void SettingsStore::open(RegistryService* registry)
 {
-    file_ = registry != nullptr ? SettingsFile::create(Settings::Key, *registry) : SettingsFile::create(Settings::Key);
+    registry_ = registry != nullptr ? registry : &RegistryService::currentUser();
+    file_ = SettingsFile::create(Settings::Key, *registry_);
 }
 
 void showGreeting(Application& app)
@@ -23,17 +27,6 @@ void showGreeting(Application& app)
     app.showMessage(QStringLiteral("貴方は、このごろ日本人の心を忘れていませんか？"));
     app.showMessage(QStringLiteral("そんな貴方にこの「ポミラ」"));
     app.showMessage(QStringLiteral("「メモ帳」の出来る限りのクローンに作られています。"));
-}
-
-int screenPixelsPerInch(const VerticalTextEdit& edit)
-{
-    const QScreen* screen = edit.screen();
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return 96;
-    const long ppi = std::lround(screen->logicalDotsPerInch());
-    return ppi > 0 ? static_cast<int>(ppi) : 96;
 }
 
 QString cutFontName(const QString& name, const CodePage& codePage, int maxBytes)
@@ -50,8 +43,20 @@ QString cutFontName(const QString& name, const CodePage& codePage, int maxBytes)
     return name.left(end);
 }
 
+void SettingsStore::tellKeptAside(Application& app) const
+{
+    if (registry_ == nullptr)
+        return;
+    QStringList names;
+    for (const std::string& path : registry_->takeKeptAside())
+        names << fileSystemDisplayName(path);
+    if (!names.isEmpty())
+        app.showMessage(formatMessage(u"設定ﾌｧｲﾙを読み取れなかったため、%s に名前を変えて残しました。", {names.join(u"、")}));
+}
+
 void SettingsStore::greetOnFirstRun(Application& app) const
 {
+    tellKeptAside(app);
     if (file_ && file_->readBool(Settings::Section, QStringLiteral("First?"), true))
         showGreeting(app);
 }
@@ -68,7 +73,7 @@ void SettingsStore::apply(QAction* wordWrap, VerticalTextEdit& edit) const
         wordWrap->setChecked(wrap);
     edit.setWordWrap(wrap);
 
-    const int ppi = screenPixelsPerInch(edit);
+    const int ppi = ScreenResolution::logicalDotsPerInch();
     auto change = [&edit](auto&& apply) {
         EditorFont font = edit.editorFont();
         apply(font);
@@ -107,7 +112,7 @@ void SettingsStore::write(const VerticalTextEdit& edit)
         ini.writeBool(s, QStringLiteral("Return"), edit.wordWrap());
         ini.writeString(s, QStringLiteral("FontName"), font.name);
         ini.writeInteger(s, QStringLiteral("FontCharset"), font.charset & 0xFF);
-        ini.writeInteger(s, QStringLiteral("FontSize"), font.size(screenPixelsPerInch(edit)));
+        ini.writeInteger(s, QStringLiteral("FontSize"), font.size(ScreenResolution::logicalDotsPerInch()));
         ini.writeInteger(s, QStringLiteral("FontColor"), font.color);
         QString letters;
         if (font.bold)

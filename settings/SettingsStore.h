@@ -32,8 +32,12 @@ public:
     // Closes without writing.
     void discard() { file_.reset(); }
 
-    // The greeting, while "First?" reads true. Nothing while closed.
+    // The box about a broken hive file kept aside (tellKeptAside), then the greeting while
+    // "First?" reads true; no greeting while closed.
     void greetOnFirstRun(Application& app) const;
+    // One box naming the hive files that could not be read and were renamed out of the way since
+    // the last time it told (at the open, or by a write); nothing when there are none.
+    void tellKeptAside(Application& app) const;
     // The wrap setting (check mark of `wordWrap`, then the editor) and the font, each change shown
     // at once. A read error leaves the settings after it unapplied and reaches the caller.
     void apply(QAction* wordWrap, VerticalTextEdit& edit) const;
@@ -42,13 +46,12 @@ public:
     void write(const VerticalTextEdit& edit);
 
 private:
+    RegistryService* registry_ = nullptr;
     std::unique_ptr<SettingsFile> file_;
 };
 
 // The three greeting boxes, one after the other, captioned with the application title.
 void showGreeting(Application& app);
-// The screen's logical resolution that converts points and pixels (96 when there is no screen).
-int screenPixelsPerInch(const VerticalTextEdit& edit);
 
 // At most `maxBytes` bytes of `name` in the code page, never ending inside a character.
 QString cutFontName(const QString& name, const CodePage& codePage, int maxBytes = 31);

@@ -1,30 +1,18 @@
-// The gap buffer: anonymous mappings, grown with mremap, huge pages for large texts.
+// The gap buffer: page memory, grown in place where the system can, the gap moved with memmove.
 #include "editor/text/GapBuffer.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "platform/files/PageMemory.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace pomira {
 
-namespace {
-GapBuffer::Pos roundToPages(GapBuffer::Pos n)
-{
-    static const GapBuffer::Pos page = ::sysconf(_SC_PAGESIZE);
-    return (n + page - 1) / page * page;
-}
-
-constexpr GapBuffer::Pos HugePage = 2 << 20;
-} // namespace
-
 GapBuffer::~GapBuffer()
 {
     if (data_)
-        ::munmap(data_, static_cast<size_t>(capacity_));
+        PageMemory::give(data_, capacity_);
 }
 
 void GapBuffer::swap(GapBuffer& other) noexcept
@@ -60,13 +48,8 @@ void GapBuffer::copy(Pos start, Pos len, char* out) const
 void GapBuffer::allocate(Pos capacity)
 {
     GapBuffer fresh;
-    const Pos size = roundToPages(std::max<Pos>(capacity, 1));
-    void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-    if (size >= HugePage)
-        ::madvise(p, static_cast<size_t>(size), MADV_HUGEPAGE);
-    fresh.data_ = static_cast<char*>(p);
+    const Pos size = PageMemory::roundUp(std::max<Pos>(capacity, 1));
+    fresh.data_ = PageMemory::take(size);
     fresh.capacity_ = size;
     swap(fresh);
 }
@@ -79,13 +62,8 @@ void GapBuffer::grow(Pos capacity)
         allocate(capacity);
         return;
     }
-    const Pos size = roundToPages(capacity);
-    void* p = ::mremap(data_, static_cast<size_t>(capacity_), static_cast<size_t>(size), MREMAP_MAYMOVE);
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-    if (size >= HugePage)
-        ::madvise(p, static_cast<size_t>(size), MADV_HUGEPAGE);
-    char* d = static_cast<char*>(p);
+    const Pos size = PageMemory::roundUp(capacity);
+    char* d = PageMemory::resize(data_, capacity_, size);
     // The bytes behind the gap move to the new end.
     const Pos tail = length_ - gapStart_;
     if (tail > 0)

@@ -2,7 +2,7 @@
 #include "editor/text/TextDocument.h"
 
 #include "editor/text/ReplaceAllEdit.h"
-#include "editor/file/TextFile.h"
+#include "editor/text/LineBreakScan.h"
 #include "editor/text/TextSearch.h"
 #include "platform/Exception.h"
 
@@ -70,7 +70,7 @@ void TextDocument::setText(std::string_view text)
     if (size > 0)
         std::memcpy(fresh.data(), text.data(), text.size());
     fresh.setLength(size);
-    LineIndex lines(TextFile::lineStartsOf(text));
+    LineIndex lines(LineBreakScan::lineStartsOf(text));
     bytes_.swap(fresh);
     leadRuns_.clear();
     lines_ = std::move(lines);
@@ -254,7 +254,7 @@ void TextDocument::applyReplace(TextPos start, TextPos len, std::string_view tex
     } else {
         if (before == '\r' && text[0] == '\n')
             newLineStarts_.push_back(start + 1);
-        TextFile::forEachLineStart(text, 1, [&](size_t at) { newLineStarts_.push_back(start + static_cast<TextPos>(at)); });
+        LineBreakScan::forEachLineStart(text, 1, [&](size_t at) { newLineStarts_.push_back(start + static_cast<TextPos>(at)); });
         if (text.back() == '\r' && after == '\n')
             newLineStarts_.push_back(start + ins + 1);
     }
@@ -415,31 +415,20 @@ void TextDocument::endUndoGroup()
         openGroup_ = 0;
 }
 
-void TextDocument::loadFromFile(const std::string& path)
+void TextDocument::takeText(GapBuffer&& bytes, RawVector<std::uint32_t>&& lineStarts)
 {
-    TextFile::Loaded loaded = TextFile::load(path, MaxLength);
-    LineIndex lines(std::move(loaded.lineStarts));
-    bytes_.swap(loaded.bytes);
+    LineIndex lines(std::move(lineStarts));
+    bytes_.swap(bytes);
     leadRuns_.clear();
     lines_ = std::move(lines);
-    fileStamp_ = loaded.stamp;
     anchor_ = caret_ = 0;
     modified_ = false;
     clearUndo();
     notifyReset();
 }
 
-void TextDocument::saveToFile(const std::string& path)
-{
-    const auto [first, second] = bytes_.pieces(0, length());
-    fileStamp_ = TextFile::save(path, first, second);
-}
-
-bool TextDocument::fileChangedOnDisk(const std::string& path) const { return TextFile::changedSince(path, fileStamp_); }
-
 void TextDocument::clear()
 {
-    fileStamp_ = {};
     bytes_.clear();
     leadRuns_.clear();
     lines_.reset();

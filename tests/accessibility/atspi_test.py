@@ -229,6 +229,14 @@ try:
           "one insertion at 0 with the text: %r" % [(e[2], e[4]) for e in inserted])
     check(text.characterCount == len(words), "the character count is %d" % len(words))
 
+    # The family told is the face drawn: the stored FixedSys is not installed and stands for another.
+    run = text.getAttributeRun(0, False)[0]
+    items = run.split(";") if isinstance(run, str) else list(run)
+    family = [item.split(":", 1)[1].strip() for item in items if item.strip().startswith("family-name:")]
+    installed = subprocess.run(["fc-list", ":", "family"], capture_output=True, text=True).stdout
+    check(len(family) == 1 and family[0] != "FixedSys" and family[0] in installed,
+          "the family told is an installed face: %r" % family)
+
     # The caret: Down steps to the next character in vertical text.
     keys("ctrl+Home")
     wait_for(lambda: text.caretOffset == 0, "Ctrl+Home puts the caret at 0")

@@ -25,7 +25,6 @@ protected:
         EditorFont font;
         font.color = 0x00FF0000;
         edit.setEditorFont(font);
-        edit.setVerticalLayout();
         edit.resize(500, 400);
         edit.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));

@@ -1,6 +1,7 @@
 // The layout cache under random edits of a long line: pieces stay whole, match the text and show the whole line's columns.
 #include "editor/layout/FontSet.h"
 #include "editor/layout/LineLayoutCache.h"
+#include "editor/layout/Shaper.h"
 #include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,8 @@ std::vector<Shown> wholeLine(const std::string& line, const CodePage& cp, const 
 {
     LayoutOptions options;
     options.columnHeight = height;
-    const auto layout = VerticalLayout::layout(line, cp, fonts, options);
+    Shaper shaper;
+    const auto layout = VerticalLayout::layout(line, cp, fonts, options, shaper);
     std::vector<Shown> out;
     for (int k = 0; k < layout->columnCount(); ++k)
         out.push_back({layout->columnStart(k), layout->columnEnd(k), layout->columnLength(k)});
@@ -110,7 +112,8 @@ std::vector<Shown> throughPieces(LineLayoutCache& cache, TextPos line, const std
         }
         return out;
     }
-    const auto whole = VerticalLayout::layout(text, cp, fonts, {});
+    Shaper shaper;
+    const auto whole = VerticalLayout::layout(text, cp, fonts, {}, shaper);
     int cell = 0;
     for (int p = 0; p < cache.pieceCount(line); ++p) {
         const auto layout = cache.layout(line, p);
@@ -206,6 +209,36 @@ TEST(LineLayoutCache, PiecesShowExactlyTheColumnsOfTheWholeLineWrapOnAndOffUnder
                         cache.columnOf(at, Affinity::Downstream);
                 }
                 doc.removeListener(&forward);
+            }
+        }
+    }
+}
+
+TEST(LineLayoutCache, PiecesInAFaceWithLigaturesShowTheColumnsOfTheWholeLine)
+{
+    // Noto's ―― is one glyph for two cells, and closing marks may take half a cell at a column's
+    // end: no piece may start inside the one or change the other.
+    EditorFont font;
+    font.name = QStringLiteral("Noto Sans CJK JP");
+    const auto fonts = std::make_shared<FontSet>(font, 16);
+    const CodePage cp(CodePage::Kind::Utf8);
+    const char16_t* words[] = {u"吾輩は猫である", u"。", u"、", u"」", u"「", u"】", u"【", u"――", u"―――", u"——",
+                               u"☀\uFE0F", u"\U0001F1EF\U0001F1F5", u"Word ", u"\t", u"ー", u"…", u"い"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 6; ++round) {
+        std::string line;
+        while (line.size() < 3000)
+            line += cp.fromUnicode(QStringView(words[random() % std::size(words)]));
+        for (const double height : {0.0, 16 * 3.0, 16 * 11.5}) {
+            for (const size_t pieceBytes : {40u, 200u}) {
+                SCOPED_TRACE(testing::Message() << "round " << round << " height " << height << " piece " << pieceBytes);
+                TextDocument doc(cp);
+                doc.setText("\u524D\r\n" + line);
+                LineLayoutCache cache(doc);
+                cache.setFonts(fonts);
+                cache.setColumnHeight(height);
+                cache.setPieceBytes(pieceBytes);
+                expectSameColumns(wholeLine(line, cp, fonts, height), throughPieces(cache, 1, line, cp, fonts));
             }
         }
     }

@@ -1,6 +1,7 @@
 // pomira-stress: the full-size reliability runs that are too long for the test suite (kills during
 // saves of a large file, many copies closing against one hive, kills of those copies, invalid-byte
 // round trips), each printing its figures. Run through tools/stress/reliability.sh.
+#include "editor/file/DocumentFile.h"
 #include "editor/text/TextDocument.h"
 #include "platform/text/CodePage.h"
 #include "platform/Exception.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using pomira::CodePage;
+using pomira::DocumentFile;
 using pomira::TextDocument;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -107,14 +109,15 @@ int saveLoop(const char* target, const char* a, const char* b)
 {
     const CodePage codePage(CodePage::Kind::Utf8);
     TextDocument first(codePage), second(codePage);
+    DocumentFile firstFile(first), secondFile(second);
     const bool holdsA = fs::file_size(target) == fs::file_size(a);
-    first.loadFromFile(holdsA ? b : a);
-    second.loadFromFile(holdsA ? a : b);
+    firstFile.load(holdsA ? b : a);
+    secondFile.load(holdsA ? a : b);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     for (;;) {
-        first.saveToFile(target);
-        second.saveToFile(target);
+        firstFile.save(target);
+        secondFile.save(target);
     }
 }
 
@@ -139,9 +142,10 @@ bool killDuringSaves(const std::string& dir, int cycles, size_t size)
     double saveSeconds = 0;
     {
         TextDocument doc(codePage);
-        doc.loadFromFile(pathA);
+        DocumentFile file(doc);
+        file.load(pathA);
         const auto start = Clock::now();
-        doc.saveToFile(target);
+        file.save(target);
         saveSeconds = secondsSince(start);
     }
     const auto start = Clock::now();
@@ -167,8 +171,9 @@ bool killDuringSaves(const std::string& dir, int cycles, size_t size)
     }
     {
         TextDocument doc(codePage);
-        doc.loadFromFile(pathA);
-        doc.saveToFile(target);
+        DocumentFile file(doc);
+        file.load(pathA);
+        file.save(target);
     }
     const size_t leftovers = filesIn(dir).size() - 3;
     std::printf("kill -9 during saves of a %.0f MB file: %d cycles, %d corrupt (%d old, %d new text); "
@@ -312,8 +317,9 @@ bool invalidByteRoundTrips(const std::string& dir, int files)
             const CodePage codePage(kind);
             const std::string saved = dir + "/saved.bin";
             TextDocument doc(codePage);
-            doc.loadFromFile(source);
-            doc.saveToFile(saved);
+            DocumentFile file(doc);
+            file.load(source);
+            file.save(saved);
             ++tried;
             const std::string cmp = "cmp -s '" + source + "' '" + saved + "'";
             if (std::system(cmp.c_str()) == 0)
@@ -344,7 +350,7 @@ int main(int argc, char* argv[])
     try {
         if (argc == 5 && std::strcmp(argv[1], "save-loop") == 0)
             return saveLoop(argv[2], argv[3], argv[4]);
-    } catch (const pomira::Exception& e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
         return 1;
     }
@@ -390,7 +396,7 @@ int main(int argc, char* argv[])
             ok = killHiveWriters(dir, rounds, copies) && ok;
         if (only.empty() || only == "bytes")
             ok = invalidByteRoundTrips(dir, files) && ok;
-    } catch (const pomira::Exception& e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "pomira-stress: %s\n", e.what());
         return 1;
     }
