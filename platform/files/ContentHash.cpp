@@ -38,6 +38,8 @@ void ContentHash::addStripe(const unsigned char* p)
 
 void ContentHash::add(std::string_view bytes)
 {
+    if (bytes.empty())
+        return;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t n = bytes.size();
     total_ += n;
@@ -54,7 +56,8 @@ void ContentHash::add(std::string_view bytes)
     }
     for (; n >= Stripe; p += Stripe, n -= Stripe)
         addStripe(p);
-    std::memcpy(pending_, p, n);
+    if (n > 0)
+        std::memcpy(pending_, p, n);
     pendingLength_ = n;
 }
 
