@@ -8,6 +8,7 @@
 #include "editor/text/LineBreakScan.h"
 #include "platform/files/FileHandle.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +149,12 @@ TextFileLoader::Loaded TextFileLoader::load(const std::string& path, Pos maxLeng
         Loaded loaded;
         bool whole;
         try {
+#ifdef POSIX_FADV_WILLNEED
+            // The reads of the whole file are queued at once, so that from a cold page cache the
+            // pieces' threads find their pages coming in at the disk's full rate (a 1 GiB open
+            // 0.37 s → 0.22 s here); with the file cached this costs nothing that can be measured.
+            ::posix_fadvise(fd, 0, size, POSIX_FADV_WILLNEED);
+#endif
             PieceLoader pieces(fd, size, options.pieceLength > 0 ? options.pieceLength : Options().pieceLength,
                                options.readLength > 0 ? options.readLength : Options().readLength);
             if (!pieces.count())

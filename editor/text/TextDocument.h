@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/text/GapBuffer.h"
+#include "editor/text/LeadByteRuns.h"
 #include "editor/text/LineIndex.h"
 #include "editor/text/UndoHistory.h"
 #include "platform/text/CodePage.h"
@@ -177,6 +178,7 @@ private:
 
     const CodePage& codePage_;
     GapBuffer bytes_;
+    mutable LeadByteRuns leadRuns_; // CP932: where long runs of bytes that could lead a pair start
     LineIndex lines_;
     UndoHistory history_;
     std::unique_ptr<TextSearch> search_;
