@@ -12,7 +12,7 @@
 #include "platform/dialogs/QtFileDialogs.h"
 #include "platform/dialogs/QtFontDialogs.h"
 #include "platform/desktop/BrowserHelpViewer.h"
-#include "platform/printing/CupsPrinter.h"
+#include "platform/printing/PrinterService.h"
 #include "platform/desktop/SessionManager.h"
 #include "platform/desktop/Application.h"
 #include "platform/dialogs/FileDialog.h"
@@ -230,7 +230,7 @@ void MainWindow::buildCommands()
     document_ = std::make_unique<DocumentCommands>(*this, *editor_, application(), *openDialog_, *saveDialog_,
                                                    editor_->document().codePage());
     if (services_.printers == nullptr) {
-        ownPrinters_ = std::make_unique<CupsPrinter>();
+        ownPrinters_ = systemPrinterService();
         services_.printers = ownPrinters_.get();
     }
     if (services_.helpViewer == nullptr) {

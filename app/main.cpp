@@ -4,6 +4,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/dialogs/QtMessageBoxes.h"
 #include "platform/desktop/Application.h"
+#include "platform/desktop/DesktopConventions.h"
 
 #include <QApplication>
 
@@ -25,10 +26,7 @@ int main(int argc, char* argv[])
     application.initialize();
     application.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));
 
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.emplace_back(argv[i]);
-    pomira::MainWindowServices services{application, std::move(arguments), {}};
+    pomira::MainWindowServices services{application, pomira::commandLineArguments(argc, argv), {}};
     services.codePage = &codePage;
     auto window = std::make_unique<pomira::MainWindow>(std::move(services));
     application.setMainWindow(window.get());

@@ -19,13 +19,17 @@ function(pomira_module name)
   endif()
 endfunction()
 
-# pomira_test(NAME [DEPS target...] [TIMEOUT seconds] [REAL_DIALOGS]): a test program tests_NAME from
-# every .cpp in the folder, registered with ctest and run headless, with a home folder of its own.
-# A hang fails after TIMEOUT (120 s unless given). REAL_DIALOGS: the program is about the real
-# print, file and message dialogs, so the guard that fails a test opening one is left out.
+# pomira_test(NAME [DEPS target...] [TIMEOUT seconds] [REAL_DIALOGS] [LINUX_ONLY file...]
+#             [WINDOWS_ONLY file...]): a test program tests_NAME from every .cpp in the folder,
+# registered with ctest and run headless, with a home folder of its own. A hang fails after TIMEOUT
+# (120 s unless given). REAL_DIALOGS: the program is about the real print, file and message
+# dialogs, so the guard that fails a test opening one is left out. LINUX_ONLY: files of cases about
+# what only Linux has (say why beside them), left out of the Windows build; WINDOWS_ONLY: the
+# cases of the Windows implementations.
 function(pomira_test name)
-  cmake_parse_arguments(ARG "REAL_DIALOGS" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "REAL_DIALOGS" "TIMEOUT" "DEPS;LINUX_ONLY;WINDOWS_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  pomira_drop_other_system(sources ${CMAKE_CURRENT_SOURCE_DIR} LINUX ${ARG_LINUX_ONLY} WINDOWS ${ARG_WINDOWS_ONLY})
   if(ARG_REAL_DIALOGS)
     list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/RealDialogsProgram.cpp)
   endif()

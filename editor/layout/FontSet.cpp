@@ -1,9 +1,9 @@
-// Font matching through fontconfig: substitutions, the sorted fallback list, a cache per character.
+// The faces of an editor font: the matched face, the system's fallback list, a cache per character.
 #include "editor/layout/FontSet.h"
 
 #include "platform/fonts/FaceMatcher.h"
+#include "platform/fonts/FallbackFaces.h"
 
-#include <fontconfig/fontconfig.h>
 #include <unicode/uchar.h>
 
 #include <cmath>
@@ -27,19 +27,12 @@ double FontSet::pixelSizeFor(const EditorFont& font, double dotsPerInch)
 
 FontSet::FontSet(const EditorFont& font, double pixelSize) : font_(font), pixelSize_(pixelSize > 0 ? pixelSize : 16)
 {
-    FcPattern* pattern = FaceMatcher::fontPattern(font.name, font.charset, font.bold, font.italic);
-    FcResult result = FcResultMatch;
-    sorted_ = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-    FcPatternDestroy(pattern);
+    fallbacks_ = std::make_unique<FallbackFaces>(font.name, font.charset, font.bold, font.italic);
     const MatchedFace m = FaceMatcher::match(font.name, font.charset, font.bold, font.italic);
     addFace(m.file, m.index, m.family);
 }
 
-FontSet::~FontSet()
-{
-    if (sorted_)
-        FcFontSetDestroy(sorted_);
-}
+FontSet::~FontSet() = default;
 
 int FontSet::addFace(const QString& file, int index, const QString& family)
 {
@@ -50,7 +43,7 @@ int FontSet::addFace(const QString& file, int index, const QString& family)
     f.face = FontFace::load(file, index, family);
     f.raw = f.face->rawFont(pixelSize_);
     f.scale = pixelSize_ / f.face->unitsPerEm();
-    // From the file: fontconfig's answer to a bold request carries the weight asked for.
+    // From the file: the system's answer to a bold request carries the weight asked for.
     f.syntheticBold = font_.bold && !f.face->bold();
     faces_.push_back(std::move(f));
     return static_cast<int>(faces_.size() - 1);
@@ -65,12 +58,9 @@ int FontSet::japaneseFace()
         japanese_ = 0;
         return japanese_;
     }
-    for (int i = 0; sorted_ && i < sorted_->nfont; ++i) {
-        FcCharSet* cs = nullptr;
-        if (FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
-            continue;
-        if (FcCharSetHasChar(cs, 0x3042) && FcCharSetHasChar(cs, 0x6F22)) {
-            const MatchedFace m = FaceMatcher::describe(sorted_->fonts[i], font_.bold, font_.italic);
+    for (int i = 0; i < fallbacks_->count(); ++i) {
+        if (fallbacks_->covers(i, 0x3042) && fallbacks_->covers(i, 0x6F22)) {
+            const MatchedFace m = fallbacks_->face(i);
             japanese_ = addFace(m.file, m.index, m.family);
             break;
         }
@@ -80,12 +70,9 @@ int FontSet::japaneseFace()
 
 int FontSet::fallbackFor(char32_t c)
 {
-    for (int i = 0; sorted_ && i < sorted_->nfont; ++i) {
-        FcCharSet* cs = nullptr;
-        if (FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
-            continue;
-        if (FcCharSetHasChar(cs, c)) {
-            const MatchedFace m = FaceMatcher::describe(sorted_->fonts[i], font_.bold, font_.italic);
+    for (int i = 0; i < fallbacks_->count(); ++i) {
+        if (fallbacks_->covers(i, c)) {
+            const MatchedFace m = fallbacks_->face(i);
             const int index = addFace(m.file, m.index, m.family);
             if (face(index).face->hasGlyph(c))
                 return index;

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-typedef struct _FcFontSet FcFontSet;
-
 namespace pomira {
+
+class FallbackFaces;
 
 class FontSet {
 public:
@@ -56,7 +56,7 @@ private:
     EditorFont font_;
     double pixelSize_;
     std::vector<Face> faces_;
-    FcFontSet* sorted_ = nullptr;
+    std::unique_ptr<FallbackFaces> fallbacks_;
     int japanese_ = -2; // -2 not looked up yet, -1 none
     QHash<char32_t, int> perChar_;
 };

@@ -1,7 +1,8 @@
-// The exact matcher: SSE2 or AVX2 blocks filtered on two bytes, memmem for what is left.
+// The exact matcher: SSE2 or AVX2 blocks filtered on two bytes, a plain search for what is left.
 #include "editor/text/ExactMatcher.h"
 
 #include <cstring>
+#include <string_view>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -92,8 +93,9 @@ std::size_t ExactMatcher::find(std::string_view text, std::size_t from) const
     if (found)
         return i;
 #endif
-    const void* hit = ::memmem(s + i, n - i, pattern_.data(), m);
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s) : npos;
+    // What the block scans leave is shorter than a block (mingw's C library has no memmem).
+    const std::size_t hit = std::string_view(s + i, n - i).find(std::string_view(pattern_.data(), m));
+    return hit == std::string_view::npos ? npos : i + hit;
 }
 
 } // namespace pomira

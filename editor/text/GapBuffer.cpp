@@ -1,8 +1,7 @@
-// The gap buffer: anonymous mappings, grown with mremap, huge pages for large texts.
+// The gap buffer in page memory: grown without copying where the system can, the gap moved by memmove.
 #include "editor/text/GapBuffer.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "editor/text/PageMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,20 +10,10 @@
 
 namespace pomira {
 
-namespace {
-GapBuffer::Pos roundToPages(GapBuffer::Pos n)
-{
-    static const GapBuffer::Pos page = ::sysconf(_SC_PAGESIZE);
-    return (n + page - 1) / page * page;
-}
-
-constexpr GapBuffer::Pos HugePage = 2 << 20;
-} // namespace
-
 GapBuffer::~GapBuffer()
 {
     if (data_)
-        ::munmap(data_, static_cast<size_t>(capacity_));
+        PageMemory::release(data_, capacity_);
 }
 
 void GapBuffer::swap(GapBuffer& other) noexcept
@@ -60,13 +49,11 @@ void GapBuffer::copy(Pos start, Pos len, char* out) const
 void GapBuffer::allocate(Pos capacity)
 {
     GapBuffer fresh;
-    const Pos size = roundToPages(std::max<Pos>(capacity, 1));
-    void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    const Pos size = PageMemory::roundUp(std::max<Pos>(capacity, 1));
+    char* p = PageMemory::allocate(size);
+    if (p == nullptr)
         throw std::bad_alloc();
-    if (size >= HugePage)
-        ::madvise(p, static_cast<size_t>(size), MADV_HUGEPAGE);
-    fresh.data_ = static_cast<char*>(p);
+    fresh.data_ = p;
     fresh.capacity_ = size;
     swap(fresh);
 }
@@ -79,13 +66,10 @@ void GapBuffer::grow(Pos capacity)
         allocate(capacity);
         return;
     }
-    const Pos size = roundToPages(capacity);
-    void* p = ::mremap(data_, static_cast<size_t>(capacity_), static_cast<size_t>(size), MREMAP_MAYMOVE);
-    if (p == MAP_FAILED)
+    const Pos size = PageMemory::roundUp(capacity);
+    char* d = PageMemory::grow(data_, capacity_, size);
+    if (d == nullptr)
         throw std::bad_alloc();
-    if (size >= HugePage)
-        ::madvise(p, static_cast<size_t>(size), MADV_HUGEPAGE);
-    char* d = static_cast<char*>(p);
     // The bytes behind the gap move to the new end.
     const Pos tail = length_ - gapStart_;
     if (tail > 0)

@@ -1,63 +1,16 @@
-// Font matching through fontconfig with the style read from the matched file.
+// What every system's font matching shares: sizes, the style read from the face file, Qt fonts.
 #include "platform/fonts/FaceMatcher.h"
 
-#include <fontconfig/fontconfig.h>
 #include <hb.h>
 
 #include <cmath>
 
 namespace pomira {
 
-namespace {
-
-struct Substitution {
-    const char* name;
-    const char* family;
-};
-
-// Face names that Japanese documents and settings carry, mapped to installed Japanese fonts.
-// FixedSys and Terminal are bitmap monospace faces: a monospace Japanese face keeps them even.
-constexpr Substitution kSubstitutions[] = {
-    {"FixedSys", "IPAGothic"},
-    {"Terminal", "IPAGothic"},
-    {"System", "IPAGothic"},
-    {"ＭＳ ゴシック", "IPAGothic"},
-    {"MS Gothic", "IPAGothic"},
-    {"ＭＳ Ｐゴシック", "IPAPGothic"},
-    {"MS PGothic", "IPAPGothic"},
-    {"MS UI Gothic", "IPAPGothic"},
-    {"ＭＳ 明朝", "IPAMincho"},
-    {"MS Mincho", "IPAMincho"},
-    {"ＭＳ Ｐ明朝", "IPAPMincho"},
-    {"MS PMincho", "IPAPMincho"},
-    {"メイリオ", "Noto Sans CJK JP"},
-    {"Meiryo", "Noto Sans CJK JP"},
-    {"游ゴシック", "Noto Sans CJK JP"},
-    {"游明朝", "Noto Serif CJK JP"},
-};
-
-// The language whose faces stand in for a name that is not installed.
-const char* languageOf(int charset)
-{
-    switch (charset & 0xFF) {
-    case 129: // HANGEUL
-    case 130: // JOHAB
-        return "ko";
-    case 134: // GB2312
-        return "zh-cn";
-    case 136: // CHINESEBIG5
-        return "zh-tw";
-    default:  // Shift-JIS and the rest: the program writes Japanese
-        return "ja";
-    }
-}
-
-} // namespace
-
 QString FaceMatcher::substituteFamily(const QString& name)
 {
     const QString trimmed = name.trimmed();
-    for (const auto& s : kSubstitutions)
+    for (const Substitution& s : substitutions())
         if (trimmed.compare(QString::fromUtf8(s.name), Qt::CaseInsensitive) == 0)
             return QString::fromUtf8(s.family);
     return trimmed;
@@ -69,51 +22,11 @@ double FaceMatcher::pixelSize(int height, double dotsPerInch)
     return (h > 0 ? h : 16) * dotsPerInch / 96.0;
 }
 
-FcPattern* FaceMatcher::fontPattern(const QString& name, int charset, bool bold, bool italic)
+void FaceMatcher::readFileStyle(MatchedFace& m, bool bold, bool italic)
 {
-    FcInit();
-    FcPattern* pattern = FcPatternCreate();
-    const QByteArray family = substituteFamily(name).toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(languageOf(charset)));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    return pattern;
-}
-
-MatchedFace FaceMatcher::match(const QString& name, int charset, bool bold, bool italic)
-{
-    FcPattern* pattern = fontPattern(name, charset, bold, italic);
-    FcResult result = FcResultMatch;
-    FcPattern* best = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!best) {
-        MatchedFace none;
-        none.family = substituteFamily(name);
-        none.bold = bold;
-        none.italic = italic;
-        return none;
-    }
-    MatchedFace m = describe(best, bold, italic);
-    FcPatternDestroy(best);
-    return m;
-}
-
-MatchedFace FaceMatcher::describe(FcPattern* font, bool bold, bool italic)
-{
-    MatchedFace m;
-    FcChar8* s = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &s) == FcResultMatch)
-        m.file = QString::fromUtf8(reinterpret_cast<const char*>(s));
-    if (FcPatternGetString(font, FC_FAMILY, 0, &s) == FcResultMatch)
-        m.family = QString::fromUtf8(reinterpret_cast<const char*>(s));
-    int v = 0;
-    if (FcPatternGetInteger(font, FC_INDEX, 0, &v) == FcResultMatch)
-        m.index = v;
     if (!m.file.isEmpty()) {
-        hb_blob_t* blob = hb_blob_create_from_file_or_fail(m.file.toLocal8Bit().constData());
+        // HarfBuzz takes file names in UTF-8 on every system (on Windows it opens them wide).
+        hb_blob_t* blob = hb_blob_create_from_file_or_fail(m.file.toUtf8().constData());
         if (blob) {
             hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(m.index));
             hb_font_t* hb = hb_font_create(face);
@@ -125,7 +38,6 @@ MatchedFace FaceMatcher::describe(FcPattern* font, bool bold, bool italic)
     }
     m.bold = bold || m.fileBold;
     m.italic = italic || m.fileItalic;
-    return m;
 }
 
 void FaceMatcher::fileStyle(hb_font_t* font, bool* bold, bool* italic)

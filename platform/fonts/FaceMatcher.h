@@ -4,13 +4,15 @@
 #include <QFont>
 #include <QString>
 
-typedef struct _FcPattern FcPattern;
+#include <span>
+
 struct hb_font_t;
 
 namespace pomira {
 
 struct MatchedFace {
-    QString family; // the family as fontconfig names it first
+    QString family; // the family as the system names it (fontconfig's first name; on Windows the
+                    // name in the user's language)
     QString file;
     int index = 0;
     bool bold = false;   // drawn bold: the file's own weight or a synthetic one
@@ -21,8 +23,14 @@ struct MatchedFace {
     bool syntheticBold() const { return bold && !fileBold; }
 };
 
+// match() and the substitutions are the system's (fontconfig on Linux, DirectWrite on Windows).
 class FaceMatcher {
 public:
+    struct Substitution {
+        const char* name;
+        const char* family;
+    };
+
     // The installed family that shows a face name the system may not have ("FixedSys",
     // "ＭＳ Ｐゴシック"...); other names are returned unchanged.
     static QString substituteFamily(const QString& name);
@@ -30,19 +38,22 @@ public:
     // leading) on a device of `dotsPerInch`.
     static double pixelSize(int height, double dotsPerInch);
 
-    // The fontconfig request for a stored font, substituted and defaulted; the caller destroys it.
-    static FcPattern* fontPattern(const QString& name, int charset, bool bold, bool italic);
     // The face that shows a stored font.
     static MatchedFace match(const QString& name, int charset, bool bold, bool italic);
-    // The face of one font fontconfig listed, with the styles asked for.
-    static MatchedFace describe(FcPattern* font, bool bold, bool italic);
 
+    // Reads face.file's own style into face and sets the styles drawn for a request of `bold`
+    // and `italic`.
+    static void readFileStyle(MatchedFace& face, bool bold, bool italic);
     // The style the face file itself declares (OS/2 weight class and selection flags, else the
-    // head table's style bits): fontconfig's answer only echoes the weight that was asked for.
+    // head table's style bits): the system's answer only echoes the weight that was asked for.
     static void fileStyle(hb_font_t* font, bool* bold, bool* italic);
 
     // A Qt font that shows `face` at `pixelSize` (the dialog's sample, the input method).
     static QFont toQFont(const MatchedFace& face, int pixelSize);
+
+private:
+    // The stored names this system has no face of, and the installed families that show them.
+    static std::span<const Substitution> substitutions();
 };
 
 } // namespace pomira

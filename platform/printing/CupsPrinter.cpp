@@ -19,6 +19,8 @@
 
 namespace pomira {
 
+std::unique_ptr<PrinterService> systemPrinterService() { return std::make_unique<CupsPrinter>(); }
+
 QString CupsPrinter::defaultPrinterName()
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();

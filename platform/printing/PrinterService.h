@@ -28,4 +28,7 @@ public:
     virtual bool jobAccepted(const QPrinter& printer) = 0;
 };
 
+// This system's printers: CUPS (CupsPrinter) on Linux, the Windows spooler (WinPrinter) on Windows.
+std::unique_ptr<PrinterService> systemPrinterService();
+
 } // namespace pomira

@@ -52,4 +52,8 @@ public:
     virtual bool commitBatch() = 0;
 };
 
+// The current user's registry on this system: the hive file (FileRegistry) on Linux,
+// HKEY_CURRENT_USER itself (WinRegistry) on Windows.
+RegistryService& currentUserRegistry();
+
 } // namespace pomira

@@ -3,13 +3,12 @@
 
 #include "platform/Exception.h"
 #include "platform/text/Format.h"
-#include "platform/registry/FileRegistry.h"
 
 namespace pomira {
 
 std::unique_ptr<SettingsFile> SettingsFile::create(const QString& key)
 {
-    return create(key, FileRegistry::currentUser());
+    return create(key, currentUserRegistry());
 }
 
 std::unique_ptr<SettingsFile> SettingsFile::create(const QString& key, RegistryService& registry)

@@ -3,9 +3,7 @@
 
 #include <unicode/ucnv.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <langinfo.h>
+#include <cctype>
 #include <mutex>
 #include <stdexcept>
 
@@ -99,24 +97,6 @@ CodePage::Kind CodePage::kindFromCodesetName(std::string_view codeset)
     for (const char* name : {"SJIS", "SHIFTJIS", "CP932", "WINDOWS31J", "MS932"})
         if (u == name)
             return Kind::Cp932;
-    return Kind::Utf8;
-}
-
-CodePage::Kind CodePage::kindFromLocale()
-{
-    if (std::setlocale(LC_ALL, "") != nullptr)
-        return kindFromCodesetName(nl_langinfo(CODESET));
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(var);
-        if (value == nullptr || *value == '\0')
-            continue;
-        std::string_view v(value);
-        const auto dot = v.find('.');
-        if (dot == std::string_view::npos)
-            return Kind::Utf8;
-        v.remove_prefix(dot + 1);
-        return kindFromCodesetName(v.substr(0, v.find('@')));
-    }
     return Kind::Utf8;
 }
 

@@ -26,7 +26,8 @@ public:
     CodePage& operator=(const CodePage&) = delete;
 
     // The code page that the user's locale names (setlocale + nl_langinfo(CODESET), then the
-    // codeset part of LC_ALL / LC_CTYPE / LANG when glibc has no such locale).
+    // codeset part of LC_ALL / LC_CTYPE / LANG when glibc has no such locale); on Windows the
+    // system's ANSI code page (GetACP: 932 is CP932, anything else UTF-8).
     static Kind kindFromLocale();
     // "SJIS", "Shift_JIS", "CP932", "Windows-31J", "MS932"... select CP932; anything else UTF-8.
     static Kind kindFromCodesetName(std::string_view codeset);

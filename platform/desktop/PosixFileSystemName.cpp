@@ -1,4 +1,4 @@
-// Converting file names between Qt strings and file-system bytes.
+// File names on Linux: the bytes by which the file system knows them, and how they are shown.
 #include "platform/desktop/FileSystemName.h"
 
 #include "platform/text/CodePage.h"
