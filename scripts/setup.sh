@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the editor or the test suite.
 #   scripts/setup.sh run [FILE]   build and start the editor (FILE is opened)
-#   scripts/setup.sh test         build and run the whole test suite headless, then again
-#                                 under AddressSanitizer and UndefinedBehaviorSanitizer; as root
-#                                 both runs see a default printer (a cupsd of their own), and a
-#                                 test that sends it a job fails the run
+#   scripts/setup.sh test         build and run the whole test suite headless, again built with
+#                                 clang, and again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#                                 as root every run sees a default printer (a cupsd of their own),
+#                                 and a test that sends it a job fails the run
 #   scripts/setup.sh build        only install and build the editor (without the tests)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -31,6 +31,18 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Generates the Japanese UTF-8 locale (the locales package has it, but only what /etc/locale.gen
+# names is generated): the suite runs once more in it, as on a Japanese desktop.
+generate_japanese_locale() {
+  locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Generating the locale ja_JP.UTF-8"
+  "${sudo[@]}" sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)$/\1/' /etc/locale.gen
+  grep -qx 'ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo[@]}" locale-gen >/dev/null
+}
+
 jobs=$(nproc 2>/dev/null || echo 2)
 
 case "$what" in
@@ -48,7 +60,11 @@ case "$what" in
     ;;
   test)
     install_missing run test
+    generate_japanese_locale
     export QT_QPA_PLATFORM=offscreen
+    # The runs are in C.UTF-8 whatever the caller's locale, and once more in Japanese.
+    unset LC_ALL LC_CTYPE LC_MESSAGES LC_TIME LC_COLLATE LC_NUMERIC LANGUAGE
+    export LANG=C.UTF-8
     # A desktop has a default printer: the tests run with one, so that none can reach it unasked.
     cups_dir=$(mktemp -d "${TMPDIR:-/tmp}/pomira-cups-XXXXXX")
     trap 'bash "$here/scripts/local-cups.sh" stop "$cups_dir" >/dev/null 2>&1 || true; rm -rf "$cups_dir"' EXIT
@@ -62,6 +78,12 @@ case "$what" in
     cmake --preset ci
     cmake --build --preset ci -j "$jobs"
     ctest --preset ci -j "$jobs"
+    ctest --preset japanese -j "$jobs"
+    # The same with clang, whose warnings differ from gcc's and are errors too; the package checks
+    # stay with the gcc build, the one shipped (glibc 2.36 fortifies none of its functions under clang).
+    cmake --preset clang
+    cmake --build --preset clang -j "$jobs"
+    ctest --preset clang -j "$jobs"
     # Leaks fail the run, except the caches that libraries keep until exit on purpose (tests/lsan.supp).
     export ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$here/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1
     cmake --preset asan

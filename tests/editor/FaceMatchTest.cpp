@@ -129,13 +129,13 @@ TEST(FaceMatcher, EditorPagesAndTheDialogSampleAgree)
         const char* file; // the end of the file's path
     };
     const Case cases[] = {
-        {"FixedSys", 128, false, false, "gothic.ttf"},
-        {"FixedSys", 128, true, false, "gothic.ttf"},
-        {"fixedsys", 128, true, true, "gothic.ttf"},
-        {"ＭＳ ゴシック", 128, true, false, "gothic.ttf"},
-        {"IPAex明朝", 128, true, false, "mincho.ttf"},
-        {"IPAexMincho", 128, true, false, "mincho.ttf"},
-        {"IPAexMincho", 0, false, true, "mincho.ttf"},
+        {"FixedSys", 128, false, false, "ipag.ttf"},
+        {"FixedSys", 128, true, false, "ipag.ttf"},
+        {"fixedsys", 128, true, true, "ipag.ttf"},
+        {"ＭＳ ゴシック", 128, true, false, "ipag.ttf"},
+        {"IPAex明朝", 128, true, false, "ipaexm.ttf"},
+        {"IPAexMincho", 128, true, false, "ipaexm.ttf"},
+        {"IPAexMincho", 0, false, true, "ipaexm.ttf"},
         {"DejaVu Sans", 0, true, false, "DejaVuSans-Bold.ttf"},
         {"DejaVu Sans", 0, false, false, "DejaVuSans.ttf"},
     };

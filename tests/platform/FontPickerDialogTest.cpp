@@ -29,6 +29,9 @@ DialogFont gothic()
     return f;
 }
 
+// The name the family list gives a face: in a Japanese locale its Japanese name (IPAゴシック).
+QString listed(const char* family) { return QFontInfo(QFont(QString::fromUtf8(family))).family(); }
+
 FontDialogOptions formOptions()
 {
     FontDialogOptions o;
@@ -42,7 +45,7 @@ TEST(FontDialogWindow, ShowsTheFontItOpensOnInJapanese)
 {
     FontDialogWindow dialog(gothic(), formOptions());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("フォント"));
-    EXPECT_EQ(dialog.familyBox()->currentText(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(dialog.familyBox()->currentText(), listed("IPAGothic"));
     EXPECT_EQ(dialog.styleBox()->currentText(), QStringLiteral("太字"));
     EXPECT_EQ(dialog.sizeBox()->currentText(), QStringLiteral("12"));
     EXPECT_TRUE(dialog.underlineBox()->isChecked());
@@ -71,7 +74,7 @@ TEST(FontDialogWindow, ReturnsWhatTheUserChanged)
     dialog.strikeOutBox()->setChecked(true);
     dialog.underlineBox()->setChecked(false);
     dialog.colorBox()->setCurrentIndex(dialog.colorBox()->findText(QStringLiteral("青")));
-    DialogFont expected{QStringLiteral("IPAexMincho"), 128, -27, 0xFF0000};
+    DialogFont expected{listed("IPAexMincho"), 128, -27, 0xFF0000};
     expected.italic = true;
     expected.strikeOut = true;
     EXPECT_EQ(dialog.choice(), expected);
@@ -86,7 +89,7 @@ TEST(FontDialogWindow, FieldsLeftAloneKeepTheirValues)
     odd.italic = true;
     FontDialogWindow dialog(odd, formOptions());
     // The face the editor draws it with.
-    EXPECT_EQ(dialog.familyBox()->currentText(), QFontInfo(QFont(QStringLiteral("IPAGothic"))).family());
+    EXPECT_EQ(dialog.familyBox()->currentText(), listed("IPAGothic"));
     EXPECT_EQ(dialog.sizeBox()->currentText(), QStringLiteral("14"));
     EXPECT_EQ(dialog.colorBox()->currentText(), QStringLiteral("その他"));
     EXPECT_TRUE(dialog.acceptable());
@@ -94,31 +97,32 @@ TEST(FontDialogWindow, FieldsLeftAloneKeepTheirValues)
     dialog.sizeBox()->setCurrentText(QStringLiteral("13"));
     EXPECT_EQ(dialog.choice().height, -17);
     dialog.familyBox()->setCurrentFont(QFont(QStringLiteral("IPAexMincho")));
-    EXPECT_EQ(dialog.choice().name, QStringLiteral("IPAexMincho"));
+    EXPECT_EQ(dialog.choice().name, listed("IPAexMincho"));
 }
 
 TEST(FontDialogWindow, OkNeedsAnInstalledFaceAndAValidSize)
 {
     struct Case {
-        const char* family;
+        QString family;
         const char* size;
         bool acceptable;
     };
+    const QString gothicName = listed("IPAGothic");
     const Case cases[] = {
-        {"IPAGothic", "12", true},  {"ipagothic", "9", true},      {"No Such Face", "12", false},
-        {"", "12", false},          {"IPAGothic", "", false},      {"IPAGothic", "0", false},
-        {"IPAGothic", "1638", true}, {"IPAGothic", "1639", false}, {"IPAGothic", "x", false},
+        {gothicName, "12", true},  {gothicName.toLower(), "9", true}, {QStringLiteral("No Such Face"), "12", false},
+        {QString(), "12", false},  {gothicName, "", false},           {gothicName, "0", false},
+        {gothicName, "1638", true}, {gothicName, "1639", false},      {gothicName, "x", false},
     };
     for (const Case& c : cases) {
         FontDialogWindow dialog(gothic(), formOptions());
-        dialog.familyBox()->setCurrentText(QString::fromLatin1(c.family));
+        dialog.familyBox()->setCurrentText(c.family);
         dialog.sizeBox()->setCurrentText(QString::fromLatin1(c.size));
-        EXPECT_EQ(dialog.acceptable(), c.acceptable) << c.family << " " << c.size;
+        EXPECT_EQ(dialog.acceptable(), c.acceptable) << c.family.toStdString() << " " << c.size;
         EXPECT_EQ(dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled(), c.acceptable);
     }
     FontDialogWindow dialog(gothic(), formOptions());
-    dialog.familyBox()->setCurrentText(QStringLiteral("ipaexmincho"));
-    EXPECT_EQ(dialog.choice().name, QStringLiteral("IPAexMincho"));
+    dialog.familyBox()->setCurrentText(listed("IPAexMincho").toLower());
+    EXPECT_EQ(dialog.choice().name, listed("IPAexMincho"));
 }
 
 TEST(FontDialogWindow, WithoutEffectsTheyStayAsTheyWere)
@@ -145,7 +149,7 @@ TEST(FontDialogWindow, InShiftJisOnlyJapaneseFacesAreOffered)
     };
     const QStringList japanese = families(true);
     const QStringList all = families(false);
-    EXPECT_TRUE(japanese.contains(QStringLiteral("IPAGothic")));
+    EXPECT_TRUE(japanese.contains(listed("IPAGothic")));
     EXPECT_FALSE(japanese.contains(QStringLiteral("DejaVu Sans")));
     EXPECT_TRUE(all.contains(QStringLiteral("DejaVu Sans")));
 }
@@ -171,7 +175,7 @@ TEST(QtFontDialogs, OkReturnsTheChoiceCancelLeavesTheFont)
     EXPECT_EQ(font, gothic());
     answerNextDialog(pickMincho, true);
     EXPECT_TRUE(service.execute(font, formOptions(), nullptr));
-    EXPECT_EQ(font.name, QStringLiteral("IPAexMincho"));
+    EXPECT_EQ(font.name, listed("IPAexMincho"));
     // OK does not close on a face that is not installed.
     answerNextDialog(
         [](FontDialogWindow& d) {

@@ -1,5 +1,5 @@
-// Test entry: a headless QApplication around GoogleTest, with a home and settings folder of its own,
-// and a guard that fails a test reaching the machine's dialogs or help viewer.
+// Test entry: a headless QApplication around GoogleTest, with a home, settings folder and fonts of its
+// own, and a guard that fails a test reaching the machine's dialogs or help viewer.
 #include "tests/support/RealServiceGuard.h"
 
 #include <QApplication>
@@ -25,6 +25,8 @@ int main(int argc, char* argv[])
     qputenv("XDG_STATE_HOME", homePath + "/.local/state");
     for (const char* sub : {"/.config", "/.local/share", "/.local/state"})
         QDir().mkpath(home.path() + QLatin1String(sub));
+    // The tests' own fonts (tests/CMakeLists.txt), whatever fonts and font settings the machine has.
+    qputenv("FONTCONFIG_FILE", POMIRA_TEST_FONTCONFIG);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<pomira::test::RealServiceGuard> guard;

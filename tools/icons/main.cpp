@@ -10,6 +10,9 @@
 
 int main(int argc, char* argv[])
 {
+    // It only draws into files, so it needs no display unless told to use one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: pomira-icons <folder>\n");

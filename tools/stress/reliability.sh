@@ -3,6 +3,7 @@
 # 50 MB file, 16 hive writers closing 100 times each at once, 60 kill rounds of 16 hive writers,
 # invalid-byte round trips. The test suite runs smaller versions of each.
 #   tools/stress/reliability.sh [PRESET] [pomira-stress options...]   (PRESET: ci unless given)
+# It configures the preset's build folder when that has not been done yet, and builds pomira-stress.
 # Prints one line of figures per run and exits non-zero when one of them found a fault.
 set -eu
 cd "$(dirname "$0")/../.."
@@ -11,6 +12,7 @@ case "${1:-}" in
   ""|-*) ;;
   *) preset=$1; shift ;;
 esac
+[ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target pomira-stress >/dev/null
 scratch=build/$preset/stress-$(date +%Y%m%d-%H%M%S)
 echo "pomira-stress on $(git rev-parse --short HEAD) ($preset build), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,41 @@
+# Fails when a source of a library or program includes a project header from a folder that it does
+# not link (run by pomira_check_includes at build time).
+# Inputs: LIST (a file that sets NAME, ROOT, SOURCES and ALLOWED), STAMP (written when all is well).
+cmake_minimum_required(VERSION 3.25)
+include(${LIST})
+
+set(wrong)
+foreach(source ${SOURCES})
+  get_filename_component(source_dir ${source} DIRECTORY)
+  file(RELATIVE_PATH source_name ${ROOT} ${source})
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" header "${line}")
+    # As the compiler looks: beside the including file first, then from the top folder.
+    if(EXISTS ${source_dir}/${header} AND line MATCHES "\"")
+      get_filename_component(path ${source_dir}/${header} ABSOLUTE)
+    elseif(EXISTS ${ROOT}/${header})
+      get_filename_component(path ${ROOT}/${header} ABSOLUTE)
+    else()
+      continue() # a system or library header
+    endif()
+    get_filename_component(folder ${path} DIRECTORY)
+    file(RELATIVE_PATH folder ${ROOT} ${folder})
+    if(folder STREQUAL "")
+      set(folder .)
+    endif()
+    if(NOT folder IN_LIST ALLOWED)
+      file(RELATIVE_PATH header_name ${ROOT} ${path})
+      list(APPEND wrong "${source_name} includes ${header_name}")
+    endif()
+  endforeach()
+endforeach()
+
+if(wrong)
+  list(JOIN ALLOWED ", " allowed)
+  foreach(w ${wrong})
+    message(NOTICE "${w}: ${NAME} may include only ${allowed}")
+  endforeach()
+  message(FATAL_ERROR "${NAME} includes headers of libraries it does not link (see cmake/PomiraModule.cmake)")
+endif()
+file(TOUCH ${STAMP})
