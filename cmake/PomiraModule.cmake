@@ -124,23 +124,31 @@ function(pomira_check_includes target)
 endfunction()
 
 # pomira_test(NAME [DEPS target...] [TIMEOUT seconds] [REAL_DIALOGS] [LINUX_ONLY file...]
-#             [WINDOWS_ONLY file...]): a test program tests_NAME from every .cpp in the folder,
-# registered with ctest and run headless, with a home folder and fonts of its own. A hang fails
-# after TIMEOUT (120 s unless given). REAL_DIALOGS: the program is about the real print, file and
-# message dialogs, so the guard that fails a test opening one is left out. LINUX_ONLY: files of
-# cases about what only Linux has (say why beside them), left out of the Windows build;
-# WINDOWS_ONLY: the cases of the Windows implementations.
+#             [LINUX_ONLY_CASES Suite.Case...] [WINDOWS_ONLY file...]): a test program tests_NAME
+# from every .cpp in the folder, registered with ctest and run headless, with a home folder and
+# fonts of its own. A hang fails after TIMEOUT (120 s unless given). REAL_DIALOGS: the program is
+# about the real print, file and message dialogs, so the guard that fails a test opening one is
+# left out. LINUX_ONLY: files of cases about what only Linux has (say why beside them), left out
+# of the Windows build; LINUX_ONLY_CASES: such cases (GoogleTest patterns) in files both build,
+# not run on Windows; WINDOWS_ONLY: the cases of the Windows implementations.
 function(pomira_test name)
-  cmake_parse_arguments(ARG "REAL_DIALOGS" "TIMEOUT" "DEPS;LINUX_ONLY;WINDOWS_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "REAL_DIALOGS" "TIMEOUT" "DEPS;LINUX_ONLY;LINUX_ONLY_CASES;WINDOWS_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   pomira_drop_other_system(sources ${CMAKE_CURRENT_SOURCE_DIR} LINUX ${ARG_LINUX_ONLY} WINDOWS ${ARG_WINDOWS_ONLY})
   if(ARG_REAL_DIALOGS)
     list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/RealDialogsProgram.cpp)
+  else()
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/NoRealDialogsProgram.cpp)
   endif()
   add_executable(tests_${name} ${sources})
   target_link_libraries(tests_${name} PRIVATE pomira_test_support ${ARG_DEPS})
   pomira_check_includes(tests_${name} tests/${name})
-  add_test(NAME ${name} COMMAND tests_${name} --gtest_brief=1)
+  set(filter)
+  if(WIN32 AND ARG_LINUX_ONLY_CASES)
+    list(JOIN ARG_LINUX_ONLY_CASES ":" cases)
+    set(filter --gtest_filter=-${cases})
+  endif()
+  add_test(NAME ${name} COMMAND tests_${name} --gtest_brief=1 ${filter})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -159,6 +167,10 @@ set(POMIRA_TEST_FONTS ${PROJECT_BINARY_DIR}/tests/fonts)
 function(pomira_test_environment var)
   set(home ${CMAKE_CURRENT_BINARY_DIR}/home)
   file(MAKE_DIRECTORY ${home}/.config ${home}/.cache ${home}/.local/share)
-  set(${var} "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;FONTCONFIG_FILE=${POMIRA_TEST_FONTS}/fonts.conf"
-      PARENT_SCOPE)
+  set(environment "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;FONTCONFIG_FILE=${POMIRA_TEST_FONTS}/fonts.conf")
+  if(WIN32)
+    # Under wine: Qt's offscreen platform reads its fonts from one folder (wine's drive Z: is /).
+    list(APPEND environment "QT_QPA_FONTDIR=Z:${POMIRA_TEST_FONTS}/files")
+  endif()
+  set(${var} "${environment}" PARENT_SCOPE)
 endfunction()
