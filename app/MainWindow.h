@@ -2,13 +2,14 @@
 #pragma once
 
 #include "app/MainWindowServices.h"
+#include "app/MenuTable.h"
+#include "editing/EditingCommands.h"
 #include "editor/view/VerticalTextEdit.h"
 #include "settings/SettingsStore.h"
 
-#include <QKeySequence>
-#include <QList>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,19 +17,12 @@
 
 class QAction;
 class QMenu;
-class QMenuBar;
 
 namespace pomira {
 
-class AboutService;
-class ClipboardService;
 class DocumentCommands;
-class EditingCommands;
-class FileDialogService;
-class FontDialogService;
-class HelpService;
+class MenuShortcuts;
 class OutputCommands;
-class PrinterService;
 class SearchCommands;
 class SessionManager;
 class Application;
@@ -43,7 +37,8 @@ class ReplaceDialog;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds every component, then runs startUp (its failures go to the error report).
+    // Builds every component on `services` (none may be missing), then runs startUp (its failures
+    // go to the error report).
     explicit MainWindow(MainWindowServices services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -59,6 +54,12 @@ public:
     // The document's name: the file system's bytes of its path, or the untitled marker "無題".
     const std::string& fileName() const;
 
+    // Print: the output module's command; a close or a drop that came while the job was being
+    // produced runs once it is spooled.
+    void print();
+    // Exit closes the window exactly as the close box does, so unsaved text is never lost silently.
+    void quit();
+
     // Local files dropped onto the window (only the first one is opened).
     void openDroppedFiles(const std::vector<std::string>& files);
 
@@ -73,109 +74,56 @@ public:
     // A print job is being produced: the text must not change and the program must not end.
     bool isPrinting() const;
 
-    // The keys that the menus own, in menu order.
-    QList<QKeySequence> menuShortcuts() const;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private slots:
-    void startUp();
-    void open();
-    void newDocument();
-    void save();
-    void saveAs();
-    void undo();
-    void cut();
-    void copy();
-    void paste();
-    void deleteSelection();
-    void selectAll();
-    void toggleWordWrap();
-    void showAbout();
-    void showHelp();
-    void setUpPrinter();
-    void print();
-    void find();
-    void findNext();
-    void insertDateTime();
-    void updateEditMenu();
-    void quit();
-    void updateContextMenu();
-    void chooseFont();
-    void replace();
-    void replaceFromDialog();
-    // F10: the menu bar's first title becomes active, as when Alt is pressed and released alone.
-    void activateMenuBar();
-
 private:
-    Application& application() const { return services_.application; }
-    void findFromDialog(const FindDialog& dialog);
+    // A menu whose Edit items follow the editor and the clipboard, refreshed before it opens.
+    struct RefreshedMenu {
+        QMenu* menu;
+        EditingMenuItems items;
+    };
 
+    Application& application() const { return services_.application; }
+
+    void startUp();
     // The close request's first steps: true when the window may close. Throws when the settings
     // could not be written (the window closes all the same).
     bool mayClose();
+    void step(std::string_view name);
 
-    // Start-up and close steps of the other modules.
-    void markUntitled();        // document module
-    void openCommandLineFile(); // document module
-    void openSettings();        // settings module
-    void showGreeting();        // settings module
-    void applySettings();       // settings module
-    void writeSettings();       // settings module
-
-    void buildMenus();
+    void buildWindow();
     void buildEditor();
     void buildCommands();
-    void buildContextMenu();
     void buildSearch();
-    QAction* addItem(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*handler)(),
-                     const QKeySequence& shortcut = {});
-    QAction* addSeparator(QMenu* menu, const char* name);
-    void connectShortcuts();
-    void dispatchShortcut(QAction* item, QMenu* menu);
-    // Refreshes the items of the Edit menu before it opens or runs a key; false when that failed.
-    bool refreshMenu(QMenu* menu);
-    void step(std::string_view name);
+    // The menus and their items from MenuTable, their keys and the F10 key; the items run their
+    // commands once those exist (connectMenus).
+    void buildMenus();
+    QMenu* buildMenu(QMenu* menu, const MenuTable::Menu& table);
+    void connectMenus();
+    void connectMenu(const QMenu& menu, const MenuTable::Menu& table);
+    // The command bound to the object it runs on.
+    std::function<void()> commandOf(const MenuTable::Command& command);
+    DocumentCommands* targetOf(void (DocumentCommands::*)()) const;
+    EditingCommands* targetOf(void (EditingCommands::*)()) const;
+    SearchCommands* targetOf(void (SearchCommands::*)()) const;
+    OutputCommands* targetOf(void (OutputCommands::*)()) const;
+    MainWindow* targetOf(void (MainWindow::*)());
+    // Refreshes the Edit items of `menu` before it opens or runs a key; false when that failed.
+    bool refreshMenu(QMenu& menu);
+    // F10: the menu bar's first title becomes active, as when Alt is pressed and released alone.
+    void activateMenuBar();
 
     MainWindowServices services_;
     SettingsStore settings_;
 
-    QMenuBar* menuBar_ = nullptr;
-    QMenu* fileMenu_ = nullptr;
-    QAction* newAction_ = nullptr;
-    QAction* openAction_ = nullptr;
-    QAction* saveAction_ = nullptr;
-    QAction* saveAsAction_ = nullptr;
-    QAction* printSetupAction_ = nullptr;
-    QAction* printAction_ = nullptr;
-    QAction* exitAction_ = nullptr;
-    QMenu* editMenu_ = nullptr;
-    QAction* undoAction_ = nullptr;
-    QAction* cutAction_ = nullptr;
-    QAction* copyAction_ = nullptr;
-    QAction* pasteAction_ = nullptr;
-    QAction* deleteAction_ = nullptr;
-    QAction* selectAllAction_ = nullptr;
-    QAction* dateTimeAction_ = nullptr;
-    QAction* wordWrapAction_ = nullptr;
-    QAction* fontAction_ = nullptr;
-    QMenu* searchMenu_ = nullptr;
-    QAction* findAction_ = nullptr;
-    QAction* findNextAction_ = nullptr;
-    QAction* replaceAction_ = nullptr;
-    QMenu* helpMenu_ = nullptr;
-    QAction* helpTopicsAction_ = nullptr;
-    QAction* aboutAction_ = nullptr;
+    std::vector<RefreshedMenu> refreshedMenus_;
+    QAction* wordWrapItem_ = nullptr;
     QMenu* contextMenu_ = nullptr;
-    QAction* contextUndoAction_ = nullptr;
-    QAction* contextCutAction_ = nullptr;
-    QAction* contextCopyAction_ = nullptr;
-    QAction* contextPasteAction_ = nullptr;
-    QAction* contextDeleteAction_ = nullptr;
+    std::unique_ptr<MenuShortcuts> shortcuts_;
 
     VerticalTextEdit* editor_ = nullptr;
     std::unique_ptr<FileDialog> openDialog_;
@@ -187,18 +135,10 @@ private:
     std::unique_ptr<FontDialog> fontDialog_;
 
     std::unique_ptr<SearchCommands> search_;
-    // editing module: the real services when none were given, and the commands.
-    std::unique_ptr<ClipboardService> ownClipboard_;
-    std::unique_ptr<FontDialogService> ownFontDialog_;
     std::unique_ptr<EditingCommands> editing_;
-    // document module: the real file dialogs when none were given, and the commands.
-    std::unique_ptr<FileDialogService> ownFileDialogs_;
     std::unique_ptr<DocumentCommands> document_;
-    // output module: the real services when none were given, the current printer, the commands,
-    // and a close or a drop that came while a job was being produced.
-    std::unique_ptr<PrinterService> ownPrinters_;
-    std::unique_ptr<HelpService> ownHelpViewer_;
-    std::unique_ptr<AboutService> ownAboutBox_;
+    // output module: the current printer, the commands, and a close or a drop that came while a
+    // job was being produced.
     std::unique_ptr<CurrentPrinter> printer_;
     std::unique_ptr<OutputCommands> output_;
     bool closeAfterPrinting_ = false;

@@ -1,5 +1,6 @@
 // What the main window is given when it is created: the application object, the command line and
-// the services behind its commands (tests pass fakes).
+// the services behind its commands. Whoever makes the window chooses them: the program the
+// machine's own (SystemServices), the tests fakes.
 #pragma once
 
 #include <QDateTime>
@@ -28,19 +29,20 @@ struct MainWindowServices {
     // Told the name of each start-up and close step just before it runs (see MainWindow::startUp
     // and MainWindow::closeEvent); an exception thrown here fails that step.
     std::function<void(std::string_view step)> onStep;
-    // The code page of the text, the file names and the messages (null: the locale's).
+    // The code page of the text, the file names and the messages.
     const CodePage* codePage = nullptr;
 
-    // Modules add the services of their commands below (a null pointer means the real one).
+    // The services of the modules' commands below; the window takes every one of them, none may
+    // be missing.
 
     // editing module: the clipboard, the font dialog, the clock of the date and time, and the
-    // locale whose formats the date and time take (empty: the user's, from the environment).
+    // locale whose formats the date and time take (a POSIX locale name such as "ja_JP.UTF-8").
     ClipboardService* clipboard = nullptr;
     FontDialogService* fontDialog = nullptr;
     std::function<QDateTime()> clock;
     std::string timeLocale;
 
-    // settings module: the registry that holds the stored settings (null: the user's hive file).
+    // settings module: the registry that holds the stored settings.
     RegistryService* registry = nullptr;
     // document module: the open and save dialogs.
     FileDialogService* fileDialogs = nullptr;

@@ -1,5 +1,6 @@
 // Program entry: the application object, the main window, the message loop.
 #include "app/MainWindow.h"
+#include "app/SystemServices.h"
 #include "editor/accessibility/VerticalTextEditAccessible.h"
 #include "platform/text/CodePage.h"
 #include "platform/dialogs/QtMessageBoxes.h"
@@ -26,9 +27,9 @@ int main(int argc, char* argv[])
     application.initialize();
     application.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));
 
-    pomira::MainWindowServices services{application, pomira::commandLineArguments(argc, argv), {}};
-    services.codePage = &codePage;
-    auto window = std::make_unique<pomira::MainWindow>(std::move(services));
+    // The machine's own clipboard, dialogs, printers, help viewer and settings file.
+    pomira::SystemServices system(codePage);
+    auto window = std::make_unique<pomira::MainWindow>(system.services(application, pomira::commandLineArguments(argc, argv)));
     application.setMainWindow(window.get());
     if (!application.isTerminated())
         window->show();

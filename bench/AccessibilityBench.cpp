@@ -45,10 +45,8 @@ const char* fileOf(int which)
 void FirstCharacterCount(benchmark::State& state)
 {
     const char* name = fileOf(static_cast<int>(state.range(0)));
-    if (!bench::fileExists(bench::dataFile(name))) {
-        state.SkipWithError("no data file (bench/run.sh writes it)");
+    if (bench::dataFileOrSkip(state, name).empty())
         return;
-    }
     Loaded loaded(name, state.range(0) == 1);
     TextPos count = 0;
     for (auto _ : state) {
@@ -59,45 +57,31 @@ void FirstCharacterCount(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * loaded.edit.document().length());
 }
 
-// One character typed near the end, its insertion and caret events, once the text is counted.
-void TypeNearEnd(benchmark::State& state)
+// One character typed near the end: with a reader, once it has counted the text, the insertion
+// and caret events; without one, what the editor itself spends.
+void typeNearEnd(benchmark::State& state, bool reader)
 {
     const char* name = fileOf(static_cast<int>(state.range(0)));
-    if (!bench::fileExists(bench::dataFile(name))) {
-        state.SkipWithError("no data file (bench/run.sh writes it)");
+    if (bench::dataFileOrSkip(state, name).empty())
         return;
-    }
     Loaded loaded(name, state.range(0) == 1);
     TextDocument& doc = loaded.edit.document();
-    loaded.offsets().count();
+    if (reader)
+        loaded.offsets().count();
     loaded.edit.setSelectionStart(doc.length() - 1000);
     for (auto _ : state)
         loaded.edit.replaceSelection("a");
 }
 
-// The same without a reader: what the editor itself spends.
-void TypeNearEndWithoutReader(benchmark::State& state)
-{
-    const char* name = fileOf(static_cast<int>(state.range(0)));
-    if (!bench::fileExists(bench::dataFile(name))) {
-        state.SkipWithError("no data file (bench/run.sh writes it)");
-        return;
-    }
-    Loaded loaded(name, state.range(0) == 1);
-    TextDocument& doc = loaded.edit.document();
-    loaded.edit.setSelectionStart(doc.length() - 1000);
-    for (auto _ : state)
-        loaded.edit.replaceSelection("a");
-}
+void TypeNearEnd(benchmark::State& state) { typeNearEnd(state, true); }
+void TypeNearEndWithoutReader(benchmark::State& state) { typeNearEnd(state, false); }
 
 // An edit at the start, then the offset of the end: the anchors behind the edit move with it.
 void CaretOffsetAfterEditAtStart(benchmark::State& state)
 {
     const char* name = fileOf(static_cast<int>(state.range(0)));
-    if (!bench::fileExists(bench::dataFile(name))) {
-        state.SkipWithError("no data file (bench/run.sh writes it)");
+    if (bench::dataFileOrSkip(state, name).empty())
         return;
-    }
     Loaded loaded(name, state.range(0) == 1);
     TextDocument& doc = loaded.edit.document();
     loaded.offsets().count();
@@ -111,10 +95,8 @@ void CaretOffsetAfterEditAtStart(benchmark::State& state)
 void BracketedReplacements(benchmark::State& state)
 {
     const char* name = fileOf(0);
-    if (!bench::fileExists(bench::dataFile(name))) {
-        state.SkipWithError("no data file (bench/run.sh writes it)");
+    if (bench::dataFileOrSkip(state, name).empty())
         return;
-    }
     Loaded loaded(name, false);
     TextDocument& doc = loaded.edit.document();
     loaded.offsets().count();

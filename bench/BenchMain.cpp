@@ -73,6 +73,15 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
+std::string dataFileOrSkip(benchmark::State& state, const char* name)
+{
+    const std::string path = dataFile(name);
+    if (fileExists(path))
+        return path;
+    state.SkipWithError(("missing " + path + ": run bench/run.sh").c_str());
+    return {};
+}
+
 bool printAfterBenchmarks(std::function<void()> print)
 {
     summaries().push_back(std::move(print));
@@ -145,6 +154,28 @@ std::string warmAndCold(const Times& t)
 }
 
 std::string minAndMedian(const Times& t) { return "min " + seconds(t.min) + ", median " + seconds(t.median); }
+
+Percentiles recordPercentiles(benchmark::State& state, std::vector<double> ms)
+{
+    Percentiles p;
+    if (ms.empty())
+        return p;
+    std::sort(ms.begin(), ms.end());
+    p.p50 = ms[ms.size() / 2];
+    p.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    p.max = ms.back();
+    state.counters["p50_ms"] = p.p50;
+    state.counters["p99_ms"] = p.p99;
+    state.counters["max_ms"] = p.max;
+    state.counters["keys"] = static_cast<double>(ms.size());
+    return p;
+}
+
+void reportKeys(const std::string& figure, const Percentiles& p, double targetMs)
+{
+    reportFigure({figure, format("p50 %.1f / p99 %.1f ms (max %.1f)", p.p50, p.p99, p.max), "", "",
+                  format("p99 ≤ %.0f ms", targetMs), p.p99 <= targetMs});
+}
 
 void reportFigure(const Figure& figure)
 {

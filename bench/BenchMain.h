@@ -7,11 +7,17 @@
 #include <string>
 #include <vector>
 
+namespace benchmark {
+class State;
+}
+
 namespace pomira::bench {
 
 // The suite's data file `name`: in $POMIRA_BENCH_DATA, else in build/bench-data (bench/run.sh writes them).
 std::string dataFile(const char* name);
 bool fileExists(const std::string& path);
+// The data file `name`, or an empty path after marking the benchmark skipped.
+std::string dataFileOrSkip(benchmark::State& state, const char* name);
 
 // Registers, from a static initialiser, a summary that main() prints after the benchmarks.
 bool printAfterBenchmarks(std::function<void()> print);
@@ -38,6 +44,15 @@ std::string minAndMedian(const Times& t);
 // A whole number with thousands separators: "1,022,745".
 std::string grouped(double value);
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The median, the 99th percentile and the largest of times in ms.
+struct Percentiles {
+    double p50 = 0, p99 = 0, max = 0;
+};
+// Those of `ms`, kept as the benchmark's counters p50_ms, p99_ms, max_ms and keys (their count).
+Percentiles recordPercentiles(benchmark::State& state, std::vector<double> ms);
+// The summary line of a keystroke figure: "p50 0.7 / p99 5.4 ms (max 7.6)" against p99 ≤ target.
+void reportKeys(const std::string& figure, const Percentiles& p, double targetMs);
 
 // One line of the summary table: the figure, what was measured, the reference measured in the same
 // run, their ratio, the target and whether it was met (none when the figure has no target).

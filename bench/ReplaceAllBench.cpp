@@ -1,11 +1,12 @@
 // Replace All over a large document with a million hits, against sed doing the same replacement on the same file.
 #include "editor/view/VerticalTextEdit.h"
-#include "platform/dialogs/MessageService.h"
+#include "platform/desktop/MessageService.h"
 #include "platform/desktop/Application.h"
 #include "search/FindDialog.h"
 #include "search/ReplaceDialog.h"
 #include "search/SearchCommands.h"
 #include "bench/BenchMain.h"
+#include "bench/SilentMessages.h"
 
 #include <QCheckBox>
 
@@ -25,6 +26,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using pomira::bench::SilentMessages;
 
 // Size of the document in MB and the number of hits: POMIRA_BENCH_MB (default 100), one hit
 // per 100-byte line.
@@ -78,16 +80,6 @@ std::size_t expectedHits()
         ++n;
     return n;
 }
-
-class SilentMessages : public pomira::MessageService {
-public:
-    pomira::MessageAnswer show(const pomira::MessageBoxRequest& request, QWidget*) override
-    {
-        last = request.text;
-        return pomira::MessageAnswer::Ok;
-    }
-    QString last;
-};
 
 // Best times in seconds, [0] letter case ignored, [1] letter case significant.
 double bestReplaceAll[2] = {0, 0};

@@ -1,22 +1,18 @@
 // The suite's figures (opens, refusal, Find, Replace All, keys into the editor and the window) beside their references.
-#include "app/MainWindow.h"
+#include "bench/BenchEditor.h"
 #include "bench/BenchMain.h"
+#include "bench/SilentMessages.h"
 #include "editor/view/VerticalTextEdit.h"
 #include "platform/desktop/Application.h"
 #include "search/FindDialog.h"
-#include "platform/dialogs/MessageService.h"
+#include "platform/desktop/MessageService.h"
 #include "search/ReplaceDialog.h"
-#include "platform/fakes/FakeMessageService.h"
 #include "search/SearchCommands.h"
-#include "tests/support/FakeWindowServices.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
-#include <QTest>
 #include <QWidget>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -38,11 +34,17 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using pomira::bench::BenchEditor;
+using pomira::bench::SilentMessages;
 using pomira::bench::dataFile;
+using pomira::bench::dataFileOrSkip;
 using pomira::bench::fileExists;
 using pomira::bench::Figure;
 using pomira::bench::format;
 using pomira::bench::grouped;
+using pomira::bench::Percentiles;
+using pomira::bench::recordPercentiles;
+using pomira::bench::reportKeys;
 using pomira::bench::reportFigure;
 using pomira::bench::seconds;
 using pomira::bench::Times;
@@ -164,75 +166,16 @@ double residentMB()
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
-std::string percentilesText(double p50, double p99) { return format("p50 %.1f / p99 %.1f ms", p50, p99); }
+// A shown editor of a usual window size in a plain window, with the search dialogs: the editor's
+// own figures.
+struct Editor : BenchEditor {
+    explicit Editor(bool wrap = true) : BenchEditor(QSize(800, 600), wrap) {}
 
-class SilentMessages : public pomira::MessageService {
-public:
-    pomira::MessageAnswer show(const pomira::MessageBoxRequest&, QWidget*) override { return pomira::MessageAnswer::Ok; }
-};
-
-// A shown editor of a usual window size in a plain window: the editor's own figures.
-struct Editor {
     SilentMessages messages;
     pomira::Application app{messages};
-    QWidget window;
-    pomira::VerticalTextEdit* edit = new pomira::VerticalTextEdit(&window);
     pomira::FindDialog* findDialog = new pomira::FindDialog(edit->document().codePage(), &window);
     pomira::ReplaceDialog* replaceDialog = new pomira::ReplaceDialog(edit->document().codePage(), &window);
-
-    explicit Editor(bool wrap = true)
-    {
-        window.resize(800, 600);
-        edit->resize(800, 600);
-        edit->setVerticalLayout();
-        edit->setWordWrap(wrap);
-        window.show();
-        QApplication::processEvents();
-    }
-    void paint() { edit->viewport()->repaint(); }
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
-    {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(edit, &press);
-        paint();
-    }
 };
-
-// The data file `name`, or an empty path after marking the benchmark skipped.
-std::string dataFileOrSkip(benchmark::State& state, const char* name)
-{
-    const std::string path = dataFile(name);
-    if (fileExists(path))
-        return path;
-    state.SkipWithError(("missing " + path + ": run bench/run.sh").c_str());
-    return {};
-}
-
-struct Percentiles {
-    double p50 = 0, p99 = 0, max = 0;
-};
-
-Percentiles recordPercentiles(benchmark::State& state, std::vector<double> ms)
-{
-    Percentiles p;
-    if (ms.empty())
-        return p;
-    std::sort(ms.begin(), ms.end());
-    p.p50 = ms[ms.size() / 2];
-    p.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    p.max = ms.back();
-    state.counters["p50_ms"] = p.p50;
-    state.counters["p99_ms"] = p.p99;
-    state.counters["max_ms"] = p.max;
-    state.counters["keys"] = static_cast<double>(ms.size());
-    return p;
-}
-
-void reportKeys(const std::string& figure, const Percentiles& p, double targetMs)
-{
-    reportFigure({figure, percentilesText(p.p50, p.p99) + format(" (max %.1f)", p.max), "", "",
-                  format("p99 ≤ %.0f ms", targetMs), p.p99 <= targetMs});
-}
 
 // ---------------------------------------------------------------------------------------------
 // Open and first complete paint, each file in a fresh process (this program started again with
@@ -664,205 +607,5 @@ void BM_WrapToggle100MB(benchmark::State& state)
                   p.max <= 100});
 }
 BENCHMARK(BM_WrapToggle100MB)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// ---------------------------------------------------------------------------------------------
-// Keys through the program's window as a user's keys arrive: the main window (with the fakes
-// of its services) opens the file from its command line; each key press goes in where the
-// window system hands it to Qt (the shortcut map, the top-level window, the focus widget), and
-// the event loop runs until the editor's viewport has been painted and flushed to the window
-// (the flush follows the paint in the same update request); the release follows untimed.
-
-// Sees the editor's viewport being painted.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-struct ProgramWindow {
-    pomira::FakeMessageService messages;
-    pomira::Application application{messages};
-    pomira::test::FakeWindowServices fakes;
-    std::unique_ptr<pomira::MainWindow> window;
-    PaintWatch watch;
-
-    // Empty when the window is ready, else what went wrong.
-    std::string problem;
-
-    ProgramWindow(const std::string& path, bool wrap)
-    {
-        application.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));
-        window = std::make_unique<pomira::MainWindow>(fakes.services(application, {path}));
-        window->resize(800, 600);
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            problem = "the window did not become active";
-        else if (!messages.shown.empty())
-            problem = "the file did not open";
-        auto* wrapAction = window->findChild<QAction*>(QStringLiteral("wordWrapAction"));
-        if (wrapAction && wrapAction->isChecked() != wrap)
-            wrapAction->trigger();
-        if (edit()->wordWrap() != wrap)
-            problem = "the wrap command did not change the wrap";
-        edit()->setFocus();
-        edit()->viewport()->installEventFilter(&watch);
-        QApplication::processEvents();
-        // The keys go in where a shortcut does: a typed key and Ctrl+Z, which must reach the Undo
-        // command and take the key back.
-        int undone = 0;
-        if (auto* undo = window->findChild<QAction*>(QStringLiteral("undoAction")))
-            QObject::connect(undo, &QAction::triggered, [&undone] { ++undone; });
-        const pomira::TextPos length = edit()->document().length();
-        key();
-        const bool typed = edit()->document().length() > length;
-        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
-        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier);
-        QApplication::processEvents();
-        if (problem.empty() && (!typed || undone != 1 || edit()->document().length() != length))
-            problem = "a key and Ctrl+Z into the window did not reach the editor and the Undo command";
-    }
-    pomira::VerticalTextEdit* edit() const { return window->editor(); }
-    // Puts the caret at `at` and paints there.
-    void caretAt(pomira::TextPos at)
-    {
-        edit()->setSelectionStart(at);
-        edit()->setSelectionLength(0);
-        edit()->viewport()->repaint();
-        QApplication::processEvents();
-    }
-    // Runs the event loop until the editor's work in idle time (the column count of a large
-    // document) is done: 50 ms in which every pass of the loop took under a millisecond. In seconds.
-    double settle()
-    {
-        const auto t0 = Clock::now();
-        auto quietSince = t0;
-        while (secondsSince(quietSince) < 0.05 && secondsSince(t0) < 120) {
-            const auto pass = Clock::now();
-            QCoreApplication::processEvents();
-            if (secondsSince(pass) >= 0.001)
-                quietSince = Clock::now();
-        }
-        return secondsSince(t0);
-    }
-    // One typed あ, in ms.
-    double key()
-    {
-        watch.painted = false;
-        const auto t0 = Clock::now();
-        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
-        while (!watch.painted)
-            QCoreApplication::processEvents();
-        const double ms = secondsSince(t0) * 1000;
-        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
-        return ms;
-    }
-};
-
-// Typed keys through the window at one place of a document, wrap on and off. The first keys
-// come as soon as the window shows the document (the first of them moves the text's gap there,
-// and the editor is still counting columns in idle time); the timed keys come once that is done.
-void windowKeys(benchmark::State& state, const char* file, const std::string& figure, bool middleLine)
-{
-    const std::string path = dataFileOrSkip(state, file);
-    if (path.empty())
-        return;
-    const bool wrap = state.range(0) != 0;
-    const auto start = [&](const pomira::TextDocument& d) {
-        return middleLine ? d.lineStart(d.lineCount() / 2) : d.nextCharStart(d.length() / 2 - 4);
-    };
-    // The first key after the window has stood idle for half a second with the caret there, in a
-    // window of its own (closed before the next one opens).
-    double restedFirst = -1;
-    {
-        ProgramWindow rested(path, wrap);
-        if (rested.problem.empty()) {
-            rested.caretAt(start(rested.edit()->document()));
-            const auto t0 = Clock::now();
-            while (secondsSince(t0) < 0.5)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            restedFirst = rested.key();
-        }
-    }
-    ProgramWindow w(path, wrap);
-    if (!w.problem.empty()) {
-        state.SkipWithError(w.problem.c_str());
-        return;
-    }
-    const pomira::TextDocument& doc = w.edit()->document();
-    w.caretAt(start(doc));
-    const pomira::TextPos before = doc.length();
-    std::vector<double> early;
-    for (int i = 0; i < 30; ++i)
-        early.push_back(w.key());
-    const double idle = w.settle();
-    std::vector<double> ms;
-    for (auto _ : state)
-        ms.push_back(w.key());
-    if (doc.length() <= before)
-        state.SkipWithError("the keys did not reach the editor");
-    const std::string wrapText = wrap ? ", wrap on" : ", wrap off";
-    reportKeys(figure + wrapText, recordPercentiles(state, std::move(ms)), 8);
-    const auto slow = std::count_if(early.begin(), early.end(), [](double k) { return k > 8; });
-    state.counters["early_first_ms"] = early.front();
-    state.counters["early_max_rest_ms"] = *std::max_element(early.begin() + 1, early.end());
-    state.counters["early_over_8ms"] = static_cast<double>(slow);
-    state.counters["idle_after_s"] = idle;
-    reportFigure({"the same, the first 30 keys as soon as the document shows" + wrapText,
-                  format("first %.1f ms, the others up to %.1f ms; %d of 30 over 8 ms", early.front(),
-                         *std::max_element(early.begin() + 1, early.end()), static_cast<int>(slow)),
-                  "", "", "", {}});
-    state.counters["rested_first_ms"] = restedFirst;
-    reportFigure({"the same, the first key after the window stood idle for 0.5 s" + wrapText,
-                  format("%.1f ms", restedFirst), "", "", "", {}});
-}
-
-void BM_WindowKeystroke1GiB(benchmark::State& state)
-{
-    windowKeys(state, "ja-1g-crlf-utf8.txt", "key into the window → flushed repaint, middle of 1 GiB", true);
-}
-BENCHMARK(BM_WindowKeystroke1GiB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_WindowKeystrokeSingleLine10MB(benchmark::State& state)
-{
-    windowKeys(state, "ja-10m-one-line-utf8.txt", "key into the window → flushed repaint, 10 MB single line", false);
-}
-BENCHMARK(BM_WindowKeystrokeSingleLine10MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The first key into a part of the 10 MB line that nothing has laid out yet: before each key
-// the caret is put 32 KiB further down the line without scrolling or painting there.
-void BM_WindowFirstKeystrokeSingleLine10MB(benchmark::State& state)
-{
-    const std::string path = dataFileOrSkip(state, "ja-10m-one-line-utf8.txt");
-    if (path.empty())
-        return;
-    const bool wrap = state.range(0) != 0;
-    ProgramWindow w(path, wrap);
-    if (!w.problem.empty()) {
-        state.SkipWithError(w.problem.c_str());
-        return;
-    }
-    const pomira::TextDocument& doc = w.edit()->document();
-    // From a quarter of the line on, so that the keys stay inside it.
-    pomira::TextPos at = doc.nextCharStart(doc.length() / 4);
-    w.caretAt(at);
-    w.settle();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        state.PauseTiming();
-        at = doc.nextCharStart(at + 32 * 1024);
-        w.edit()->setSelectionStart(at);
-        state.ResumeTiming();
-        ms.push_back(w.key());
-    }
-    reportKeys(std::string("first key 32 KiB past the last one, 10 MB single line (window)") + (wrap ? ", wrap on" : ", wrap off"),
-               recordPercentiles(state, std::move(ms)), 8);
-}
-BENCHMARK(BM_WindowFirstKeystrokeSingleLine10MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,4 +1,5 @@
 // Painting and editing in the vertical view: viewport paints and keystrokes in 1 GiB (the suite has the rest).
+#include "bench/BenchEditor.h"
 #include "bench/BenchMain.h"
 #include "bench/JapaneseText.h"
 #include "editor/view/VerticalTextEdit.h"
@@ -33,37 +34,7 @@ void load(VerticalTextEdit& edit, const char* file, std::size_t bytes, bool line
                                                     lineBreaks ? "\r\n" : ""));
 }
 
-struct View {
-    QWidget window;
-    VerticalTextEdit* edit = new VerticalTextEdit(&window);
-    explicit View(bool wrap)
-    {
-        window.resize(1000, 700);
-        edit->resize(1000, 700);
-        edit->setVerticalLayout();
-        edit->setWordWrap(wrap);
-        window.show();
-        QApplication::processEvents();
-    }
-    void paint() { edit->viewport()->repaint(); }
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
-    {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(edit, &press);
-        paint();
-    }
-};
-
-void percentiles(benchmark::State& state, std::vector<double> ms, const std::string& figure, double targetMs)
-{
-    std::sort(ms.begin(), ms.end());
-    const double p50 = ms[ms.size() / 2], p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["p50_ms"] = p50;
-    state.counters["p99_ms"] = p99;
-    state.counters["max_ms"] = ms.back();
-    bench::reportFigure({figure, bench::format("p50 %.1f / p99 %.1f ms (max %.1f)", p50, p99, ms.back()), "", "",
-                         bench::format("p99 ≤ %.0f ms", targetMs), p99 <= targetMs});
-}
+using View = bench::BenchEditor;
 
 constexpr std::size_t kGiB = std::size_t(1) << 30;
 
@@ -72,7 +43,7 @@ View& bigView(bool wrap)
 {
     static View* view = nullptr;
     if (!view) {
-        view = new View(wrap);
+        view = new View(QSize(1000, 700), wrap);
         load(*view->edit, "ja-1g-crlf-utf8.txt", kGiB - 4096, true);
     }
     view->edit->setWordWrap(wrap);
@@ -135,10 +106,9 @@ void BM_KeystrokeMiddle1GiB(benchmark::State& state)
             v.key(Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
         ms.push_back(msSince(t0));
     }
-    percentiles(state, ms,
-                std::string("keystrokes, a line break every 20th, middle of 1 GiB (editor)") +
-                    (state.range(0) != 0 ? ", wrap on" : ", wrap off"),
-                16);
+    bench::reportKeys(std::string("keystrokes, a line break every 20th, middle of 1 GiB (editor)") +
+                          (state.range(0) != 0 ? ", wrap on" : ", wrap off"),
+                      bench::recordPercentiles(state, std::move(ms)), 16);
 }
 BENCHMARK(BM_KeystrokeMiddle1GiB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 

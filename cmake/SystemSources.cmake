@@ -1,37 +1,10 @@
 # Which sources each system builds. A Windows implementation is a file of its own beside the one
-# it stands in for, named after what it uses (WinRegistry, DirectWriteFaceMatcher...); the build
-# takes one of the two.
+# it stands in for, named after what it uses; the build takes one of the two.
 
-# Built on Linux only: what uses POSIX, fontconfig or CUPS, and has a Windows counterpart.
-set(POMIRA_POSIX_SOURCES
-  platform/registry/FileRegistry.cpp platform/registry/FileRegistry.h
-  platform/printing/CupsPrinter.cpp platform/printing/CupsPrinter.h
-  platform/fonts/FontconfigFaceMatcher.cpp platform/fonts/FontconfigPattern.h
-  platform/fonts/FontconfigFallbackFaces.cpp
-  platform/text/PosixCodePage.cpp
-  platform/desktop/PosixFileSystemName.cpp
-  platform/desktop/PosixDesktopConventions.cpp
-  editor/text/PosixPageMemory.cpp
-)
-# Built on Windows only.
-set(POMIRA_WINDOWS_SOURCES
-  platform/registry/WinRegistry.cpp platform/registry/WinRegistry.h
-  platform/printing/WinPrinter.cpp platform/printing/WinPrinter.h
-  platform/fonts/DirectWriteFaceMatcher.cpp
-  platform/fonts/DirectWriteFallbackFaces.cpp
-  platform/fonts/DirectWriteFontFiles.cpp platform/fonts/DirectWriteFontFiles.h
-  platform/text/WinCodePage.cpp
-  platform/desktop/WinFileSystemName.cpp
-  platform/desktop/WinDesktopConventions.cpp
-  editor/text/WinPageMemory.cpp
-)
-
-# The libraries behind the system's own sources.
-if(WIN32)
-  set(POMIRA_FONT_LIBS dwrite)
-else()
-  set(POMIRA_FONT_LIBS PkgConfig::FONTCONFIG)
-endif()
+# Outside platform/ (whose CMakeLists lists its own): what uses POSIX on Linux, and the Windows
+# counterparts.
+set(POMIRA_POSIX_SOURCES editor/text/PosixPageMemory.cpp)
+set(POMIRA_WINDOWS_SOURCES editor/text/WinPageMemory.cpp)
 
 # pomira_drop_other_system(VAR FOLDER LINUX files... WINDOWS files...): takes out of the list VAR
 # the files (relative to FOLDER) that belong to the other system.

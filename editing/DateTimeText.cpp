@@ -118,7 +118,7 @@ std::string DateTimeText::format(const QString& picture, const QDateTime& when, 
     return codePage.fromUnicode(out);
 }
 
-std::string DateTimeText::dateTimeToStr(const QDateTime& when, const LocaleFormats& formats, const CodePage& codePage)
+std::string DateTimeText::dateAndTime(const QDateTime& when, const LocaleFormats& formats, const CodePage& codePage)
 {
     std::string text = format(formats.shortDateFormat, when, formats, codePage);
     const QTime time = when.time();

@@ -26,7 +26,7 @@ public:
 
     // The short date, then one blank and the long time unless the time of day is 0:00:00
     // (milliseconds do not count).
-    static std::string dateTimeToStr(const QDateTime& when, const LocaleFormats& formats, const CodePage& codePage);
+    static std::string dateAndTime(const QDateTime& when, const LocaleFormats& formats, const CodePage& codePage);
 };
 
 } // namespace pomira

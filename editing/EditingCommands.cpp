@@ -70,7 +70,7 @@ void EditingCommands::selectAll() { edit_.selectAll(); }
 
 std::string EditingCommands::dateTimeFor(const QDateTime& when) const
 {
-    return DateTimeText::dateTimeToStr(when, formats_, edit_.document().codePage());
+    return DateTimeText::dateAndTime(when, formats_, edit_.document().codePage());
 }
 
 void EditingCommands::insertDateTime() { edit_.replaceSelection(dateTimeFor(clock_())); }
@@ -102,12 +102,12 @@ bool EditingCommands::clipboardHasText()
 
 void EditingCommands::updateItems(const EditingMenuItems& items)
 {
-    items.Undo->setEnabled(edit_.canUndo());
+    items.undoItem->setEnabled(edit_.canUndo());
     const bool selected = edit_.selectionLength() > 0;
-    items.Cut->setEnabled(selected);
-    items.Copy->setEnabled(selected);
-    items.Delete->setEnabled(selected);
-    items.Paste->setEnabled(clipboardHasText());
+    items.cutItem->setEnabled(selected);
+    items.copyItem->setEnabled(selected);
+    items.deleteItem->setEnabled(selected);
+    items.pasteItem->setEnabled(clipboardHasText());
 }
 
 DialogFont EditingCommands::toDialogFont(const EditorFont& font)

@@ -20,11 +20,11 @@ class VerticalTextEdit;
 
 // The five items of one menu whose state follows the editor and the clipboard.
 struct EditingMenuItems {
-    QAction* Undo = nullptr;
-    QAction* Cut = nullptr;
-    QAction* Copy = nullptr;
-    QAction* Paste = nullptr;
-    QAction* Delete = nullptr;
+    QAction* undoItem = nullptr;
+    QAction* cutItem = nullptr;
+    QAction* copyItem = nullptr;
+    QAction* pasteItem = nullptr;
+    QAction* deleteItem = nullptr;
 };
 
 class EditingCommands {

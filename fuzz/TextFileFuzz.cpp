@@ -3,6 +3,7 @@
 #include "editor/text/TextDocument.h"
 #include "editor/file/TextFile.h"
 #include "platform/text/CodePage.h"
+#include "tests/support/CrlfText.h"
 
 #include <unistd.h>
 
@@ -16,22 +17,7 @@
 
 namespace {
 
-std::string crlfText(std::string_view raw)
-{
-    std::string out;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r') {
-            out += "\r\n";
-            if (i + 1 < raw.size() && raw[i + 1] == '\n')
-                ++i;
-        } else if (raw[i] == '\n') {
-            out += "\r\n";
-        } else {
-            out += raw[i];
-        }
-    }
-    return out;
-}
+using pomira::test::crlfText;
 
 void check(bool ok)
 {

@@ -6,6 +6,8 @@
 #                                 as root every run sees a default printer (a cupsd of their own),
 #                                 and a test that sends it a job fails the run
 #   scripts/setup.sh build        only install and build the editor (without the tests)
+#   scripts/setup.sh windows      install the Windows cross toolchain, build its libraries once (a
+#                                 cache in ~/.cache/pomira-windows) and check them under wine
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -27,8 +29,19 @@ install_missing() {
   echo "Installing: ${missing[*]}"
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Another apt-get may hold apt's locks: dpkg's is waited for (DPkg::Lock::Timeout), the lists'
+  # lock, which that option does not cover, by trying the update again.
+  local tries=0 log
+  log=$(mktemp)
+  until "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q >"$log" 2>&1; do
+    if ! grep -q 'Could not get lock' "$log" || [ $((tries += 1)) -gt 120 ]; then
+      cat "$log" >&2; rm -f "$log"; return 1
+    fi
+    sleep 5
+  done
+  rm -f "$log"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q \
+    --no-install-recommends "${missing[@]}"
 }
 
 # Generates the Japanese UTF-8 locale (the locales package has it, but only what /etc/locale.gen
@@ -93,8 +106,19 @@ case "$what" in
       bash "$here/scripts/local-cups.sh" stop "$cups_dir"
     fi
     ;;
+  windows)
+    # The Windows toolchain: Debian's mingw-w64 and wine, and Qt, ICU, HarfBuzz and GoogleTest
+    # cross-built from Debian's sources once into a cache outside the checkout (scripts/windows/).
+    install_missing windows
+    deps=$(bash scripts/windows/build-deps.sh)
+    bash scripts/windows/smoke.sh "$deps"
+    # Still to come, once the editor's sources build for Windows (cmake/windows/ has the toolchain):
+    #   cross-build:  POMIRA_WINDOWS_DEPS=$deps cmake --preset windows && cmake --build --preset windows
+    #   tests:        bash scripts/windows/wine-env.sh --deps "$deps" -- ctest --preset windows
+    #   packages:     the zip and the NSIS installer (makensis) from the program, its DLLs and plugins
+    ;;
   *)
-    echo "usage: scripts/setup.sh run [FILE] | test | build" >&2
+    echo "usage: scripts/setup.sh run [FILE] | test | build | windows" >&2
     exit 2
     ;;
 esac

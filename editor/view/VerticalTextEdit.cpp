@@ -155,7 +155,7 @@ void VerticalTextEdit::copy()
 {
     if (document_.selLength() == 0)
         return;
-    QGuiApplication::clipboard()->setText(QtClipboard::PlainText(document_.selText(), document_.codePage()));
+    QGuiApplication::clipboard()->setText(QtClipboard::toClipboardText(document_.selText(), document_.codePage()));
 }
 
 std::string VerticalTextEdit::pastedBytes(QString text, const CodePage& codePage)

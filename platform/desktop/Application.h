@@ -1,7 +1,7 @@
 // The application object: its title, message boxes, the error report and the message loop.
 #pragma once
 
-#include "platform/dialogs/MessageService.h"
+#include "platform/desktop/MessageService.h"
 
 #include <QString>
 

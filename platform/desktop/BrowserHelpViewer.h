@@ -1,4 +1,4 @@
-// HelpService over xdg-open, or QDesktopServices where there is no xdg-open.
+// HelpService over the desktop's browser: on Linux through xdg-open, or QDesktopServices where there is none.
 #pragma once
 
 #include "platform/desktop/HelpService.h"
@@ -9,11 +9,17 @@ namespace pomira {
 
 class BrowserHelpViewer : public HelpService {
 public:
+    BrowserHelpViewer() = default;
+    // Openers still running are let go, not killed, and tell nothing more.
+    ~BrowserHelpViewer() override;
+    BrowserHelpViewer(const BrowserHelpViewer&) = delete;
+    BrowserHelpViewer& operator=(const BrowserHelpViewer&) = delete;
+
     bool open(const QUrl& url, std::function<void()> failedLater) override;
 
 private:
-    // Ends the reports of viewers still running when this object goes.
-    QObject context_;
+    // The owner of the openers still running.
+    QObject openers_;
 };
 
 } // namespace pomira

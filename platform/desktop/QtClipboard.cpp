@@ -62,7 +62,7 @@ std::optional<std::string> QtClipboard::text(std::size_t maxBytes)
     return textOf(clipboard->mimeData(QClipboard::Clipboard), maxBytes);
 }
 
-QString QtClipboard::PlainText(std::string_view bytes, const CodePage& codePage)
+QString QtClipboard::toClipboardText(std::string_view bytes, const CodePage& codePage)
 {
     QString text = codePage.toUnicode(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -73,7 +73,7 @@ QString QtClipboard::PlainText(std::string_view bytes, const CodePage& codePage)
 void QtClipboard::setText(const std::string& text)
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(PlainText(text, codePage_), QClipboard::Clipboard);
+        clipboard->setText(toClipboardText(text, codePage_), QClipboard::Clipboard);
 }
 
 } // namespace pomira

@@ -26,7 +26,7 @@ public:
 
     // What code-page bytes put on the clipboard become as text/plain: every line break an LF, as
     // the other programs on Linux expect (CR LF on Windows). Reading turns them back into CR LF.
-    static QString PlainText(std::string_view bytes, const CodePage& codePage);
+    static QString toClipboardText(std::string_view bytes, const CodePage& codePage);
 
 private:
     const CodePage& codePage_;

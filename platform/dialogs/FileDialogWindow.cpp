@@ -1,6 +1,7 @@
 // Qt's file dialog set up from a request, with the folder check that Qt leaves out.
 #include "platform/dialogs/FileDialogWindow.h"
 
+#include "platform/QtInternals.h"
 #include "platform/desktop/FileSystemName.h"
 #include "platform/dialogs/FileTypeIconProvider.h"
 
@@ -10,8 +11,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTreeView>
-
-#include <utility>
 
 namespace pomira {
 
@@ -30,7 +29,7 @@ QString shownFilterName(const QString& filter)
 // so when the dialog grew: they now follow their contents and the name column takes the rest.
 void fitDetailColumns(QFileDialog& dialog)
 {
-    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QTreeView* tree = QtInternals::fileDialogDetailView(dialog);
     if (tree == nullptr)
         return;
     QHeaderView* header = tree->header();
@@ -44,13 +43,9 @@ void fitDetailColumns(QFileDialog& dialog)
 // tie them to their labels and the labels cannot focus them.
 void labelLists(QFileDialog& dialog)
 {
-    const std::pair<const char*, const char*> pairs[] = {{"lookInLabel", "lookInCombo"}, {"fileTypeLabel", "fileTypeCombo"}};
-    for (const auto& [labelName, listName] : pairs) {
-        auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(labelName));
-        auto* list = dialog.findChild<QWidget*>(QString::fromLatin1(listName));
+    for (const auto& [label, list] : QtInternals::fileDialogLists(dialog))
         if (label != nullptr && list != nullptr && label->buddy() == nullptr)
             label->setBuddy(list);
-    }
 }
 
 // One for every dialog of the run: the model's worker thread may still ask it while a dialog goes.

@@ -1,7 +1,7 @@
 // MessageService over QMessageBox.
 #pragma once
 
-#include "platform/dialogs/MessageService.h"
+#include "platform/desktop/MessageService.h"
 
 namespace pomira {
 

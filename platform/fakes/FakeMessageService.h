@@ -1,7 +1,7 @@
 // MessageService for tests: records every box and answers from a queue.
 #pragma once
 
-#include "platform/dialogs/MessageService.h"
+#include "platform/desktop/MessageService.h"
 
 #include <deque>
 #include <functional>

@@ -129,18 +129,19 @@ std::vector<DirectWriteFontFiles::Font> DirectWriteFontFiles::allFamilies(bool b
 
 MatchedFace DirectWriteFontFiles::describe(IDWriteFont* font, bool bold, bool italic)
 {
-    MatchedFace m;
+    QString familyName;
     ComPtr<IDWriteFontFamily> family;
     ComPtr<IDWriteLocalizedStrings> names;
     if (SUCCEEDED(font->GetFontFamily(family.GetAddressOf())) && SUCCEEDED(family->GetFamilyNames(names.GetAddressOf())))
-        m.family = preferredName(names.Get());
+        familyName = preferredName(names.Get());
+    QString file;
+    int index = 0;
     ComPtr<IDWriteFontFace> face;
     if (SUCCEEDED(font->CreateFontFace(face.GetAddressOf()))) {
-        m.file = filePath(face.Get());
-        m.index = static_cast<int>(face->GetIndex());
+        file = filePath(face.Get());
+        index = static_cast<int>(face->GetIndex());
     }
-    FaceMatcher::readFileStyle(m, bold, italic);
-    return m;
+    return FaceMatcher::faceInFile(familyName, file, index, bold, italic);
 }
 
 bool DirectWriteFontFiles::hasCharacter(IDWriteFont* font, char32_t c)

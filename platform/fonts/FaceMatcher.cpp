@@ -1,4 +1,4 @@
-// What every system's font matching shares: sizes, the style read from the face file, Qt fonts.
+// The names, sizes and file styles of faces that every system's font matching shares.
 #include "platform/fonts/FaceMatcher.h"
 
 #include <hb.h>
@@ -22,10 +22,14 @@ double FaceMatcher::pixelSize(int height, double dotsPerInch)
     return (h > 0 ? h : 16) * dotsPerInch / 96.0;
 }
 
-void FaceMatcher::readFileStyle(MatchedFace& m, bool bold, bool italic)
+MatchedFace FaceMatcher::faceInFile(const QString& family, const QString& file, int index, bool bold, bool italic)
 {
+    MatchedFace m;
+    m.family = family;
+    m.file = file;
+    m.index = index;
     if (!m.file.isEmpty()) {
-        // HarfBuzz takes file names in UTF-8 on every system (on Windows it opens them wide).
+        // HarfBuzz takes names in UTF-8 everywhere (on Windows it opens them as wide names).
         hb_blob_t* blob = hb_blob_create_from_file_or_fail(m.file.toUtf8().constData());
         if (blob) {
             hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(m.index));
@@ -38,6 +42,7 @@ void FaceMatcher::readFileStyle(MatchedFace& m, bool bold, bool italic)
     }
     m.bold = bold || m.fileBold;
     m.italic = italic || m.fileItalic;
+    return m;
 }
 
 void FaceMatcher::fileStyle(hb_font_t* font, bool* bold, bool* italic)

@@ -11,8 +11,8 @@ struct hb_font_t;
 namespace pomira {
 
 struct MatchedFace {
-    QString family; // the family as the system names it (fontconfig's first name; on Windows the
-                    // name in the user's language)
+    QString family; // the family as the system's font matching names it (on Windows by the name
+                    // Qt lists, the user's language where it lists that)
     QString file;
     int index = 0;
     bool bold = false;   // drawn bold: the file's own weight or a synthetic one
@@ -23,7 +23,8 @@ struct MatchedFace {
     bool syntheticBold() const { return bold && !fileBold; }
 };
 
-// match() and the substitutions are the system's (fontconfig on Linux, DirectWrite on Windows).
+// match() and the substitutions are the system's: FontconfigFaces on Linux, DirectWriteFontFiles
+// on Windows.
 class FaceMatcher {
 public:
     struct Substitution {
@@ -38,14 +39,13 @@ public:
     // leading) on a device of `dotsPerInch`.
     static double pixelSize(int height, double dotsPerInch);
 
-    // The face that shows a stored font.
+    // The face that shows a stored font, found by the system's own font matching.
     static MatchedFace match(const QString& name, int charset, bool bold, bool italic);
+    // The face at `index` in `file` of `family`, with the styles asked for and those the file declares.
+    static MatchedFace faceInFile(const QString& family, const QString& file, int index, bool bold, bool italic);
 
-    // Reads face.file's own style into face and sets the styles drawn for a request of `bold`
-    // and `italic`.
-    static void readFileStyle(MatchedFace& face, bool bold, bool italic);
     // The style the face file itself declares (OS/2 weight class and selection flags, else the
-    // head table's style bits): the system's answer only echoes the weight that was asked for.
+    // head table's style bits): fontconfig's answer only echoes the weight that was asked for.
     static void fileStyle(hb_font_t* font, bool* bold, bool* italic);
 
     // A Qt font that shows `face` at `pixelSize` (the dialog's sample, the input method).

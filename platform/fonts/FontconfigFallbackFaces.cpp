@@ -1,7 +1,7 @@
 // The fallback faces on Linux: fontconfig's sorted list for the stored font, with its charsets.
 #include "platform/fonts/FallbackFaces.h"
 
-#include "platform/fonts/FontconfigPattern.h"
+#include "platform/fonts/FontconfigFaces.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -14,7 +14,7 @@ struct FallbackFaces::List {
 FallbackFaces::FallbackFaces(const QString& name, int charset, bool bold, bool italic)
     : list_(std::make_unique<List>()), bold_(bold), italic_(italic)
 {
-    FcPattern* pattern = fontconfigPattern(name, charset, bold, italic);
+    FcPattern* pattern = FontconfigFaces::pattern(name, charset, bold, italic);
     FcResult result = FcResultMatch;
     list_->sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
     FcPatternDestroy(pattern);
@@ -38,7 +38,7 @@ bool FallbackFaces::covers(int index, char32_t c) const
 
 MatchedFace FallbackFaces::face(int index) const
 {
-    return describeFontconfigFont(list_->sorted->fonts[index], bold_, italic_);
+    return FontconfigFaces::describe(list_->sorted->fonts[index], bold_, italic_);
 }
 
 } // namespace pomira

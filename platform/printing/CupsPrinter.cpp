@@ -1,13 +1,13 @@
 // The system's printers through Qt's CUPS support, and Qt's print and page set-up dialogs.
 #include "platform/printing/CupsPrinter.h"
 
+#include "platform/QtInternals.h"
 #include "platform/printing/PrinterSetupWindow.h"
 #include "platform/printing/CurrentPrinter.h"
 #include "platform/desktop/WindowFunctions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -15,11 +15,9 @@
 #include <QPrinterInfo>
 #include <QTimer>
 
-#include <dlfcn.h>
-
 namespace pomira {
 
-std::unique_ptr<PrinterService> systemPrinterService() { return std::make_unique<CupsPrinter>(); }
+std::unique_ptr<PrinterService> PrinterService::create() { return std::make_unique<CupsPrinter>(); }
 
 QString CupsPrinter::defaultPrinterName()
 {
@@ -34,30 +32,6 @@ std::unique_ptr<QPrinter> CupsPrinter::createPrinter(const QString& name)
 
 namespace {
 
-// Qt's page settings (the print dialog's properties, the page set-up dialog) open on the printer's
-// default paper whatever paper the printer object holds, and the print dialog writes that paper
-// back on OK even when its properties were never opened.
-bool selectPaper(QWidget& settings, const QPageSize& paper)
-{
-    auto* box = settings.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-    if (box == nullptr)
-        return false;
-    for (int i = 0; i < box->count(); ++i) {
-        const QVariant data = box->itemData(i);
-        if (data.canConvert<QPageSize>() && data.value<QPageSize>().isEquivalentTo(paper)) {
-            box->setCurrentIndex(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-QPageSize selectedPaper(QWidget& settings)
-{
-    auto* box = settings.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-    return box ? box->currentData().value<QPageSize>() : QPageSize();
-}
-
 // The value of the queue option `name` in `options` (names and values by turns).
 QString queueOption(const QStringList& options, const QString& name)
 {
@@ -67,8 +41,11 @@ QString queueOption(const QStringList& options, const QString& name)
     return {};
 }
 
-// For one print dialog: its properties open on the paper and pages per sheet chosen so far, and
-// the paper last confirmed there (or else the printer's own) is the paper of the job.
+// Qt's page settings (the print dialog's properties, the page set-up dialog) open on the printer's
+// default paper whatever paper the printer object holds, and the print dialog writes that paper
+// back on OK even when its properties were never opened. So for one print dialog: its properties
+// open on the paper and pages per sheet chosen so far, and the paper last confirmed there (or else
+// the printer's own) is the paper of the job.
 class PageSettingsKeeper : public QObject {
 public:
     PageSettingsKeeper(QDialog& dialog, const QPageSize& paper, const QStringList& options)
@@ -110,21 +87,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->inherits("QPrintPropertiesDialog") && isOurs(watched)) {
+        if (event->type() == QEvent::Show && QtInternals::isPrintPropertiesDialog(*watched) && isOurs(watched)) {
             auto* properties = static_cast<QDialog*>(watched);
-            selectPaper(*properties, paper_);
-            auto* perSheet = properties->findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo"));
-            for (int i = 0; perSheet != nullptr && !perSheet_.isEmpty() && i < perSheet->count(); ++i)
-                if (perSheet->itemText(i).startsWith(perSheet_ + QStringLiteral(" (")))
-                    perSheet->setCurrentIndex(i);
+            QtInternals::selectPaper(*properties, paper_);
+            QtInternals::selectPagesPerSheet(*properties, perSheet_);
             if (!properties->property(connectedProperty).toBool()) {
                 properties->setProperty(connectedProperty, true);
                 connect(properties, &QDialog::finished, this, [this, properties](int result) {
                     if (result != QDialog::Accepted)
                         return;
                     propertiesConfirmed_ = true;
-                    if (selectedPaper(*properties).isValid())
-                        paper_ = selectedPaper(*properties);
+                    if (const QPageSize chosen = QtInternals::selectedPaper(*properties); chosen.isValid())
+                        paper_ = chosen;
                 });
             }
         }
@@ -163,10 +137,10 @@ bool CupsPrinter::execPrintDialog(QPrinter& printer, QWidget* owner)
     // Qt 6.4 keeps the page-range choices usable whatever the options say: switch them off once
     // the dialog has built its widgets.
     QTimer::singleShot(0, &dialog, [&dialog] {
-        for (const char* name : {"printRange", "pagesRadioButton", "printCurrentPage", "printSelection"})
-            if (auto* button = dialog.findChild<QAbstractButton*>(QString::fromLatin1(name)))
+        for (QAbstractButton* button : QtInternals::printDialogRangeChoices(dialog))
+            if (button != nullptr)
                 button->setEnabled(false);
-        if (auto* all = dialog.findChild<QAbstractButton*>(QStringLiteral("printAll")))
+        if (QAbstractButton* all = QtInternals::printDialogAllPages(dialog))
             all->setChecked(true);
     });
     const bool accepted = execReturningFocus(dialog) == QDialog::Accepted;
@@ -209,7 +183,7 @@ bool CupsPrinter::execPageSetupDialog(QPrinter& printer, QWidget* owner)
         apply(choice, *trial);
         QPageSetupDialog qtDialog(trial.get(), &dialog);
         const QPageSize paper = trial->pageLayout().pageSize();
-        QTimer::singleShot(0, &qtDialog, [&qtDialog, paper] { selectPaper(qtDialog, paper); });
+        QTimer::singleShot(0, &qtDialog, [&qtDialog, paper] { QtInternals::selectPaper(qtDialog, paper); });
         if (execReturningFocus(qtDialog) != QDialog::Accepted)
             return false;
         choice = choiceOf(*trial);
@@ -233,15 +207,9 @@ bool CupsPrinter::jobAccepted(const QPrinter& printer)
         return true;
     // Qt's CUPS engine hands the finished job to the scheduler with cupsPrintFile and drops its
     // answer, so QPainter::end() succeeds even when no job was created. That answer stays behind as
-    // the last status of libcups on this thread, in the copy of the library Qt's plugin loaded.
-    void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (cups == nullptr)
-        return true;
-    bool accepted = true;
-    if (auto* lastError = reinterpret_cast<int (*)()>(dlsym(cups, "cupsLastError")))
-        accepted = lastError() < 0x0400; // below IPP_STATUS_ERROR_BAD_REQUEST: successful
-    dlclose(cups);
-    return accepted;
+    // the last status of libcups on this thread.
+    const std::optional<int> status = QtInternals::lastCupsStatus();
+    return !status || *status < 0x0400; // below IPP_STATUS_ERROR_BAD_REQUEST: successful
 }
 
 } // namespace pomira

@@ -2,9 +2,9 @@
 #include "platform/printing/CurrentPrinter.h"
 
 #include "platform/Exception.h"
+#include "platform/QtInternals.h"
 #include "platform/printing/PrinterService.h"
 
-#include <QPrintEngine>
 #include <QPrinter>
 
 namespace pomira {
@@ -65,22 +65,11 @@ void CurrentPrinter::copySettings(const QPrinter& from, QPrinter& to)
     setQueueOptions(to, queueOptions(from));
 }
 
-namespace {
-
-// Where Qt's CUPS print engine keeps the queue's options.
-constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
-} // namespace
-
-QStringList CurrentPrinter::queueOptions(const QPrinter& printer)
-{
-    return printer.printEngine()->property(cupsOptionsKey).toStringList();
-}
+QStringList CurrentPrinter::queueOptions(const QPrinter& printer) { return QtInternals::queueOptions(printer); }
 
 void CurrentPrinter::setQueueOptions(QPrinter& printer, const QStringList& options)
 {
-    if (printer.outputFormat() == QPrinter::NativeFormat)
-        printer.printEngine()->setProperty(cupsOptionsKey, options);
+    QtInternals::setQueueOptions(printer, options);
 }
 
 } // namespace pomira

@@ -12,6 +12,10 @@ namespace pomira {
 
 class PrinterService {
 public:
+    // The service over this system's printers (CupsPrinter on Linux, WinPrinter on Windows),
+    // chosen by the build.
+    static std::unique_ptr<PrinterService> create();
+
     virtual ~PrinterService() = default;
 
     // The name of the system's default printer; empty when there is none.
@@ -27,8 +31,5 @@ public:
     // After a job has ended on `printer`: false when the printer or its spooler did not take it.
     virtual bool jobAccepted(const QPrinter& printer) = 0;
 };
-
-// This system's printers: CUPS (CupsPrinter) on Linux, the Windows spooler (WinPrinter) on Windows.
-std::unique_ptr<PrinterService> systemPrinterService();
 
 } // namespace pomira

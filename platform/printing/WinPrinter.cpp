@@ -10,7 +10,7 @@
 
 namespace pomira {
 
-std::unique_ptr<PrinterService> systemPrinterService() { return std::make_unique<WinPrinter>(); }
+std::unique_ptr<PrinterService> PrinterService::create() { return std::make_unique<WinPrinter>(); }
 
 QString WinPrinter::defaultPrinterName()
 {

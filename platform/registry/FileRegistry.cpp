@@ -89,8 +89,6 @@ std::string FileRegistry::defaultPath()
     return base + "/pomira/hkcu.reg";
 }
 
-RegistryService& currentUserRegistry() { return FileRegistry::currentUser(); }
-
 FileRegistry& FileRegistry::currentUser()
 {
     static FileRegistry hive(defaultPath());

@@ -39,6 +39,11 @@ struct RegValue {
 // root itself. Names compare without regard to case.
 class RegistryService {
 public:
+    // The current user's registry on this system (the hive file of FileRegistry on Linux,
+    // HKEY_CURRENT_USER itself through WinRegistry on Windows), chosen by the build and made on
+    // first use.
+    static RegistryService& currentUser();
+
     virtual ~RegistryService() = default;
     virtual bool keyExists(QStringView path) = 0;
     // Creates the key and every missing parent; false when the store cannot be written.
@@ -51,9 +56,5 @@ public:
     virtual void beginBatch() = 0;
     virtual bool commitBatch() = 0;
 };
-
-// The current user's registry on this system: the hive file (FileRegistry) on Linux,
-// HKEY_CURRENT_USER itself (WinRegistry) on Windows.
-RegistryService& currentUserRegistry();
 
 } // namespace pomira

@@ -8,7 +8,7 @@ namespace pomira {
 
 std::unique_ptr<SettingsFile> SettingsFile::create(const QString& key)
 {
-    return create(key, currentUserRegistry());
+    return create(key, RegistryService::currentUser());
 }
 
 std::unique_ptr<SettingsFile> SettingsFile::create(const QString& key, RegistryService& registry)
@@ -51,7 +51,7 @@ QString SettingsFile::readString(const QString& section, const QString& ident, c
     return QString::fromUtf8(zero < 0 ? value->data : value->data.first(zero));
 }
 
-std::optional<std::int32_t> SettingsFile::strToInt(QStringView text)
+std::optional<std::int32_t> SettingsFile::parseInteger(QStringView text)
 {
     QString s = text.toString();
     if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X'))
@@ -109,7 +109,7 @@ std::optional<std::int32_t> SettingsFile::strToInt(QStringView text)
 std::int32_t SettingsFile::readInteger(const QString& section, const QString& ident, std::int32_t defaultValue)
 {
     // A missing section or value reads as the empty text, which converts to no number.
-    return strToInt(readString(section, ident, QString())).value_or(defaultValue);
+    return parseInteger(readString(section, ident, QString())).value_or(defaultValue);
 }
 
 bool SettingsFile::readBool(const QString& section, const QString& ident, bool defaultValue)

@@ -43,7 +43,7 @@ public:
     void release();
 
     // The whole-text integer conversion: leading spaces, then [+-]digits or $hexdigits, 32 bits.
-    static std::optional<std::int32_t> strToInt(QStringView text);
+    static std::optional<std::int32_t> parseInteger(QStringView text);
 
 private:
     QString sectionPath(const QString& section) const;

@@ -7,7 +7,7 @@
 
 namespace pomira {
 
-RegistryService& currentUserRegistry() { return WinRegistry::currentUser(); }
+RegistryService& RegistryService::currentUser() { return WinRegistry::currentUser(); }
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <unicode/smpdtfmt.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -133,16 +132,6 @@ QString patternOf(icu::DateFormat* format)
 }
 
 } // namespace
-
-std::string LocaleService::userTimeLocale()
-{
-    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            return value;
-    }
-    return "C";
-}
 
 std::string LocaleService::icuLocaleName(std::string_view posixName)
 {

@@ -1,4 +1,4 @@
-// The user's locale for dates and times: its name from the environment, its formats from ICU.
+// The user's locale for dates and times: its name from the system, its formats from ICU.
 #pragma once
 
 #include "platform/text/LocaleFormats.h"
@@ -10,8 +10,8 @@ namespace pomira {
 
 class LocaleService {
 public:
-    // The locale that governs times: LC_ALL, else LC_TIME, else LANG, as POSIX orders them;
-    // "C" when none is set.
+    // The locale that governs times, as a POSIX name ("ja_JP.UTF-8"); each system's own file
+    // reads it. POSIX: LC_ALL, else LC_TIME, else LANG, as POSIX orders them; "C" when none is set.
     static std::string userTimeLocale();
     // "ja_JP.UTF-8" -> "ja_JP"; "C" and "POSIX" -> "en_US_POSIX" (codeset and modifier dropped).
     static std::string icuLocaleName(std::string_view posixName);

@@ -7,13 +7,7 @@
 file(REMOVE_RECURSE ${SCRATCH})
 set(root ${SCRATCH}/root)
 
-function(run)
-  execute_process(COMMAND ${ARGV} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed: ${ARGV}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/RunCommand.cmake)
 
 set(ENV{DESTDIR} ${root})
 run(${CMAKE_COMMAND} --install ${BIN} --prefix /usr)

@@ -5,7 +5,7 @@
 #include "platform/dialogs/QtFontDialogs.h"
 #include "platform/dialogs/FontDialogWindow.h"
 #include "search/ReplaceDialog.h"
-#include "tests/app/MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ModalDialog.h"
 
 #include <QAction>
@@ -22,7 +22,7 @@ namespace {
 QWidget* focused() { return QApplication::focusWidget(); }
 void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(focused(), key, mods); }
 
-class DialogFocus : public MainWindowFixture {
+class DialogFocus : public MainWindowTest {
 protected:
     void trigger(const char* action) { form->findChild<QAction*>(action)->trigger(); }
     bool editorHasFocus()

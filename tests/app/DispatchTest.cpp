@@ -1,5 +1,7 @@
 // Menu shortcuts, the context menu and drops, driven through real key, mouse and drag events.
-#include "MainWindowFixture.h"
+#include "app/MenuTable.h"
+#include "tests/support/KeyCounter.h"
+#include "tests/support/MainWindowFixture.h"
 #include "platform/desktop/ClipboardService.h"
 
 #include <QAction>
@@ -8,29 +10,14 @@
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QUrl>
 
 namespace pomira::test {
 namespace {
-
-// Counts the key presses other than modifier keys that reach a widget.
-class KeyCounter : public QObject {
-public:
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
-                ++presses;
-        }
-        return false;
-    }
-};
 
 struct ShortcutCase {
     const char* item;
@@ -50,7 +37,39 @@ public:
     void setText(const std::string&) override {}
 };
 
-using DispatchTest = MainWindowFixture;
+// Collects what Qt prints while it lives.
+class QtMessages {
+public:
+    QtMessages() : previous_(qInstallMessageHandler(&QtMessages::collect)) { current_ = this; }
+    ~QtMessages()
+    {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
+
+    QStringList printed;
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& text) { current_->printed.append(text); }
+
+    static inline QtMessages* current_ = nullptr;
+    QtMessageHandler previous_;
+};
+
+class DispatchTest : public MainWindowTest {
+protected:
+    // The Edit menu's items follow the editor's state, which a key refreshes first: give them
+    // something to undo, a selection to cut or copy and a clipboard text to paste.
+    void enableEditItems()
+    {
+        form->editor()->replaceSelection("abc");
+        form->editor()->setSelectionStart(0);
+        form->editor()->setSelectionLength(3);
+        fakes.clipboard.contents = "xyz";
+    }
+};
 
 TEST_F(DispatchTest, FailedMenuRefreshIsReportedOnceAndTheCommandDoesNotRun)
 {
@@ -81,22 +100,43 @@ TEST_F(DispatchTest, EveryMenuKeyRunsItsItemAndNeverReachesTheEditor)
         SCOPED_TRACE(c.item);
         auto* item = f.findChild<QAction*>(QString::fromLatin1(c.item));
         ASSERT_NE(item, nullptr);
-        // The Edit menu's items follow the editor's state, which the key refreshes first: give
-        // them something to undo, a selection to cut or copy and a clipboard text to paste.
-        if (f.findChild<QMenu*>("editMenu")->actions().contains(item)) {
-            f.editor()->replaceSelection("abc");
-            f.editor()->setSelectionStart(0);
-            f.editor()->setSelectionLength(3);
-            fakes.clipboard.contents = "xyz";
-        }
+        if (f.findChild<QMenu*>("editMenu")->actions().contains(item))
+            enableEditItems();
         QSignalSpy triggered(item, &QAction::triggered);
         QTest::keyClick(f.editor(), c.key.key(), c.key.keyboardModifiers());
         EXPECT_EQ(triggered.count(), 1);
     }
     EXPECT_EQ(counter.presses, 0);
-    EXPECT_EQ(f.menuShortcuts().size(), qsizetype(shortcutCases.size()));
+    EXPECT_EQ(MenuTable::keys().size(), qsizetype(shortcutCases.size()));
     // Ctrl+P reached the fake print dialog, never the machine's own.
     EXPECT_EQ(fakes.printers.printDialogs, 1);
+}
+
+// After Alt+H and Esc the Help title stays highlighted and the menu bar holds the keyboard focus;
+// a menu key then still runs its item, once, and Qt finds no second owner for the key.
+TEST_F(DispatchTest, EveryMenuKeyRunsItsItemWhileTheMenuBarIsHighlighted)
+{
+    MainWindow& f = create();
+    showActive();
+    QMenu* help = f.findChild<QMenu*>("helpMenu");
+    QtMessages messages;
+    for (const ShortcutCase& c : shortcutCases) {
+        SCOPED_TRACE(c.item);
+        auto* item = f.findChild<QAction*>(QString::fromLatin1(c.item));
+        if (f.findChild<QMenu*>("editMenu")->actions().contains(item))
+            enableEditItems();
+        QTest::keyClick(f.editor(), Qt::Key_H, Qt::AltModifier);
+        ASSERT_TRUE(help->isVisible());
+        QTest::keyClick(help, Qt::Key_Escape);
+        ASSERT_FALSE(help->isVisible());
+        ASSERT_EQ(f.menuBar()->activeAction(), help->menuAction());
+        ASSERT_TRUE(f.menuBar()->hasFocus());
+        QSignalSpy triggered(item, &QAction::triggered);
+        QTest::keyClick(f.menuBar(), c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(triggered.count(), 1);
+        f.editor()->setFocus();
+    }
+    EXPECT_TRUE(messages.printed.filter(QStringLiteral("Ambiguous")).isEmpty()) << messages.printed.join(u'\n').toStdString();
 }
 
 TEST_F(DispatchTest, KeyOfADisabledItemOrMenuIsConsumedAndDoesNothing)

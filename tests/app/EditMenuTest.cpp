@@ -1,12 +1,8 @@
 // The Edit menu and the context menu through the main window: refreshes, shortcut keys, commands.
-#include "app/MainWindow.h"
-
-#include "platform/text/CodePage.h"
-#include "platform/desktop/Application.h"
 #include "platform/dialogs/FontDialog.h"
 #include "platform/desktop/QtClipboard.h"
-#include "platform/fakes/FakeMessageService.h"
-#include "tests/support/FakeWindowServices.h"
+#include "tests/support/KeyCounter.h"
+#include "tests/support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -26,35 +22,17 @@
 namespace pomira::test {
 namespace {
 
-// Counts the key presses other than modifier keys that reach a widget.
-class KeyCounter : public QObject {
-public:
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Control)
-            ++presses;
-        return false;
-    }
-};
-
-class EditMenuTest : public ::testing::Test {
+class EditMenuTest : public MainWindowTest {
 protected:
     MainWindow& create()
     {
-        MainWindowServices services = fakes.services(application);
+        MainWindowServices s = services();
         // These tests are about the Qt clipboard: the offscreen platform's, which this process owns.
-        services.clipboard = &clipboard;
-        services.clock = [this] { return now; };
-        services.timeLocale = "ja_JP.UTF-8";
-        form = std::make_unique<MainWindow>(std::move(services));
-        application.setMainWindow(form.get());
-        form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        form->editor()->setFocus();
+        s.clipboard = &clipboard;
+        s.clock = [this] { return now; };
+        s.timeLocale = "ja_JP.UTF-8";
+        build(std::move(s));
+        showActive();
         return *form;
     }
 
@@ -67,7 +45,7 @@ protected:
         form->editor()->setSelectionStart(start);
         form->editor()->setSelectionLength(selLength);
     }
-    void open(QMenu* menu)
+    void openAndClose(QMenu* menu)
     {
         menu->popup(form->mapToGlobal(QPoint(10, 10)));
         menu->hide();
@@ -81,13 +59,9 @@ protected:
     }
     void press(Qt::Key key) { QTest::keyClick(form->editor(), key, Qt::ControlModifier); }
 
-    FakeMessageService messages;
-    Application application{messages};
-    FakeWindowServices fakes;
     FakeFontDialogService& fontDialogs = fakes.fontDialog;
     QtClipboard clipboard{CodePage::current()};
     QDateTime now{QDate(2003, 3, 5), QTime(9, 5, 7)};
-    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(EditMenuTest, EachMenuRefreshesItsOwnItemsWhenItOpens)
@@ -104,26 +78,26 @@ TEST_F(EditMenuTest, EachMenuRefreshesItsOwnItemsWhenItOpens)
     image.fill(Qt::green);
     QGuiApplication::clipboard()->setImage(image);
     setText(QStringLiteral("abc"), 1);
-    open(f.findChild<QMenu*>("editMenu"));
+    openAndClose(f.findChild<QMenu*>("editMenu"));
     EXPECT_EQ(states(editItems), none);
     EXPECT_EQ(states(popupItems), all);
-    open(f.contextMenu());
+    openAndClose(f.contextMenu());
     EXPECT_EQ(states(popupItems), none);
 
     auto files = new QMimeData;
     files->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/メモ.txt"))});
     QGuiApplication::clipboard()->setMimeData(files);
-    open(f.findChild<QMenu*>("editMenu"));
+    openAndClose(f.findChild<QMenu*>("editMenu"));
     EXPECT_FALSE(f.findChild<QAction*>("pasteAction")->isEnabled());
 
     QGuiApplication::clipboard()->setText(QStringLiteral("貼る"));
     f.editor()->document().replace(0, 0, "x");
     f.editor()->setSelectionStart(0);
     f.editor()->setSelectionLength(2);
-    open(f.contextMenu());
+    openAndClose(f.contextMenu());
     EXPECT_EQ(states(popupItems), all);
     EXPECT_EQ(states(editItems), none);
-    open(f.findChild<QMenu*>("editMenu"));
+    openAndClose(f.findChild<QMenu*>("editMenu"));
     EXPECT_EQ(states(editItems), all);
 }
 

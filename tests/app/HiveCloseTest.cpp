@@ -1,5 +1,5 @@
 // The close on a settings hive file that cannot be written (the Linux store): one error, and the program ends.
-#include "MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "platform/registry/FileRegistry.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WithoutRootRights.h"
@@ -41,7 +41,7 @@ const UnwritableHive unwritableHives[] = {
      }},
 };
 
-class UnwritableHiveClose : public MainWindowFixture, public ::testing::WithParamInterface<int> {};
+class UnwritableHiveClose : public MainWindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(UnwritableHiveClose, IsReportedOnceAndTheProgramEnds)
 {
@@ -52,12 +52,12 @@ TEST_P(UnwritableHiveClose, IsReportedOnceAndTheProgramEnds)
         ASSERT_TRUE(hiveCase.arrange(home.path()));
         const char* saved = std::getenv("XDG_CONFIG_HOME");
         const std::string keep = saved != nullptr ? saved : "";
-        setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path()));
         FileRegistry hive(FileRegistry::defaultPath());
         if (saved != nullptr)
-            setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+            qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(keep));
         else
-            unsetenv("XDG_CONFIG_HOME");
+            qunsetenv("XDG_CONFIG_HOME");
         ASSERT_EQ(hive.filePath(), home.file("pomira/hkcu.reg"));
         const auto before = [&] {
             std::vector<std::string> names;

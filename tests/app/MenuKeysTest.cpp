@@ -1,5 +1,5 @@
 // The keyboard's way into the menus: F10, the access keys, and Alt with other letters.
-#include "MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -9,7 +9,7 @@
 namespace pomira::test {
 namespace {
 
-using MenuKeysTest = MainWindowFixture;
+using MenuKeysTest = MainWindowTest;
 
 TEST_F(MenuKeysTest, F10ActivatesTheFirstMenuTitleAndEscapeReturnsToTheText)
 {

@@ -1,5 +1,7 @@
-// The form description: the menu tree, the context menu and the editor's settings.
-#include "MainWindowFixture.h"
+// The menu table and the menus the window builds from it, the editor's settings and the icon.
+#include "app/MenuTable.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/VerticalFlow.h"
 
 #include <QAction>
 #include <QIcon>
@@ -7,6 +9,8 @@
 #include <QSet>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <variant>
 
 namespace pomira::test {
 namespace {
@@ -59,58 +63,81 @@ const std::vector<Menu> mainMenu = {
       {"aboutAction", "ﾊﾞｰｼﾞｮﾝ情報(&A)...", "", false}}},
 };
 
-void expectItems(const QMenu& menu, const std::vector<Item>& expected)
+// The program's table holds the expected items.
+void expectTable(const MenuTable::Menu& table, const char* name, const char* caption, const std::vector<Item>& expected)
 {
-    const QList<QAction*> actions = menu.actions();
-    ASSERT_EQ(actions.size(), qsizetype(expected.size())) << menu.objectName().toStdString();
+    EXPECT_EQ(std::string(table.objectName), name);
+    EXPECT_EQ(table.caption.toStdString(), caption);
+    ASSERT_EQ(table.items.size(), expected.size()) << name;
     for (size_t i = 0; i < expected.size(); ++i) {
-        const QAction* action = actions[qsizetype(i)];
+        const MenuTable::Item& entry = table.items[i];
         const Item& item = expected[i];
         SCOPED_TRACE(item.name);
-        EXPECT_EQ(action->objectName().toStdString(), item.name);
-        const bool separator = std::string_view(item.caption) == "-";
-        EXPECT_EQ(action->isSeparator(), separator);
+        EXPECT_EQ(std::string(entry.objectName), item.name);
+        EXPECT_EQ(entry.isSeparator(), std::string_view(item.caption) == "-");
+        EXPECT_EQ(entry.isSeparator() ? "-" : entry.caption.toStdString(), item.caption);
+        EXPECT_EQ(entry.key.toString(QKeySequence::PortableText).toStdString(), item.shortcut);
+        EXPECT_EQ(entry.checkMark, item.checked);
+        EXPECT_EQ(std::holds_alternative<std::monostate>(entry.command), entry.isSeparator());
+    }
+}
+
+// The window's menu holds the table's items as the user sees them: the key after a tab, a
+// separator line without text, every item enabled and shown.
+void expectMenu(const QMenu& menu, const MenuTable::Menu& table)
+{
+    EXPECT_EQ(menu.objectName().toStdString(), table.objectName);
+    EXPECT_EQ(menu.title(), table.caption);
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(actions.size(), qsizetype(table.items.size())) << table.objectName;
+    for (size_t i = 0; i < table.items.size(); ++i) {
+        const QAction* action = actions[qsizetype(i)];
+        const MenuTable::Item& entry = table.items[i];
+        SCOPED_TRACE(entry.objectName);
+        EXPECT_EQ(action->objectName().toStdString(), entry.objectName);
+        EXPECT_EQ(action->isSeparator(), entry.isSeparator());
         // A separator line has no text (a style would draw it as a section title).
-        EXPECT_EQ(action->text().toStdString(), separator ? "" : item.caption);
-        EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText).toStdString(), item.shortcut);
-        EXPECT_EQ(action->isChecked(), item.checked);
-        EXPECT_EQ(action->isCheckable(), item.checked);
+        const QString shown = entry.key.isEmpty() ? entry.caption
+                                                  : entry.caption + u'\t' + entry.key.toString(QKeySequence::NativeText);
+        EXPECT_EQ(action->text(), shown);
+        // The window's own shortcut takes the key: the item has none that Qt would match as well.
+        EXPECT_TRUE(action->shortcut().isEmpty());
+        EXPECT_EQ(action->isChecked(), entry.checkMark);
+        EXPECT_EQ(action->isCheckable(), entry.checkMark);
         EXPECT_TRUE(action->isEnabled());
         EXPECT_TRUE(action->isVisible());
     }
 }
 
-using MenuTreeTest = MainWindowFixture;
+using MenuTreeTest = MainWindowTest;
 
-TEST_F(MenuTreeTest, MainMenuHoldsTheFourMenusWithTheirItemsInOrder)
+TEST_F(MenuTreeTest, MenuTableHoldsTheFourMenusWithTheirItemsInOrder)
 {
-    MainWindow& f = create();
-    ASSERT_EQ(f.menuBar(), f.menuBar());
-    const QList<QAction*> top = f.menuBar()->actions();
-    ASSERT_EQ(top.size(), qsizetype(mainMenu.size()));
-    for (size_t i = 0; i < mainMenu.size(); ++i) {
-        QMenu* menu = top[qsizetype(i)]->menu();
-        ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->objectName().toStdString(), mainMenu[i].name);
-        EXPECT_EQ(menu->title().toStdString(), mainMenu[i].caption);
-        expectItems(*menu, mainMenu[i].items);
-    }
-    // The named members are the items in the bar.
-    EXPECT_EQ(f.findChild<QMenu*>("fileMenu")->actions().front(), f.findChild<QAction*>("newAction"));
-    EXPECT_EQ(f.findChild<QMenu*>("editMenu")->actions().back(), f.findChild<QAction*>("fontAction"));
-    EXPECT_EQ(f.findChild<QMenu*>("searchMenu")->actions().back(), f.findChild<QAction*>("replaceAction"));
-    EXPECT_EQ(f.findChild<QMenu*>("helpMenu")->actions().back(), f.findChild<QAction*>("aboutAction"));
+    const std::vector<MenuTable::Menu>& table = MenuTable::menuBar();
+    ASSERT_EQ(table.size(), mainMenu.size());
+    for (size_t i = 0; i < mainMenu.size(); ++i)
+        expectTable(table[i], mainMenu[i].name, mainMenu[i].caption, mainMenu[i].items);
+    expectTable(MenuTable::contextMenu(), "contextMenu", "",
+                {{"contextUndoAction", "元に戻す(&U)", "", false},
+                 {"contextSeparator", "-", "", false},
+                 {"contextCutAction", "切り取り(&T)", "", false},
+                 {"contextCopyAction", "ｺﾋﾟｰ(&C)", "", false},
+                 {"contextPasteAction", "貼り付け(&P)", "", false},
+                 {"contextDeleteAction", "削除(&L)", "", false}});
+    EXPECT_EQ(MenuTable::keys().size(), 9);
 }
 
-TEST_F(MenuTreeTest, ContextMenuHoldsTheEditCommandsWithoutShortcuts)
+TEST_F(MenuTreeTest, WindowBuildsItsMenuBarAndContextMenuFromTheTable)
 {
     MainWindow& f = create();
-    expectItems(*f.contextMenu(), {{"contextUndoAction", "元に戻す(&U)", "", false},
-                               {"contextSeparator", "-", "", false},
-                               {"contextCutAction", "切り取り(&T)", "", false},
-                               {"contextCopyAction", "ｺﾋﾟｰ(&C)", "", false},
-                               {"contextPasteAction", "貼り付け(&P)", "", false},
-                               {"contextDeleteAction", "削除(&L)", "", false}});
+    const QList<QAction*> top = f.menuBar()->actions();
+    ASSERT_EQ(top.size(), qsizetype(MenuTable::menuBar().size()));
+    for (size_t i = 0; i < MenuTable::menuBar().size(); ++i) {
+        QMenu* menu = top[qsizetype(i)]->menu();
+        ASSERT_NE(menu, nullptr);
+        expectMenu(*menu, MenuTable::menuBar()[i]);
+    }
+    expectMenu(*f.contextMenu(), MenuTable::contextMenu());
 }
 
 TEST_F(MenuTreeTest, EditorFillsTheWindowWithTheFormSettings)
@@ -124,8 +151,6 @@ TEST_F(MenuTreeTest, EditorFillsTheWindowWithTheFormSettings)
     EXPECT_FALSE(f.editor()->editorFont().bold || f.editor()->editorFont().italic || f.editor()->editorFont().underline || f.editor()->editorFont().strikeOut);
     EXPECT_EQ(f.editor()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(f.editor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(f.editor()->WantTabs);
-    EXPECT_TRUE(f.editor()->isVertical());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("無題 - ﾎﾟﾐﾗ"));
 
     f.show();
@@ -133,6 +158,18 @@ TEST_F(MenuTreeTest, EditorFillsTheWindowWithTheFormSettings)
     QCoreApplication::processEvents();
     const int menuHeight = f.menuBar()->height();
     EXPECT_EQ(f.editor()->geometry(), QRect(0, menuHeight, f.width(), f.height() - menuHeight));
+}
+
+// Tab types a tab instead of moving the focus; the text runs down the column.
+TEST_F(MenuTreeTest, EditorTakesTabAndWritesDownTheColumn)
+{
+    MainWindow& f = create();
+    showActive();
+    QTest::keyClick(f.editor(), Qt::Key_Tab);
+    QTest::keyClicks(f.editor(), QStringLiteral("ab"));
+    EXPECT_EQ(f.editor()->document().text(), "\tab");
+    EXPECT_TRUE(f.editor()->hasFocus());
+    EXPECT_TRUE(flowsDownTheColumn(*f.editor(), 1, 2));
 }
 
 TEST_F(MenuTreeTest, WindowShowsTheProgramIconInSixteenColours)

@@ -3,7 +3,7 @@
 #include "platform/fakes/FakeAboutService.h"
 #include "platform/fakes/FakeHelpService.h"
 #include "platform/fakes/FakePrinterService.h"
-#include "tests/app/MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -14,7 +14,7 @@
 namespace pomira::test {
 namespace {
 
-class OutputMenuTest : public MainWindowFixture {
+class OutputMenuTest : public MainWindowTest {
 protected:
     OutputMenuTest() { printers.outputFile = QString::fromStdString(dir.file("job.pdf")); }
 

@@ -1,5 +1,5 @@
 // The Search menu of the main window: its items open the two dialogs, F3 and the dialogs' buttons search the editor.
-#include "MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 
 #include "search/FindDialog.h"
 #include "search/ReplaceDialog.h"
@@ -11,7 +11,7 @@
 namespace pomira {
 namespace {
 
-using SearchMenuTest = test::MainWindowFixture;
+using SearchMenuTest = test::MainWindowTest;
 
 TEST_F(SearchMenuTest, ItemsOpenTheirDialogsAndF3SearchesWithTheFindDialog)
 {

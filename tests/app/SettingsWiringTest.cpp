@@ -1,14 +1,15 @@
 // The main window opens, applies and writes the stored settings at start-up and close.
 #include "settings/SettingsStore.h"
-#include "tests/app/MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/MainWindowLookup.h"
+#include "tests/support/VerticalFlow.h"
 
 namespace pomira::test {
 namespace {
 
 const QString SettingsPath = QStringLiteral("Software\\Tarvix\\Pomira\\Settings");
 
-class SettingsWiringTest : public MainWindowFixture {
+class SettingsWiringTest : public MainWindowTest {
 protected:
     QString stored(const char* name) const
     {
@@ -39,7 +40,11 @@ TEST_F(SettingsWiringTest, StoredWrapAndFontReachTheMenuAndTheEditor)
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(f.findChild<QAction*>("wordWrapAction")->isChecked());
     EXPECT_FALSE(f.editor()->wordWrap());
-    EXPECT_TRUE(f.editor()->isVertical());
+    // Without wrapping the text still runs down its column.
+    f.show();
+    f.editor()->replaceSelection("ab");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(flowsDownTheColumn(*f.editor(), 0, 1));
     EXPECT_EQ(f.editor()->editorFont().size(96), 20);
     EXPECT_TRUE(f.editor()->editorFont().italic);
 }

@@ -1,14 +1,17 @@
 // The start-up and close order, their failures, Exit and the end of the session.
-#include "MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/MainWindowLookup.h"
 #include "platform/desktop/SessionManager.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VerticalFlow.h"
 
 #include <QAction>
 #include <QStringList>
 #include <QScreen>
 
+#include <algorithm>
+#include <stdexcept>
 #include <tuple>
 
 namespace pomira::test {
@@ -18,13 +21,15 @@ const std::vector<std::string> createSteps = {"accept drops", "vertical layout",
                                               "open settings", "greeting", "apply settings"};
 const std::vector<std::string> closeSteps = {"close guard", "close action", "write settings"};
 
-using StartCloseTest = MainWindowFixture;
+using StartCloseTest = MainWindowTest;
 
 const QString SettingsPath = QStringLiteral("Software\\Tarvix\\Pomira\\Settings");
 const std::string commandLineText = "from the command line";
 
 // What each start-up step leaves behind, so that a test sees the work and not only the label.
-// The stored settings turn wrapping off and the greeting's look at the store is recorded.
+// The stored settings turn wrapping off and the greeting's look at the store is recorded. The
+// editor lays its text out vertically from the start, so "vertical layout" leaves nothing to see
+// here: the text's geometry is checked once the window has started.
 class StartUpEffects {
 public:
     StartUpEffects(const Application& application, FakeRegistryService& registry)
@@ -37,11 +42,10 @@ public:
     StartUpEffects(const StartUpEffects&) = delete;
     StartUpEffects& operator=(const StartUpEffects&) = delete;
 
-    // One flag per step of createSteps: has its work been done in `f`?
+    // One flag per step of shownSteps: has its work been done in `f`?
     std::vector<bool> done(MainWindow& f) const
     {
         return {f.acceptDrops(),
-                f.editor()->isVertical(),
                 application_.title() != QStringLiteral("ﾎﾟﾐﾗ"), // names the document
                 f.editor()->document().text() == commandLineText,
                 f.settings().isOpen(),
@@ -55,10 +59,17 @@ private:
     QStringList queried_;
 };
 
+// The steps whose work StartUpEffects sees.
+const std::vector<std::string> shownSteps = {"accept drops", "untitled", "command line", "open settings", "greeting",
+                                             "apply settings"};
+
+// The flags of shownSteps once the first `count` steps of createSteps have run.
 std::vector<bool> firstDone(size_t count)
 {
-    std::vector<bool> flags(createSteps.size(), false);
-    std::fill(flags.begin(), flags.begin() + static_cast<std::ptrdiff_t>(count), true);
+    std::vector<bool> flags;
+    for (const std::string& step : shownSteps)
+        flags.push_back(std::find(createSteps.begin(), createSteps.begin() + qsizetype(count), step)
+                        != createSteps.begin() + qsizetype(count));
     return flags;
 }
 
@@ -88,6 +99,9 @@ TEST_F(StartCloseTest, StartUpRunsEveryStepInOrderWithoutABox)
     EXPECT_EQ(findMainWindow(), &f);
     EXPECT_FALSE(f.editor()->isModified());
     EXPECT_FALSE(f.isVisible());
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(flowsDownTheColumn(*f.editor(), 0, 1)) << commandLineText;
     form.reset();
     EXPECT_EQ(findMainWindow(), nullptr);
 }
@@ -115,7 +129,7 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
     // When the error shows, the steps before the failing one have done their work, it and the
     // rest none (without a file on the command line that step has nothing to show).
     std::vector<bool> expected = firstDone(failing);
-    expected[3] = false;
+    expected[2] = false;
     EXPECT_EQ(doneDuringBox, expected);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("失敗しました."));
@@ -134,6 +148,25 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, FailingStartUpStep, ::testing::Range<size_t>(0, 7));
+
+// Whoever makes the window chooses every service; a window never falls back to the machine's own.
+TEST_F(StartCloseTest, AWindowWithoutOneOfItsServicesIsRefused)
+{
+    const std::vector<void (*)(MainWindowServices&)> withoutOne = {
+        [](MainWindowServices& s) { s.codePage = nullptr; },    [](MainWindowServices& s) { s.clipboard = nullptr; },
+        [](MainWindowServices& s) { s.fontDialog = nullptr; },  [](MainWindowServices& s) { s.clock = nullptr; },
+        [](MainWindowServices& s) { s.registry = nullptr; },    [](MainWindowServices& s) { s.fileDialogs = nullptr; },
+        [](MainWindowServices& s) { s.printers = nullptr; },    [](MainWindowServices& s) { s.helpViewer = nullptr; },
+        [](MainWindowServices& s) { s.aboutBox = nullptr; },
+    };
+    for (size_t i = 0; i < withoutOne.size(); ++i) {
+        MainWindowServices s = services();
+        withoutOne[i](s);
+        EXPECT_THROW(MainWindow window(std::move(s)), std::invalid_argument) << i;
+    }
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(messages.shown.empty());
+}
 
 TEST_F(StartCloseTest, ErrorTextEndingInAPeriodGetsNoSecondOne)
 {
@@ -318,17 +351,28 @@ public:
 
 const char16_t* const settingsKey = u"Software\\Tarvix\\Pomira\\Settings";
 
+class SessionEndTest : public StartCloseTest {
+protected:
+    // A shown window with changed text, asked by the session manager whether the session may end;
+    // the save prompt is answered `answer`.
+    MainWindow& askWithChangedText(MessageAnswer answer)
+    {
+        MainWindow& f = create();
+        f.show();
+        f.editor()->replaceSelection("メモ");
+        messages.answers = {answer};
+        f.commitData(manager);
+        return f;
+    }
+
+    FakeSessionManager manager;
+};
+
 // One prompt per session end: No ends the program, the close that follows (the session manager
 // tells the program to quit, which closes its window) asks nothing more and writes the settings.
-TEST_F(StartCloseTest, SessionEndAsksOnceAndNoEndsTheProgramWithItsSettings)
+TEST_F(SessionEndTest, AsksOnceAndNoEndsTheProgramWithItsSettings)
 {
-    MainWindow& f = create();
-    f.show();
-    f.editor()->replaceSelection("メモ");
-    FakeSessionManager manager;
-    messages.answers = {MessageAnswer::No};
-
-    f.commitData(manager);
+    MainWindow& f = askWithChangedText(MessageAnswer::No);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoCancel);
     EXPECT_EQ(manager.cancels, 0);
@@ -348,14 +392,9 @@ TEST_F(StartCloseTest, SessionEndAsksOnceAndNoEndsTheProgramWithItsSettings)
     EXPECT_NE(registry.find(settingsKey, QStringLiteral("Return")), nullptr);
 }
 
-TEST_F(StartCloseTest, SessionEndCancelledKeepsTheProgramAndTheNextCloseAsksAgain)
+TEST_F(SessionEndTest, CancelledKeepsTheProgramAndTheNextCloseAsksAgain)
 {
-    MainWindow& f = create();
-    f.show();
-    f.editor()->replaceSelection("メモ");
-    FakeSessionManager manager;
-    messages.answers = {MessageAnswer::Cancel};
-    f.commitData(manager);
+    MainWindow& f = askWithChangedText(MessageAnswer::Cancel);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(manager.cancels, 1);
     EXPECT_EQ(manager.releases, 1);
@@ -370,14 +409,9 @@ TEST_F(StartCloseTest, SessionEndCancelledKeepsTheProgramAndTheNextCloseAsksAgai
 
 // Another program may cancel the shutdown after this one agreed: text typed afterwards is asked
 // about again, by the close box and by the next session end.
-TEST_F(StartCloseTest, AgreedSessionEndNoLongerHoldsOnceTheTextChanges)
+TEST_F(SessionEndTest, AgreedEndNoLongerHoldsOnceTheTextChanges)
 {
-    MainWindow& f = create();
-    f.show();
-    f.editor()->replaceSelection("メモ");
-    FakeSessionManager manager;
-    messages.answers = {MessageAnswer::No};
-    f.commitData(manager);
+    MainWindow& f = askWithChangedText(MessageAnswer::No);
     ASSERT_EQ(messages.shown.size(), 1u);
 
     f.editor()->replaceSelection("追加");
@@ -394,11 +428,10 @@ TEST_F(StartCloseTest, AgreedSessionEndNoLongerHoldsOnceTheTextChanges)
 
 // Nothing is asked when nothing is at stake, nor when the session manager allows no questions;
 // the close that follows asks nothing either.
-TEST_F(StartCloseTest, SessionEndWithoutAQuestionEndsWithoutOne)
+TEST_F(SessionEndTest, WithoutAQuestionEndsWithoutOne)
 {
     MainWindow& f = create();
     f.show();
-    FakeSessionManager manager;
     f.commitData(manager);
     // The manager is not kept waiting for a turn to ask that the program does not need.
     EXPECT_EQ(manager.interactionRequests, 0);

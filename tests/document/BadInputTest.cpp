@@ -1,6 +1,6 @@
 // Files a user may hand the main window that are not plain text files, and text files with
 // unusual bytes: each is refused with a clear message or shown and saved back byte for byte.
-#include "tests/support/FormFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/WithoutRootRights.h"
 
 #include <fcntl.h>
@@ -78,14 +78,14 @@ TEST_P(RefusedFile, IsReportedAndNothingChanges)
         TempDir dir;
         const std::string path = c.make(dir);
 
-        FormFixture f;
+        MainWindowFixture f;
         const std::string before = dir.write("before.txt", "kept\r\ntext");
         if (route != Route::CommandLine)
             f.create({before});
         f.open(route, path);
 
         ASSERT_EQ(f.messages.shown.size(), 1u);
-        EXPECT_EQ(f.messages.shown[0].text, FormFixture::cannotOpen(path));
+        EXPECT_EQ(f.messages.shown[0].text, MainWindowFixture::cannotOpen(path));
         if (route == Route::CommandLine) {
             EXPECT_EQ(f.form->fileName(), "無題");
             EXPECT_EQ(f.text(), "");
@@ -143,7 +143,7 @@ TEST_P(KeptFile, IsShownAndSavedBackByteForByte)
     const auto& [c, route] = GetParam();
     TempDir dir;
     const std::string path = dir.write("file.txt", c.onDisk);
-    FormFixture f;
+    MainWindowFixture f;
     f.codePage = std::make_unique<CodePage>(c.codePage);
     f.open(route, path);
     EXPECT_TRUE(f.messages.shown.empty());
@@ -179,7 +179,7 @@ TEST(BadInput, FilesThatTellNoSizeShowAllTheyHold)
 {
     // The kernel's own files say they are empty; what they hold is read to its end.
     for (const Route route : {Route::CommandLine, Route::Open, Route::Drop}) {
-        FormFixture f;
+        MainWindowFixture f;
         f.open(route, "/proc/self/status");
         EXPECT_TRUE(f.messages.shown.empty()) << routeName(route);
         EXPECT_EQ(f.text().rfind("Name:\t", 0), 0u) << routeName(route);
@@ -190,7 +190,7 @@ TEST(BadInput, FilesThatTellNoSizeShowAllTheyHold)
 TEST(BadInput, AFileWithoutASizeLargerThanTheFirstReadIsReadToItsEnd)
 {
     // A process's memory map runs to hundreds of kilobytes: the buffer must grow while reading.
-    FormFixture f;
+    MainWindowFixture f;
     f.open(Route::CommandLine, "/proc/self/smaps");
     EXPECT_TRUE(f.messages.shown.empty());
     const std::string text = f.text();
@@ -202,7 +202,7 @@ TEST(BadInput, AFileWithoutASizeLargerThanTheFirstReadIsReadToItsEnd)
 
 TEST(BadInput, EmptyCommandLineArgumentOpensNothing)
 {
-    FormFixture f;
+    MainWindowFixture f;
     f.create({""});
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_EQ(f.form->fileName(), "無題");

@@ -1,5 +1,5 @@
 // The open document's file on disk: huge, linked, protected, deleted or changed behind the program's back.
-#include "tests/support/FormFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/WithoutRootRights.h"
 
 #include <QTest>
@@ -36,7 +36,7 @@ TEST(FileOnDisk, AHugeSingleLineOpensShowsAndSavesBack)
         line += piece;
     const std::string path = dir.write("huge.txt", line);
 
-    FormFixture f;
+    MainWindowFixture f;
     f.create({path});
     EXPECT_TRUE(f.messages.shown.empty());
     ASSERT_EQ(f.form->editor()->document().length(), static_cast<TextPos>(line.size()));
@@ -59,7 +59,7 @@ TEST(FileOnDisk, SavingThroughASymbolicLinkWritesTheTargetAndKeepsTheLink)
     const std::string target = dir.write("target.txt", "old\n");
     const std::string link = dir.file("link.txt");
     ASSERT_EQ(::symlink("target.txt", link.c_str()), 0);
-    FormFixture f;
+    MainWindowFixture f;
     f.create({link});
     EXPECT_EQ(f.form->fileName(), link);
     f.form->editor()->setSelectionStart(f.form->editor()->document().length());
@@ -76,7 +76,7 @@ TEST(FileOnDisk, AFileDeletedWhileOpenIsWrittenAgainOnSave)
 {
     TempDir dir;
     const std::string path = dir.write("gone.txt", "text");
-    FormFixture f;
+    MainWindowFixture f;
     f.create({path});
     ASSERT_EQ(::unlink(path.c_str()), 0);
     EXPECT_TRUE(f.paints());
@@ -91,7 +91,7 @@ TEST(FileOnDisk, AFileChangedOnDiskWhileOpenIsOverwrittenOnlyOnceTheUserSaysYes)
 {
     TempDir dir;
     const std::string path = dir.write("changed.txt", "line one\nline two\n");
-    FormFixture f;
+    MainWindowFixture f;
     f.create({path});
     // Another program shortens it, then replaces it altogether.
     ASSERT_EQ(::truncate(path.c_str(), 3), 0);
@@ -112,7 +112,7 @@ TEST(FileOnDisk, AReadOnlyFileOpensButIsNotOverwritten)
     TempDir dir;
     const std::string path = dir.write("ro.txt", "keep\n");
     ::chmod(path.c_str(), 0444);
-    FormFixture f;
+    MainWindowFixture f;
     f.create({path});
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_EQ(f.text(), "keep\r\n");
@@ -133,7 +133,7 @@ TEST(FileOnDisk, AReadOnlyFolderStillSavesAWritableFileInPlace)
     withoutRootRights([] {
         TempDir dir;
         const std::string path = dir.write("in-ro.txt", "keep");
-        FormFixture f;
+        MainWindowFixture f;
         f.create({path});
         ::chmod(dir.path().c_str(), 0555);
         f.form->editor()->replaceSelection("x");

@@ -1,12 +1,7 @@
 // The document commands as the main window runs them: start-up, menu items, keys, drops and closing.
-#include "app/MainWindow.h"
-#include "platform/Exception.h"
-#include "platform/desktop/Application.h"
 #include "platform/dialogs/FileDialog.h"
-#include "platform/fakes/FakeMessageService.h"
-#include "tests/support/FakeWindowServices.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/MainWindowLookup.h"
-#include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -21,19 +16,8 @@
 namespace pomira::test {
 namespace {
 
-class MainFormFlow : public ::testing::Test {
+class MainFormFlow : public MainWindowTest {
 protected:
-    MainFormFlow() { application.setTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
-
-    MainWindow& create(std::vector<std::string> arguments = {})
-    {
-        MainWindowServices services = fakes.services(application, std::move(arguments));
-        services.onStep = [this](std::string_view step) { steps.emplace_back(step); };
-        form = std::make_unique<MainWindow>(std::move(services));
-        application.setMainWindow(form.get());
-        return *form;
-    }
-
     void drop(const std::vector<std::string>& paths)
     {
         QMimeData data;
@@ -51,13 +35,7 @@ protected:
     }
 
     TempDir dir;
-    FakeMessageService messages;
-    Application application{messages};
-    FakeWindowServices fakes;
     FakeFileDialogService& dialogs = fakes.fileDialogs;
-    FakeRegistryService& registry = fakes.registry;
-    std::vector<std::string> steps;
-    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(MainFormFlow, StartsUntitledOrWithTheCommandLineFile)

@@ -47,8 +47,8 @@ TEST(DateTimeText, RealLocales)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         const LocaleFormats formats = LocaleService::formatsFor(c.locale);
-        EXPECT_EQ(DateTimeText::dateTimeToStr(c.when, formats, utf8), c.text);
-        EXPECT_EQ(DateTimeText::dateTimeToStr(c.when, formats, cp932), c.text);
+        EXPECT_EQ(DateTimeText::dateAndTime(c.when, formats, utf8), c.text);
+        EXPECT_EQ(DateTimeText::dateAndTime(c.when, formats, cp932), c.text);
     }
 }
 
@@ -158,13 +158,13 @@ TEST(DateTimeText, SeparatorsAndMarkersInBothCodePages)
     f.amMarker = QStringLiteral("午前");
     f.dateSeparator = QStringLiteral("-");
     f.timeSeparator = QStringLiteral(".");
-    EXPECT_EQ(DateTimeText::dateTimeToStr(at(9, 5, 7), f, cp932), "2003-03-05 \x8c\xdf\x91\x4f 9.05.07");
-    EXPECT_EQ(DateTimeText::dateTimeToStr(at(9, 5, 7), f, utf8), "2003-03-05 午前 9.05.07");
+    EXPECT_EQ(DateTimeText::dateAndTime(at(9, 5, 7), f, cp932), "2003-03-05 \x8c\xdf\x91\x4f 9.05.07");
+    EXPECT_EQ(DateTimeText::dateAndTime(at(9, 5, 7), f, utf8), "2003-03-05 午前 9.05.07");
     // A separator of more than one byte gives way to "/" and ":".
     f.dateSeparator = QStringLiteral("／");
     f.timeSeparator = QStringLiteral("：");
-    EXPECT_EQ(DateTimeText::dateTimeToStr(at(9, 5, 7), f, cp932), "2003/03/05 \x8c\xdf\x91\x4f 9:05:07");
-    EXPECT_EQ(DateTimeText::dateTimeToStr(at(9, 5, 7), f, utf8), "2003/03/05 午前 9:05:07");
+    EXPECT_EQ(DateTimeText::dateAndTime(at(9, 5, 7), f, cp932), "2003/03/05 \x8c\xdf\x91\x4f 9:05:07");
+    EXPECT_EQ(DateTimeText::dateAndTime(at(9, 5, 7), f, utf8), "2003/03/05 午前 9:05:07");
 }
 
 TEST(DateTimeText, PictureLetters)

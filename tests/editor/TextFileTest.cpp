@@ -2,6 +2,7 @@
 #include "editor/text/TextDocument.h"
 #include "editor/file/TextFile.h"
 #include "platform/Exception.h"
+#include "tests/support/CrlfText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WithoutRootRights.h"
 
@@ -71,23 +72,7 @@ public:
     LoadPieces& operator=(const LoadPieces&) = delete;
 };
 
-// `raw` with CR LF, LF and CR each made CR LF, by the plain rule.
-std::string crlfText(std::string_view raw)
-{
-    std::string out;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r') {
-            out += "\r\n";
-            if (i + 1 < raw.size() && raw[i + 1] == '\n')
-                ++i;
-        } else if (raw[i] == '\n') {
-            out += "\r\n";
-        } else {
-            out += raw[i];
-        }
-    }
-    return out;
-}
+using test::crlfText;
 
 std::vector<std::uint32_t> crlfLineStarts(std::string_view text)
 {

@@ -1,16 +1,19 @@
 // The real print dialog as the print command shows it: all pages, no choice of range, no file.
 #include "platform/printing/CupsPrinter.h"
 
+#include "platform/QtInternals.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <vector>
 
 namespace pomira {
 namespace {
@@ -36,26 +39,27 @@ TEST(CupsPrinter, ThePrintDialogOffersNoPageRangeSelectionOrFile)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPrintRange(QPrinter::PageRange);
-    std::map<std::string, bool> enabled;
-    QStringList destinations;
+    std::vector<bool> rangesEnabled;
     bool allChecked = false;
+    QStringList destinations;
     whenModalOpens([&](QDialog& dialog) {
         QApplication::processEvents();
-        for (const char* name : {"printRange", "pagesRadioButton", "printCurrentPage", "printSelection", "printAll"})
-            if (auto* button = dialog.findChild<QAbstractButton*>(QString::fromLatin1(name)))
-                enabled[name] = button->isEnabled();
-        if (auto* all = dialog.findChild<QAbstractButton*>(QStringLiteral("printAll")))
-            allChecked = all->isChecked();
-        if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
-            for (int i = 0; i < printers->count(); ++i)
-                destinations << printers->itemText(i);
+        auto& print = static_cast<QPrintDialog&>(dialog);
+        for (QAbstractButton* button : QtInternals::printDialogRangeChoices(print)) {
+            ASSERT_NE(button, nullptr);
+            rangesEnabled.push_back(button->isEnabled());
+        }
+        QAbstractButton* all = QtInternals::printDialogAllPages(print);
+        ASSERT_NE(all, nullptr);
+        allChecked = all->isChecked();
+        QComboBox* printers = QtInternals::printDialogPrinterList(print);
+        ASSERT_NE(printers, nullptr);
+        for (int i = 0; i < printers->count(); ++i)
+            destinations << printers->itemText(i);
     });
     CupsPrinter service;
     EXPECT_FALSE(service.execPrintDialog(printer, nullptr));
-    EXPECT_FALSE(enabled["printRange"]);
-    EXPECT_FALSE(enabled["pagesRadioButton"]);
-    EXPECT_FALSE(enabled["printCurrentPage"]);
-    EXPECT_FALSE(enabled["printSelection"]);
+    EXPECT_EQ(rangesEnabled, std::vector<bool>(4, false));
     EXPECT_TRUE(allChecked);
     for (const QString& destination : destinations)
         EXPECT_FALSE(destination.contains(QStringLiteral("PDF"), Qt::CaseInsensitive) &&

@@ -1,165 +1,35 @@
-// Every dialog by keyboard alone: where the focus lands, what a screen reader calls each field,
+// The platform's dialogs by keyboard alone: where the focus lands, what a screen reader calls each field,
 // Return and Escape, the access keys, and the owner's focus back when the dialog closes.
 #include "platform/dialogs/QtAboutBox.h"
 #include "platform/dialogs/FileDialogWindow.h"
-#include "platform/text/CodePage.h"
-#include "search/FindDialog.h"
 #include "platform/dialogs/QtFontDialogs.h"
 #include "platform/dialogs/FontDialogWindow.h"
 #include "platform/dialogs/QtMessageBoxes.h"
 #include "platform/printing/PrinterSetupWindow.h"
-#include "search/ReplaceDialog.h"
 #include "platform/desktop/WindowFunctions.h"
-#include "tests/support/ModalDialog.h"
+#include "tests/support/DialogKeyboard.h"
 #include "tests/support/TempDir.h"
 
-#include <QAbstractSpinBox>
 #include <QAccessible>
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFontComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 namespace pomira {
 namespace {
 
-using test::isActive;
+using test::defaultButton;
+using test::DialogCase;
+using test::focusIn;
+using test::OwnerWindow;
+using test::press;
+using test::type;
 using test::whileModal;
-
-QWidget* focused() { return QApplication::focusWidget(); }
-
-// Waits until `window` is the active window (isActiveWindow() is true early for a dialog of an active owner).
-// A window standing in for the main window: its one field has the focus before a dialog opens.
-class Owner {
-public:
-    Owner()
-    {
-        window.resize(320, 200);
-        field = new QLineEdit(&window);
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(isActive(&window));
-        field->setFocus();
-    }
-    // True once the window is active again and its field has the focus (waits for both).
-    bool hasFocusBack()
-    {
-        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &window && field->hasFocus(); });
-    }
-
-    QWidget window;
-    QLineEdit* field = nullptr;
-};
-
-// A key as the user presses it: to whatever has the focus.
-void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    ASSERT_NE(focused(), nullptr);
-    QTest::keyClick(focused(), key, mods);
-}
-void type(const QString& text)
-{
-    ASSERT_NE(focused(), nullptr);
-    QTest::keyClicks(focused(), text);
-}
-
-// True when the focus is in `w` (an editable combo box hands it to its text box).
-bool focusIn(const QWidget* w) { return focused() != nullptr && (focused() == w || w->isAncestorOf(focused())); }
-
-// A name without its access key and colon: "フォント名(F):" → "フォント名".
-QString bare(QString text)
-{
-    text.remove(QRegularExpression(QStringLiteral("\\(.\\)")));
-    if (text.endsWith(u':'))
-        text.chop(1);
-    return text;
-}
-
-// What the dialog's fields look like to a screen reader.
-struct FieldReport {
-    std::string what;  // class and object name, for messages
-    QString name;      // what the reader announces
-    QString labelText; // the text of the label the reader relates it to, as read
-    bool ok = false;
-};
-
-// The label the reader relates `w` to, as it reads it; empty when there is none.
-QString labelOf(QWidget* w)
-{
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-    for (const auto& [other, relation] : a->relations(QAccessible::Label)) {
-        Q_UNUSED(relation);
-        if (qobject_cast<QLabel*>(other->object()))
-            return other->text(QAccessible::Name);
-    }
-    return {};
-}
-
-// Every field the keyboard reaches: a text box is named by its label; a list (whose name on this
-// platform is its current item) is related to its label; a button or box names itself.
-std::vector<FieldReport> readFields(QWidget& dialog)
-{
-    std::vector<FieldReport> fields;
-    for (QWidget* w : dialog.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&dialog) || w->focusPolicy() == Qt::NoFocus)
-            continue;
-        auto* combo = qobject_cast<QComboBox*>(w);
-        auto* parentCombo = qobject_cast<QComboBox*>(w->parentWidget());
-        const bool textBox = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w);
-        if (!textBox && !combo && !qobject_cast<QAbstractButton*>(w))
-            continue;
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-        FieldReport f{w->metaObject()->className() + std::string(" ") + w->objectName().toStdString(),
-                      a->text(QAccessible::Name), labelOf(w)};
-        if (parentCombo) { // the text box of an editable list: the list's label without its access key
-            f.labelText = bare(labelOf(parentCombo));
-            f.ok = !f.labelText.isEmpty() && f.name == f.labelText;
-        } else if (textBox) {
-            f.ok = !f.labelText.isEmpty() && f.name == f.labelText;
-        } else if (combo) {
-            f.ok = !f.labelText.isEmpty();
-        } else {
-            f.ok = !f.name.trimmed().isEmpty();
-        }
-        fields.push_back(f);
-    }
-    return fields;
-}
-
-QPushButton* defaultButton(QWidget& dialog)
-{
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->isDefault())
-            return b;
-    return nullptr;
-}
-
-struct DialogCase {
-    const char* name;
-    // Shows the dialog and calls `look` while it is up; the dialog is closed afterwards.
-    std::function<void(const std::function<void(QDialog&)>& look)> show;
-    // The widget that should have the focus when it opens (null: not checked).
-    std::function<QWidget*(QDialog&)> firstField;
-};
-
-const CodePage& utf8()
-{
-    static const CodePage codePage(CodePage::Kind::Utf8);
-    return codePage;
-}
 
 QList<QPageSize> twoPapers(const QString&) { return {QPageSize(QPageSize::A4), QPageSize(QPageSize::B5)}; }
 
@@ -183,24 +53,6 @@ std::function<void(QDialog&)> lookThenCancel(const std::function<void(QDialog&)>
 std::vector<DialogCase> everyDialog(QWidget* owner, const QString& folder)
 {
     return {
-        {"find",
-         [owner](const auto& look) {
-             FindDialog dialog(utf8(), owner);
-             dialog.execute();
-             EXPECT_TRUE(isActive(&dialog));
-             look(dialog);
-             dialog.closeDialog();
-         },
-         [](QDialog& d) -> QWidget* { return static_cast<FindDialog&>(d).findEdit(); }},
-        {"replace",
-         [owner](const auto& look) {
-             ReplaceDialog dialog(utf8(), owner);
-             dialog.execute();
-             EXPECT_TRUE(isActive(&dialog));
-             look(dialog);
-             dialog.closeDialog();
-         },
-         [](QDialog& d) -> QWidget* { return static_cast<ReplaceDialog&>(d).findEdit(); }},
         {"font",
          [owner](const auto& look) {
              whileModal(
@@ -250,120 +102,15 @@ std::vector<DialogCase> everyDialog(QWidget* owner, const QString& folder)
 
 TEST(DialogKeys, EveryFieldHasANameAReaderAnnouncesAndTheFocusLandsOnTheFirst)
 {
-    Owner owner;
+    OwnerWindow owner;
     test::TempDir folder;
-    for (const DialogCase& c : everyDialog(&owner.window, QString::fromStdString(folder.path()))) {
-        SCOPED_TRACE(c.name);
-        c.show([&](QDialog& dialog) {
-            if (c.firstField) {
-                QWidget* first = c.firstField(dialog);
-                EXPECT_TRUE(QTest::qWaitFor([&] { return focusIn(first); }))
-                    << "focus is on " << (focused() ? focused()->metaObject()->className() : "nothing");
-            }
-            EXPECT_NE(defaultButton(dialog), nullptr) << "no default button for Return";
-            const std::vector<FieldReport> fields = readFields(dialog);
-            EXPECT_FALSE(fields.empty());
-            for (const FieldReport& f : fields)
-                EXPECT_TRUE(f.ok) << f.what << " is read as \"" << f.name.toStdString() << "\" with the label \""
-                                  << f.labelText.toStdString() << "\"";
-        });
-        EXPECT_TRUE(owner.hasFocusBack()) << "focus is on " << (focused() ? focused()->metaObject()->className() : "nothing");
-    }
-}
-
-TEST(DialogKeys, FindDialogByKeys)
-{
-    Owner owner;
-    FindDialog dialog(utf8(), &owner.window);
-    std::vector<FindOptions> events;
-    dialog.onFind = [&](FindDialog* d) { events.push_back(d->options()); };
-    dialog.execute();
-    ASSERT_TRUE(isActive(&dialog));
-    ASSERT_TRUE(focusIn(dialog.findEdit()));
-
-    press(Qt::Key_Return); // an empty find box: Find Next is unavailable
-    EXPECT_TRUE(events.empty());
-    type(QStringLiteral("cat"));
-    press(Qt::Key_W, Qt::AltModifier);
-    EXPECT_TRUE(dialog.wholeWordBox()->hasFocus());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.wholeWordBox()->isChecked(); }));
-    press(Qt::Key_C, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.matchCaseBox()->isChecked(); }));
-    press(Qt::Key_N, Qt::AltModifier); // back to the find box by its label
-    EXPECT_TRUE(dialog.findEdit()->hasFocus());
-    press(Qt::Key_Return);
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0], (FindOptions{FindOption::FindNext, FindOption::MatchCase, FindOption::WholeWord,
-                                      FindOption::Down, FindOption::HideDirection}));
-    EXPECT_EQ(dialog.findText(), "cat");
-
-    // Tab runs through the text box, the boxes and then the buttons.
-    const std::vector<QWidget*> order{dialog.findEdit(), dialog.wholeWordBox(), dialog.matchCaseBox(),
-                                      dialog.findNextButton(), dialog.cancelButton()};
-    for (size_t i = 1; i <= order.size(); ++i) {
-        press(Qt::Key_Tab);
-        EXPECT_EQ(focused(), order[i % order.size()]) << "Tab " << i;
-    }
-    press(Qt::Key_Escape);
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(events.size(), 1u);
-    EXPECT_TRUE(owner.hasFocusBack());
-}
-
-TEST(DialogKeys, ReplaceDialogByKeys)
-{
-    Owner owner;
-    ReplaceDialog dialog(utf8(), &owner.window);
-    std::vector<FindOptions> events;
-    dialog.onFind = [&](FindDialog* d) { events.push_back(d->options()); };
-    dialog.onReplace = [&](ReplaceDialog* d) { events.push_back(d->options()); };
-    dialog.execute();
-    ASSERT_TRUE(isActive(&dialog));
-    ASSERT_TRUE(focusIn(dialog.findEdit()));
-    type(QStringLiteral("a"));
-    press(Qt::Key_P, Qt::AltModifier);
-    EXPECT_TRUE(dialog.replaceEdit()->hasFocus());
-    type(QStringLiteral("aa"));
-
-    struct Step {
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-        FindOption button;
-    };
-    const Step steps[] = {
-        {Qt::Key_Return, Qt::NoModifier, FindOption::FindNext},
-        {Qt::Key_R, Qt::AltModifier, FindOption::Replace},
-        {Qt::Key_A, Qt::AltModifier, FindOption::ReplaceAll},
-        {Qt::Key_F, Qt::AltModifier, FindOption::FindNext},
-    };
-    for (const Step& step : steps) {
-        events.clear();
-        press(step.key, step.mods);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }));
-        ASSERT_EQ(events.size(), 1u) << static_cast<int>(step.button);
-        EXPECT_TRUE(events[0].contains(step.button));
-        EXPECT_EQ(dialog.findText(), "a");
-        EXPECT_EQ(dialog.replaceText(), "aa");
-    }
-
-    press(Qt::Key_N, Qt::AltModifier);
-    ASSERT_TRUE(dialog.findEdit()->hasFocus());
-    // The direction choice is unavailable, so Tab passes over it.
-    const std::vector<QWidget*> order{dialog.findEdit(),         dialog.replaceEdit(),   dialog.wholeWordBox(),
-                                      dialog.matchCaseBox(),     dialog.findNextButton(), dialog.replaceButton(),
-                                      dialog.replaceAllButton(), dialog.cancelButton()};
-    for (size_t i = 1; i <= order.size(); ++i) {
-        press(Qt::Key_Tab);
-        EXPECT_EQ(focused(), order[i % order.size()]) << "Tab " << i;
-    }
-    press(Qt::Key_Escape);
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(owner.hasFocusBack());
+    for (const DialogCase& c : everyDialog(&owner.window, QString::fromStdString(folder.path())))
+        test::expectReadableByKeys(c, owner);
 }
 
 TEST(DialogKeys, FontDialogByKeys)
 {
-    Owner owner;
+    OwnerWindow owner;
     DialogFont font{QStringLiteral("IPAGothic"), 128, -16, DialogFont::WindowTextColor};
     bool chosen = false;
     whileModal([&] { chosen = QtFontDialogs().execute(font, effects(), &owner.window); },
@@ -408,7 +155,7 @@ TEST(DialogKeys, FontDialogByKeys)
 
 TEST(DialogKeys, PrinterSetupByKeys)
 {
-    Owner owner;
+    OwnerWindow owner;
     for (const bool confirm : {true, false}) {
         SCOPED_TRACE(confirm ? "Return" : "Escape");
         PrinterSetupWindow window({QStringLiteral("Home"), QStringLiteral("Office")}, twoPapers,
@@ -439,7 +186,7 @@ TEST(DialogKeys, PrinterSetupByKeys)
 
 TEST(DialogKeys, AboutBoxClosesWithReturnOrEscape)
 {
-    Owner owner;
+    OwnerWindow owner;
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space}) {
         SCOPED_TRACE(key);
         whileModal([&] { QtAboutBox().show({QStringLiteral("ﾎﾟﾐﾗ"), QStringLiteral("Version 1.0"), {}}, &owner.window); },
@@ -450,7 +197,7 @@ TEST(DialogKeys, AboutBoxClosesWithReturnOrEscape)
 
 TEST(DialogKeys, MessageBoxesAreReadWithTheirText)
 {
-    Owner owner;
+    OwnerWindow owner;
     const QString text = QStringLiteral("ﾌｧｲﾙ 無題 の内容は変更されています。\n\n変更を保存しますか?");
     MessageAnswer answer = MessageAnswer::Failed;
     whileModal(

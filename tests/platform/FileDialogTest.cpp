@@ -1,5 +1,6 @@
 // The program's Qt file dialog: its settings, the folder check on save, and names kept byte for byte.
 #include "platform/dialogs/FileDialogWindow.h"
+#include "platform/QtInternals.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/fakes/FakeFileDialogService.h"
 #include "tests/support/TempDir.h"
@@ -169,7 +170,7 @@ TEST(FileDialog, DetailColumnsShowTheirWholeTextsWithJapaneseTypes)
     dialog.resize(560, 400);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QTreeView* tree = QtInternals::fileDialogDetailView(dialog);
     ASSERT_NE(tree, nullptr);
     const QAbstractItemModel* model = tree->model();
 

@@ -1,5 +1,5 @@
 // SettingsFile's reading and writing rules, on an in-memory registry.
-#include "editor/layout/EditorFont.h"
+#include "platform/dialogs/FontDialogService.h"
 #include "platform/Exception.h"
 #include "platform/registry/SettingsFile.h"
 #include "platform/fakes/FakeRegistryService.h"
@@ -67,7 +67,7 @@ TEST(SettingsFileTest, ConvertsIntegersAsAWhole)
         {u"$G", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(SettingsFile::strToInt(text), expected) << QString::fromUtf16(text).toStdString();
+        EXPECT_EQ(SettingsFile::parseInteger(text), expected) << QString::fromUtf16(text).toStdString();
 }
 
 TEST(SettingsFileTest, ReadsDefaultsEmptyTextAndTexts)
@@ -149,7 +149,7 @@ TEST(SettingsFileTest, WritesTextsAndNamesTheFailure)
     EXPECT_FALSE(registry.keyExists(SectionPath)); // the section appears with the first write
     ini.writeBool(Section, QStringLiteral("First?"), false);
     ini.writeBool(Section, QStringLiteral("Return"), true);
-    ini.writeInteger(Section, QStringLiteral("FontColor"), kWindowTextColor);
+    ini.writeInteger(Section, QStringLiteral("FontColor"), DialogFont::WindowTextColor);
     ini.writeInteger(Section, QStringLiteral("Zero"), 0);
     ini.writeString(Section, QStringLiteral("FontStyle"), QString());
     const std::pair<const char*, RegValue> expected[] = {

@@ -69,8 +69,11 @@ TEST(ConcurrentClose, SixteenCopiesNeverLoseValuesOrLeaveTemporaryFiles)
         sizes.insert(QString::number(100 + id));
         colors.insert(QString::number(-1000 - id));
         charsets.insert(QString::number(id));
-        // Every copy's own value holds its last count: no write was lost to another copy's.
-        EXPECT_EQ(text(QStringLiteral("Closes%1").arg(id).toUtf8().constData()).toStdString(), std::to_string(Closes)) << id;
+        // Every close of every copy kept its own value: no write was lost to another copy's.
+        int lost = 0;
+        for (int n = 0; n < Closes; ++n)
+            lost += text(QStringLiteral("Close%1-%2").arg(id).arg(n).toUtf8().constData()) != QString::number(n + 1);
+        EXPECT_EQ(lost, 0) << id;
     }
     EXPECT_EQ(text("First?"), QStringLiteral("0"));
     EXPECT_TRUE(text("Return") == QStringLiteral("0") || text("Return") == QStringLiteral("1"));
@@ -79,7 +82,7 @@ TEST(ConcurrentClose, SixteenCopiesNeverLoseValuesOrLeaveTemporaryFiles)
     EXPECT_TRUE(sizes.count(text("FontSize")));
     EXPECT_TRUE(colors.count(text("FontColor")));
     EXPECT_TRUE(styles.count(text("FontStyle")));
-    EXPECT_EQ(settings->values().size(), 7u + Copies);
+    EXPECT_EQ(settings->values().size(), 7u + Copies * Closes);
 
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir.file("pomira")))

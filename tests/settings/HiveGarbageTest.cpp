@@ -1,5 +1,5 @@
 // A settings hive file full of garbage: the main window starts as on a first run and keeps the file aside.
-#include "tests/support/FormFixture.h"
+#include "tests/support/MainWindowFixture.h"
 
 #include "platform/registry/FileRegistry.h"
 
@@ -33,7 +33,7 @@ TEST_P(HiveGarbage, StartsAsAFirstRunAndKeepsTheFileAside)
     dir.write("hkcu.reg", GetParam().bytes);
     FileRegistry hive(path);
     {
-        FormFixture f;
+        MainWindowFixture f;
         MainWindowServices services = f.services();
         services.registry = &hive;
         f.build(std::move(services));
@@ -51,7 +51,7 @@ TEST_P(HiveGarbage, StartsAsAFirstRunAndKeepsTheFileAside)
     EXPECT_EQ(kept, 1);
     // What the close wrote is a hive that the next start reads without complaint.
     FileRegistry again(path);
-    FormFixture g;
+    MainWindowFixture g;
     MainWindowServices services = g.services();
     services.registry = &again;
     g.build(std::move(services));

@@ -9,6 +9,7 @@
 #include "platform/fakes/FakeMessageService.h"
 #include "platform/fakes/FakeRegistryService.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VerticalFlow.h"
 
 #include <QAction>
 
@@ -211,7 +212,9 @@ TEST_F(SettingsStoreTest, WrapOffLeavesTheCheckMarkOffAndTheLayoutVertical)
     ASSERT_TRUE(startUp());
     EXPECT_FALSE(wordWrap1.isChecked());
     EXPECT_FALSE(edit.wordWrap());
-    EXPECT_TRUE(edit.isVertical());
+    edit.resize(300, 200);
+    edit.document().setText("ab");
+    EXPECT_TRUE(test::flowsDownTheColumn(edit, 0, 1));
     ASSERT_TRUE(close());
     EXPECT_EQ(stored()["Return"], "0");
 }

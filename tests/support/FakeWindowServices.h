@@ -10,6 +10,10 @@
 #include "platform/fakes/FakeHelpService.h"
 #include "platform/fakes/FakePrinterService.h"
 #include "platform/fakes/FakeRegistryService.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/LocaleService.h"
+
+#include <QDateTime>
 
 #include <string>
 #include <utility>
@@ -29,11 +33,15 @@ struct FakeWindowServices {
     FakeWindowServices(const FakeWindowServices&) = delete;
     FakeWindowServices& operator=(const FakeWindowServices&) = delete;
 
-    // What a window of `application` is built with: every service is one of the fakes below. A
-    // test about a real service sets that one pointer to the real service itself.
+    // What a window of `application` is built with: every service is one of the fakes below, the
+    // code page, the clock and the date formats are the machine's. A test about a real service
+    // sets that one pointer to the real service itself.
     MainWindowServices services(Application& application, std::vector<std::string> arguments = {})
     {
         MainWindowServices s{application, std::move(arguments), {}};
+        s.codePage = &CodePage::current();
+        s.clock = [] { return QDateTime::currentDateTime(); };
+        s.timeLocale = LocaleService::userTimeLocale();
         s.clipboard = &clipboard;
         s.fontDialog = &fontDialog;
         s.registry = &registry;

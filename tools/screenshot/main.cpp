@@ -6,6 +6,7 @@
 // The picture has the device pixel ratio of the screen (QT_SCALE_FACTOR=2 gives twice the pixels);
 // --icon also writes the window icon as drawn at 32 × 32 on that screen.
 #include "app/MainWindow.h"
+#include "app/SystemServices.h"
 #include "platform/desktop/Application.h"
 #include "platform/text/CodePage.h"
 #include "platform/fonts/FaceMatcher.h"
@@ -130,8 +131,8 @@ int main(int argc, char* argv[])
     // Settings of their own, past the first run, so the picture never depends on (or writes) the user's.
     pomira::FakeRegistryService registry;
     registry.put(u"Software\\Tarvix\\Pomira\\Settings", QStringLiteral("First?"), pomira::RegValue::string(QStringLiteral("0")));
-    pomira::MainWindowServices services{application, {fileName.toStdString()}, {}};
-    services.codePage = &utf8;
+    pomira::SystemServices system(utf8);
+    pomira::MainWindowServices services = system.services(application, {fileName.toStdString()});
     services.registry = &registry;
     pomira::MainWindow form(std::move(services));
     application.setMainWindow(&form);

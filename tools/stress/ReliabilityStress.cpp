@@ -5,8 +5,6 @@
 #include "platform/text/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/registry/RegFileFormat.h"
-#include "platform/registry/FileRegistry.h"
-#include "platform/registry/SettingsFile.h"
 
 #include <QString>
 
@@ -65,8 +63,8 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Starts this program again with `args`; with `ready` set, waits for its first line on stdout.
-pid_t spawn(const std::vector<std::string>& args, bool ready)
+// Starts `program` with `args`; with `ready` set, waits for its first line on stdout.
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, bool ready)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -77,11 +75,11 @@ pid_t spawn(const std::vector<std::string>& args, bool ready)
         ::close(out[0]);
         ::close(out[1]);
         std::vector<char*> argv;
-        argv.push_back(self.data());
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(self.c_str(), argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(4);
     }
     ::close(out[1]);
@@ -120,36 +118,6 @@ int saveLoop(const char* target, const char* a, const char* b)
     }
 }
 
-// hive-writer HIVE ID CLOSES: as many closes of one copy of the program; each writes the seven
-// values of a close and one value of its own (Close<ID>-<n>), so that a lost update shows as a
-// missing value. CLOSES 0: close until killed, saying "ready" first.
-int hiveWriter(const char* path, int id, int closes)
-{
-    pomira::FileRegistry hive(path);
-    const QString section = QStringLiteral("Settings");
-    if (closes == 0) {
-        std::fputs("ready\n", stdout);
-        std::fflush(stdout);
-    }
-    for (int i = 0; closes == 0 || i < closes; ++i) {
-        pomira::SettingsFile ini(hive, QStringLiteral("Software\\Tarvix\\Pomira"));
-        if (!ini.hasKey())
-            throw pomira::Exception(QStringLiteral("no key"));
-        ini.writeBatch(section, [&] {
-            ini.writeBool(section, QStringLiteral("First?"), false);
-            ini.writeBool(section, QStringLiteral("Return"), id % 2 == 0);
-            ini.writeString(section, QStringLiteral("FontName"), QStringLiteral("Writer %1").arg(id));
-            ini.writeInteger(section, QStringLiteral("FontCharset"), id);
-            ini.writeInteger(section, QStringLiteral("FontSize"), 100 + id);
-            ini.writeInteger(section, QStringLiteral("FontColor"), -1000 - id);
-            ini.writeString(section, QStringLiteral("FontStyle"), QString(id % 4 + 1, u'B'));
-            ini.writeInteger(section, QStringLiteral("Close%1-%2").arg(id).arg(closes == 0 ? 0 : i), i + 1);
-        });
-        ini.release();
-    }
-    return 0;
-}
-
 // --- runs -----------------------------------------------------------------------------------
 
 // Kills a copy that saves a large file over and over at random moments: the file must always be
@@ -182,7 +150,7 @@ bool killDuringSaves(const std::string& dir, int cycles, size_t size)
     int sawA = 0, sawB = 0, corrupt = 0;
     size_t mostLeftovers = 0;
     for (int k = 0; k < cycles; ++k) {
-        const pid_t pid = spawn({"save-loop", target, pathA, pathB}, true);
+        const pid_t pid = spawn(self, {"save-loop", target, pathA, pathB}, true);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
         ::kill(pid, SIGKILL);
         waitFor(pid);
@@ -243,7 +211,7 @@ bool runWriters(const std::string& hive, int copies, int closes)
 {
     std::vector<pid_t> pids;
     for (int id = 0; id < copies; ++id)
-        pids.push_back(spawn({"hive-writer", hive, std::to_string(id), std::to_string(closes)}, false));
+        pids.push_back(spawn(POMIRA_SETTINGS_WRITER, {hive, std::to_string(id), std::to_string(closes)}, false));
     bool ok = true;
     for (const pid_t pid : pids) {
         const int status = waitFor(pid);
@@ -290,7 +258,7 @@ bool killHiveWriters(const std::string& dir, int rounds, int copies)
     for (int r = 0; r < rounds; ++r) {
         std::vector<pid_t> pids;
         for (int id = 0; id < copies; ++id)
-            pids.push_back(spawn({"hive-writer", hive, std::to_string(id), "0"}, true));
+            pids.push_back(spawn(POMIRA_SETTINGS_WRITER, {hive, std::to_string(id), "0"}, true));
         std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
         for (const pid_t pid : pids)
             ::kill(pid, SIGKILL);
@@ -376,8 +344,6 @@ int main(int argc, char* argv[])
     try {
         if (argc == 5 && std::strcmp(argv[1], "save-loop") == 0)
             return saveLoop(argv[2], argv[3], argv[4]);
-        if (argc == 5 && std::strcmp(argv[1], "hive-writer") == 0)
-            return hiveWriter(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     } catch (const pomira::Exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
         return 1;

@@ -1,4 +1,4 @@
-// File names on Linux: the bytes by which the file system knows them, and how they are shown.
+// File names as the bytes a POSIX file system knows them by, and as the user sees them.
 #include "platform/desktop/FileSystemName.h"
 
 #include "platform/text/CodePage.h"
@@ -13,12 +13,6 @@ namespace pomira {
 
 namespace {
 
-bool exists(const std::string& bytes)
-{
-    struct stat st{};
-    return ::lstat(bytes.c_str(), &st) == 0;
-}
-
 bool isUtf8(std::string_view bytes)
 {
     const CodePage utf8(CodePage::Kind::Utf8);
@@ -29,6 +23,12 @@ bool isUtf8(std::string_view bytes)
         i += static_cast<size_t>(n);
     }
     return true;
+}
+
+bool exists(const std::string& bytes)
+{
+    struct stat st{};
+    return ::lstat(bytes.c_str(), &st) == 0;
 }
 
 // The one entry of `folder` that Qt shows as `shown`, or nothing when none or several do.

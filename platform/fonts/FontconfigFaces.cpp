@@ -1,12 +1,27 @@
-// Font matching on Linux: fontconfig finds the face, the style is read from the matched file.
-#include "platform/fonts/FaceMatcher.h"
-#include "platform/fonts/FontconfigPattern.h"
+// Font matching through fontconfig, FaceMatcher::match on Linux included.
+#include "platform/fonts/FontconfigFaces.h"
 
 #include <fontconfig/fontconfig.h>
 
 namespace pomira {
 
 namespace {
+
+// The language whose faces stand in for a name that is not installed.
+const char* languageOf(int charset)
+{
+    switch (charset & 0xFF) {
+    case 129: // HANGEUL
+    case 130: // JOHAB
+        return "ko";
+    case 134: // GB2312
+        return "zh-cn";
+    case 136: // CHINESEBIG5
+        return "zh-tw";
+    default:  // Shift-JIS and the rest: the program writes Japanese
+        return "ja";
+    }
+}
 
 // Face names that Japanese documents and settings carry, mapped to installed Japanese fonts.
 // FixedSys and Terminal are bitmap monospace faces: a monospace Japanese face keeps them even.
@@ -29,27 +44,11 @@ constexpr FaceMatcher::Substitution kSubstitutions[] = {
     {"游明朝", "Noto Serif CJK JP"},
 };
 
-// The language whose faces stand in for a name that is not installed.
-const char* languageOf(int charset)
-{
-    switch (charset & 0xFF) {
-    case 129: // HANGEUL
-    case 130: // JOHAB
-        return "ko";
-    case 134: // GB2312
-        return "zh-cn";
-    case 136: // CHINESEBIG5
-        return "zh-tw";
-    default:  // Shift-JIS and the rest: the program writes Japanese
-        return "ja";
-    }
-}
-
 } // namespace
 
 std::span<const FaceMatcher::Substitution> FaceMatcher::substitutions() { return kSubstitutions; }
 
-FcPattern* fontconfigPattern(const QString& name, int charset, bool bold, bool italic)
+FcPattern* FontconfigFaces::pattern(const QString& name, int charset, bool bold, bool italic)
 {
     FcInit();
     FcPattern* pattern = FcPatternCreate();
@@ -63,12 +62,27 @@ FcPattern* fontconfigPattern(const QString& name, int charset, bool bold, bool i
     return pattern;
 }
 
+MatchedFace FontconfigFaces::describe(FcPattern* font, bool bold, bool italic)
+{
+    FcChar8* s = nullptr;
+    QString file;
+    QString family;
+    if (FcPatternGetString(font, FC_FILE, 0, &s) == FcResultMatch)
+        file = QString::fromUtf8(reinterpret_cast<const char*>(s));
+    if (FcPatternGetString(font, FC_FAMILY, 0, &s) == FcResultMatch)
+        family = QString::fromUtf8(reinterpret_cast<const char*>(s));
+    int index = 0;
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch)
+        index = 0;
+    return FaceMatcher::faceInFile(family, file, index, bold, italic);
+}
+
 MatchedFace FaceMatcher::match(const QString& name, int charset, bool bold, bool italic)
 {
-    FcPattern* pattern = fontconfigPattern(name, charset, bold, italic);
+    FcPattern* request = FontconfigFaces::pattern(name, charset, bold, italic);
     FcResult result = FcResultMatch;
-    FcPattern* best = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* best = FcFontMatch(nullptr, request, &result);
+    FcPatternDestroy(request);
     if (!best) {
         MatchedFace none;
         none.family = substituteFamily(name);
@@ -76,23 +90,8 @@ MatchedFace FaceMatcher::match(const QString& name, int charset, bool bold, bool
         none.italic = italic;
         return none;
     }
-    MatchedFace m = describeFontconfigFont(best, bold, italic);
+    MatchedFace m = FontconfigFaces::describe(best, bold, italic);
     FcPatternDestroy(best);
-    return m;
-}
-
-MatchedFace describeFontconfigFont(FcPattern* font, bool bold, bool italic)
-{
-    MatchedFace m;
-    FcChar8* s = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &s) == FcResultMatch)
-        m.file = QString::fromUtf8(reinterpret_cast<const char*>(s));
-    if (FcPatternGetString(font, FC_FAMILY, 0, &s) == FcResultMatch)
-        m.family = QString::fromUtf8(reinterpret_cast<const char*>(s));
-    int v = 0;
-    if (FcPatternGetInteger(font, FC_INDEX, 0, &v) == FcResultMatch)
-        m.index = v;
-    FaceMatcher::readFileStyle(m, bold, italic);
     return m;
 }
 

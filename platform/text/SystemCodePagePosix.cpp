@@ -1,4 +1,4 @@
-// The code page of the user's locale on Linux: the codeset that setlocale and nl_langinfo name.
+// The code page that the user's POSIX locale names.
 #include "platform/text/CodePage.h"
 
 #include <clocale>

@@ -1,10 +1,12 @@
-// A main window on fake services only, that a test opens files in as a user would: Open, command line or drop.
+// A main window on fake services only: built as a test asks, recording the start-up and close
+// steps it runs, and handed files as a user would (Open, command line or drop).
 #pragma once
 
 #include "app/MainWindow.h"
-#include "platform/text/CodePage.h"
+#include "platform/Exception.h"
 #include "platform/desktop/Application.h"
 #include "platform/fakes/FakeMessageService.h"
+#include "platform/text/CodePage.h"
 #include "tests/support/FakeWindowServices.h"
 #include "tests/support/TempDir.h"
 
@@ -13,6 +15,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -42,27 +46,47 @@ inline const char* routeName(Route route)
     return "?";
 }
 
-class FormFixture {
+class MainWindowFixture {
 public:
-    FormFixture() { application.setTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
+    MainWindowFixture() { application.setTitle(QStringLiteral("ﾎﾟﾐﾗ")); }
+    MainWindowFixture(const MainWindowFixture&) = delete;
+    MainWindowFixture& operator=(const MainWindowFixture&) = delete;
 
     // Every service a fake; a test about one real service replaces that pointer before build().
     MainWindowServices services(std::vector<std::string> arguments = {})
     {
         MainWindowServices s = fakes.services(application, std::move(arguments));
-        s.codePage = codePage.get();
+        if (codePage)
+            s.codePage = codePage.get();
         return s;
     }
 
+    // Builds the window on `s` in place of the one before; the step named `failingStep` throws an
+    // Exception with `failure` as its text.
     MainWindow& build(MainWindowServices s)
     {
         form.reset();
+        s.onStep = [this](std::string_view step) {
+            steps.emplace_back(step);
+            if (step == failingStep)
+                throw Exception(failure);
+        };
         form = std::make_unique<MainWindow>(std::move(s));
         application.setMainWindow(form.get());
         return *form;
     }
 
+    // Builds the window on the fakes.
     MainWindow& create(std::vector<std::string> arguments = {}) { return build(services(std::move(arguments))); }
+
+    // Shows the window, makes it the active window and puts the focus in the editor.
+    void showActive()
+    {
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->editor()->setFocus();
+    }
 
     // Hands `path` to the program by `route`; for the command line a new window starts with it.
     void open(Route route, const std::string& path)
@@ -74,7 +98,7 @@ public:
         case Route::Open:
             if (!form)
                 create();
-            dialogs.answers = {path};
+            fileDialogs.answers = {path};
             form->findChild<QAction*>("openAction")->trigger();
             break;
         case Route::Drop: {
@@ -114,9 +138,15 @@ public:
     FakeMessageService messages;
     Application application{messages};
     FakeWindowServices fakes;
-    FakeFileDialogService& dialogs = fakes.fileDialogs;
     FakeRegistryService& registry = fakes.registry;
+    FakeFileDialogService& fileDialogs = fakes.fileDialogs;
+    std::vector<std::string> steps;
+    std::string failingStep;
+    QString failure = QStringLiteral("失敗しました");
     std::unique_ptr<MainWindow> form;
 };
+
+// The same window as the fixture of TEST_F.
+class MainWindowTest : public ::testing::Test, public MainWindowFixture {};
 
 } // namespace pomira::test

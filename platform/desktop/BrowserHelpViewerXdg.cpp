@@ -1,11 +1,20 @@
-// Opens help in the desktop's browser or viewer and tells when none could show it.
+// Opens help through xdg-open and tells when it could not show it.
 #include "platform/desktop/BrowserHelpViewer.h"
+
+#include "platform/QtInternals.h"
 
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace pomira {
+
+BrowserHelpViewer::~BrowserHelpViewer()
+{
+    // xdg-open may be waiting for the browser it started: quitting must not end either.
+    for (QProcess* opener : openers_.findChildren<QProcess*>(Qt::FindDirectChildrenOnly))
+        QtInternals::releaseRunning(*opener);
+}
 
 bool BrowserHelpViewer::open(const QUrl& url, std::function<void()> failedLater)
 {
@@ -14,13 +23,12 @@ bool BrowserHelpViewer::open(const QUrl& url, std::function<void()> failedLater)
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return QDesktopServices::openUrl(url);
-    // Without a parent, so that quitting the program never kills a viewer xdg-open is waiting for.
-    auto* process = new QProcess;
+    auto* process = new QProcess(&openers_);
     process->setProgram(opener);
     process->setArguments({url.toString(QUrl::FullyEncoded)});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::finished, &context_,
+    QObject::connect(process, &QProcess::finished, process,
                      [failed = std::move(failedLater)](int code, QProcess::ExitStatus status) {
                          if ((status != QProcess::NormalExit || code != 0) && failed)
                              failed();
