@@ -175,7 +175,6 @@ void MainWindow::buildEditor()
     editor_->setEditorFont(font);
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor_->WantTabs = true;
     editor_->setAcceptDrops(false);
     setCentralWidget(editor_);
     setFocusProxy(editor_);
@@ -359,8 +358,6 @@ void MainWindow::startUp()
 {
     step("accept drops");
     setAcceptDrops(true);
-    step("vertical layout");
-    editor_->setVerticalLayout();
     step("untitled");
     document_->markUntitled();
     step("command line");

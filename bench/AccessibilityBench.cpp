@@ -31,7 +31,7 @@ struct Loaded {
         edit.loadFile(bench::dataFile(name));
     }
     ~Loaded() { TextAccessibility::setEventSink(nullptr); }
-    CharacterOffsets& offsets() { return edit.accessibility().offsets(); }
+    CharacterOffsets& offsets() { return TextAccessibility::of(edit).offsets(); }
     VerticalTextEdit edit;
 };
 

@@ -16,7 +16,6 @@ public:
     {
         window.resize(size);
         edit->resize(size);
-        edit->setVerticalLayout();
         edit->setWordWrap(wrap);
         window.show();
         QApplication::processEvents();

@@ -4,13 +4,10 @@
 #include "editing/DateTimeText.h"
 #include "editor/view/VerticalTextEdit.h"
 #include "platform/desktop/ClipboardService.h"
+#include "platform/fonts/ScreenResolution.h"
 #include "platform/dialogs/FontDialog.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
-
-#include <cmath>
 
 #include <utility>
 
@@ -34,16 +31,6 @@ private:
 // The clipboard test copies at most this many bytes of the text.
 constexpr std::size_t ProbeBytes = 9;
 
-// The points of the font dialog and of the stored settings count at the screen's logical density.
-int screenPixelsPerInch(const QWidget& widget)
-{
-    const QScreen* screen = widget.screen();
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    const long ppi = screen != nullptr ? std::lround(screen->logicalDotsPerInch()) : 0;
-    return ppi > 0 ? static_cast<int>(ppi) : 96;
-}
-
 } // namespace
 
 EditingCommands::EditingCommands(VerticalTextEdit& edit, QAction& wordWrapItem, QWidget& window, ClipboardService& clipboard,
@@ -51,19 +38,16 @@ EditingCommands::EditingCommands(VerticalTextEdit& edit, QAction& wordWrapItem, 
     : edit_(edit), wordWrapItem_(wordWrapItem), window_(window), clipboard_(clipboard), fontDialog_(fontDialog),
       formats_(std::move(formats)), clock_(std::move(clock)), lock_(std::move(lock))
 {
+    // The editor's own keys (Shift+Insert, Shift+Delete, Ctrl+Insert) use the same clipboard.
+    edit_.setClipboard(&clipboard_);
 }
 
 void EditingCommands::undo() { edit_.undo(); }
 void EditingCommands::cut() { edit_.cut(); }
 void EditingCommands::copy() { edit_.copy(); }
 
-void EditingCommands::paste()
-{
-    std::string text = clipboard_.text().value_or(std::string());
-    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
-        text.resize(nul);
-    edit_.replaceSelection(text);
-}
+// Also without text (a clipboard held open elsewhere): the selection is replaced by nothing.
+void EditingCommands::paste() { edit_.replaceSelection(edit_.clipboardText()); }
 
 void EditingCommands::deleteSelection() { edit_.replaceSelection({}); }
 void EditingCommands::selectAll() { edit_.selectAll(); }
@@ -86,7 +70,7 @@ void EditingCommands::toggleWordWrap()
 void EditingCommands::chooseFont()
 {
     fontDialog_.font = toDialogFont(edit_.editorFont());
-    fontDialog_.options.pixelsPerInch = screenPixelsPerInch(edit_);
+    fontDialog_.options.pixelsPerInch = ScreenResolution::logicalDotsPerInch();
     if (!fontDialog_.execute(&window_))
         return;
     lock_(&window_);

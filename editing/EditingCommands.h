@@ -33,7 +33,8 @@ public:
     // Locks drawing of the window given, or releases the lock for nullptr.
     using WindowLock = std::function<void(QWidget*)>;
 
-    // `formats` are the locale's, read once when the program starts.
+    // `formats` are the locale's, read once when the program starts. The editor's own clipboard
+    // keys use `clipboard` from now on, as the commands do.
     EditingCommands(VerticalTextEdit& edit, QAction& wordWrapItem, QWidget& window, ClipboardService& clipboard,
                     FontDialog& fontDialog, LocaleFormats formats, Clock clock, WindowLock lock);
 

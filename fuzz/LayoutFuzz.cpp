@@ -4,6 +4,7 @@
 #include "editor/layout/EditorFont.h"
 #include "editor/layout/FontSet.h"
 #include "editor/layout/LineLayoutCache.h"
+#include "editor/layout/Shaper.h"
 #include "editor/layout/VerticalLayout.h"
 #include "platform/text/CodePage.h"
 
@@ -66,11 +67,17 @@ const std::shared_ptr<FontSet>& fonts()
     return set;
 }
 
+Shaper& shaper()
+{
+    static Shaper own;
+    return own;
+}
+
 void checkLayout(std::string_view line, const CodePage& cp, double height, bool paint)
 {
     LayoutOptions options;
     options.columnHeight = height;
-    const auto layout = VerticalLayout::layout(line, cp, fonts(), options);
+    const auto layout = VerticalLayout::layout(line, cp, fonts(), options, shaper());
     check(layout != nullptr);
     check(layout->byteLength() == line.size());
 
@@ -160,7 +167,7 @@ void checkPieces(std::string_view line, const CodePage& cp, double height)
 {
     LayoutOptions options;
     options.columnHeight = height;
-    const auto whole = VerticalLayout::layout(line, cp, fonts(), options);
+    const auto whole = VerticalLayout::layout(line, cp, fonts(), options, shaper());
     const auto read = [&](TextPos from, TextPos n) { return std::string(line.substr(size_t(from), size_t(n))); };
     const auto length = static_cast<TextPos>(line.size());
     int k = 0;
@@ -168,7 +175,7 @@ void checkPieces(std::string_view line, const CodePage& cp, double height)
     for (TextPos at = 0;;) {
         TextPos end = 0, reach = 0;
         options.startAlong = height > 0 ? 0 : along;
-        const auto piece = LineLayoutCache::layoutPiece(read, length, at, cp, fonts(), options, 48, &end, &reach);
+        const auto piece = LineLayoutCache::layoutPiece(read, length, at, cp, fonts(), options, 48, shaper(), &end, &reach);
         check(end > at || length == 0);
         check(reach >= end);
         check(piece->byteLength() == end - at);

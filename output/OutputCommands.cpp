@@ -1,8 +1,10 @@
 // Print, printer set-up, help and About.
 #include "output/OutputCommands.h"
 
+#include "editor/layout/PrintFailure.h"
 #include "editor/view/VerticalTextEdit.h"
 #include "output/HelpFile.h"
+#include "output/PrintProgressWindow.h"
 #include "platform/dialogs/AboutService.h"
 #include "platform/desktop/FileSystemName.h"
 #include "platform/desktop/HelpService.h"
@@ -10,6 +12,7 @@
 #include "platform/printing/PrintDialog.h"
 #include "platform/printing/CurrentPrinter.h"
 #include "platform/printing/PrinterSetupDialog.h"
+#include "platform/Exception.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -38,7 +41,12 @@ void OutputCommands::print()
         return;
     const QString title = fileSystemDisplayName(p_.fileName(), p_.edit.document().codePage());
     PrintingScope job(p_.printer);
-    p_.edit.print(title, p_.printer.qprinter());
+    PrintProgressWindow progress;
+    try {
+        p_.edit.print(title, p_.printer.qprinter(), &progress);
+    } catch (const PrintFailure& failure) {
+        throw Exception(failure.reason() == PrintFailure::Reason::CannotStart ? CannotStartPrinting : CannotGoOnPrinting);
+    }
     p_.printer.checkJob();
 }
 

@@ -32,6 +32,9 @@ public:
 
     static inline const QString ProgramName = QStringLiteral("ﾎﾟﾐﾗ");
     static inline const QString VersionText = QStringLiteral("Ver2.00 縦書きテキストエディタ");
+    // The error reports of a print job that the printer did not take, or that it stopped.
+    static inline const QString CannotStartPrinting = QStringLiteral("印刷を開始できません");
+    static inline const QString CannotGoOnPrinting = QStringLiteral("印刷を続けられません");
     // Shown, followed by the help document's path on a line of its own, when no viewer shows it.
     static inline const QString HelpNotShown =
         QStringLiteral("ﾍﾙﾌﾟを表示できません。次のﾌｧｲﾙをﾌﾞﾗｳｻﾞで開いてください:");

@@ -4,12 +4,9 @@
 #include "editor/view/VerticalTextEdit.h"
 #include "platform/text/CodePage.h"
 #include "platform/desktop/Application.h"
+#include "platform/fonts/ScreenResolution.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
-
-#include <cmath>
 
 namespace pomira {
 
@@ -23,17 +20,6 @@ void showGreeting(Application& app)
     app.showMessage(QStringLiteral("貴方は、このごろ日本人の心を忘れていませんか？"));
     app.showMessage(QStringLiteral("そんな貴方にこの「ポミラ」"));
     app.showMessage(QStringLiteral("「メモ帳」の出来る限りのクローンに作られています。"));
-}
-
-int screenPixelsPerInch(const VerticalTextEdit& edit)
-{
-    const QScreen* screen = edit.screen();
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return 96;
-    const long ppi = std::lround(screen->logicalDotsPerInch());
-    return ppi > 0 ? static_cast<int>(ppi) : 96;
 }
 
 QString cutFontName(const QString& name, const CodePage& codePage, int maxBytes)
@@ -68,7 +54,7 @@ void SettingsStore::apply(QAction* wordWrap, VerticalTextEdit& edit) const
         wordWrap->setChecked(wrap);
     edit.setWordWrap(wrap);
 
-    const int ppi = screenPixelsPerInch(edit);
+    const int ppi = ScreenResolution::logicalDotsPerInch();
     auto change = [&edit](auto&& apply) {
         EditorFont font = edit.editorFont();
         apply(font);
@@ -107,7 +93,7 @@ void SettingsStore::write(const VerticalTextEdit& edit)
         ini.writeBool(s, QStringLiteral("Return"), edit.wordWrap());
         ini.writeString(s, QStringLiteral("FontName"), font.name);
         ini.writeInteger(s, QStringLiteral("FontCharset"), font.charset & 0xFF);
-        ini.writeInteger(s, QStringLiteral("FontSize"), font.size(screenPixelsPerInch(edit)));
+        ini.writeInteger(s, QStringLiteral("FontSize"), font.size(ScreenResolution::logicalDotsPerInch()));
         ini.writeInteger(s, QStringLiteral("FontColor"), font.color);
         QString letters;
         if (font.bold)

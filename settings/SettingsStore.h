@@ -47,8 +47,6 @@ private:
 
 // The three greeting boxes, one after the other, captioned with the application title.
 void showGreeting(Application& app);
-// The screen's logical resolution that converts points and pixels (96 when there is no screen).
-int screenPixelsPerInch(const VerticalTextEdit& edit);
 
 // At most `maxBytes` bytes of `name` in the code page, never ending inside a character.
 QString cutFontName(const QString& name, const CodePage& codePage, int maxBytes = 31);

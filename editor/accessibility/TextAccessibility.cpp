@@ -1,10 +1,13 @@
 // Text change, caret and selection events of the editor, measured in characters around each edit.
 #include "editor/accessibility/TextAccessibility.h"
 
+#include "editor/view/VerticalTextEdit.h"
+
 #include <QAccessible>
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace pomira {
 
@@ -23,6 +26,16 @@ bool TextAccessibility::telling() { return sink != nullptr || QAccessible::isAct
 TextAccessibility::TextAccessibility(QWidget& editor, const TextDocument& document)
     : editor_(editor), document_(document), offsets_(document)
 {
+}
+
+TextAccessibility& TextAccessibility::of(VerticalTextEdit& edit)
+{
+    if (auto* attached = dynamic_cast<TextAccessibility*>(edit.observer()))
+        return *attached;
+    auto made = std::make_unique<TextAccessibility>(edit, edit.document());
+    TextAccessibility& accessibility = *made;
+    edit.setObserver(std::move(made));
+    return accessibility;
 }
 
 void TextAccessibility::textAboutToChange(TextPos position, TextPos removed, bool batch)

@@ -2,20 +2,27 @@
 #pragma once
 
 #include "editor/accessibility/CharacterOffsets.h"
+#include "editor/view/EditorObserver.h"
 
 class QAccessibleEvent;
 class QWidget;
 
 namespace pomira {
 
-// The editor hands on its document's notifications; events go out only while accessibility is
-// active. Edits inside the editor's update bracket (Replace All) become one event at its end.
-class TextAccessibility {
+class VerticalTextEdit;
+
+// The editor's observer: it hands on the document's notifications; events go out only while
+// accessibility is active. Edits inside the editor's update bracket (Replace All) become one
+// event at its end.
+class TextAccessibility : public EditorObserver {
 public:
     // The longest text (in characters) that an event carries; a larger change is told without it.
     static constexpr TextPos MaxEventText = 1 << 20;
 
     TextAccessibility(QWidget& editor, const TextDocument& document);
+    // The editor's accessibility, attached as its observer on first use: from then on the
+    // editor tells it every change.
+    static TextAccessibility& of(VerticalTextEdit& edit);
 
     // Events go to `sink` instead of Qt (for tests: Qt drops them without a platform bridge),
     // or to Qt again for nullptr.
@@ -26,12 +33,13 @@ public:
 
     CharacterOffsets& offsets() { return offsets_; }
 
-    void textAboutToChange(TextPos position, TextPos removed, bool batch);
-    void textChanged(const TextChange& change, bool batch);
+    // EditorObserver
+    void textAboutToChange(TextPos position, TextPos removed, bool batch) override;
+    void textChanged(const TextChange& change, bool batch) override;
     // The update bracket closed: the edits made inside it as one event.
-    void batchEnded();
-    void selectionChanged();
-    void documentReset();
+    void batchEnded() override;
+    void selectionChanged() override;
+    void documentReset() override;
 
 private:
     static void tell(QAccessibleEvent* event);

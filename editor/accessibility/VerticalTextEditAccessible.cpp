@@ -5,6 +5,7 @@
 #include "editor/layout/ColumnRenderer.h"
 #include "editor/accessibility/TextAccessibility.h"
 #include "editor/view/VerticalTextEdit.h"
+#include "platform/fonts/ScreenResolution.h"
 
 #include <QPalette>
 
@@ -16,11 +17,23 @@ namespace pomira {
 namespace {
 // Qt's format (that of IAccessible2), which its AT-SPI bridge turns into AT-SPI's names and values.
 QString rgb(const QColor& c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()); }
+
+// A reader's text as a paste gives it: cut at a NUL, every line break a CR LF, in the code page.
+std::string insertedBytes(QString text, const CodePage& codePage)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return codePage.fromUnicode(text);
+}
 } // namespace
 
 VerticalTextEditAccessible::VerticalTextEditAccessible(VerticalTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText)
 {
-    edit->accessibility(); // from now on the editor tells its changes
+    TextAccessibility::of(*edit); // from now on the editor tells its changes
 }
 
 void VerticalTextEditAccessible::install()
@@ -36,7 +49,7 @@ QAccessibleInterface* VerticalTextEditAccessible::factory(const QString&, QObjec
 }
 
 VerticalTextEdit& VerticalTextEditAccessible::edit() const { return *static_cast<VerticalTextEdit*>(widget()); }
-CharacterOffsets& VerticalTextEditAccessible::offsets() const { return edit().accessibility().offsets(); }
+CharacterOffsets& VerticalTextEditAccessible::offsets() const { return TextAccessibility::of(edit()).offsets(); }
 
 void* VerticalTextEditAccessible::interface_cast(QAccessible::InterfaceType type)
 {
@@ -222,7 +235,7 @@ QString VerticalTextEditAccessible::attributes(int offset, int* startOffset, int
     const QPalette& palette = edit().palette();
     QString out = QStringLiteral("font-family:%1;font-size:%2pt;color:%3;background-color:%4;")
                       .arg(font.name)
-                      .arg(font.size(edit().logicalDpiY()))
+                      .arg(font.size(ScreenResolution::logicalDotsPerInch()))
                       .arg(rgb(ColumnRenderer::colourOf(font.color, &palette)), rgb(palette.color(QPalette::Base)));
     if (font.bold)
         out += QStringLiteral("font-weight:bold;");
@@ -244,7 +257,7 @@ void VerticalTextEditAccessible::replaceRange(int startOffset, int endOffset, co
     const TextPos end = map.byteOf(std::max(startOffset, endOffset));
     edit().setSelectionStart(start);
     edit().setSelectionLength(end - start);
-    edit().replaceSelection(VerticalTextEdit::pastedBytes(text, edit().document().codePage()));
+    edit().replaceSelection(insertedBytes(text, edit().document().codePage()));
 }
 
 void VerticalTextEditAccessible::deleteText(int startOffset, int endOffset) { replaceRange(startOffset, endOffset, {}); }

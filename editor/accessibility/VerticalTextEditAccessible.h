@@ -24,6 +24,8 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
+    // The widget's name and description stay reachable beside the text interface's text().
+    using QAccessibleWidget::text;
 
     // QAccessibleTextInterface
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;

@@ -4,16 +4,15 @@
 #include "editor/layout/ColumnRenderer.h"
 #include "editor/layout/FontSet.h"
 #include "editor/layout/LineLayoutCache.h"
+#include "editor/layout/PrintFailure.h"
+#include "editor/layout/PrintProgress.h"
+#include "editor/layout/Shaper.h"
 #include "editor/layout/VerticalLayout.h"
 #include "platform/text/CodePage.h"
-#include "platform/Exception.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrinter>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <optional>
@@ -40,6 +39,7 @@ struct EditorPages::Layout {
     QColor colour;
     double pitch = 0;
     LayoutOptions options;
+    Shaper shaper;
 
     Layout(const EditorFont& font, int dpi, double columnHeight)
         : fonts(std::make_shared<FontSet>(font, FontSet::pixelSizeFor(font, dpi))),
@@ -78,7 +78,7 @@ int EditorPages::run(QPainter* painter, const std::function<void(const Column&)>
         for (TextPos at = 0; at < TextPos(bytes.size()) || at == 0;) {
             TextPos end = 0, reach = 0;
             const auto laidOut = LineLayoutCache::layoutPiece(read, TextPos(bytes.size()), at, codePage, layout_->fonts,
-                                                              layout_->options, pieceBytes_, &end, &reach);
+                                                              layout_->options, pieceBytes_, layout_->shaper, &end, &reach);
             for (int k = 0; k < laidOut->columnCount(); ++k) {
                 // A page holds at least one column, however narrow it is.
                 if (right - pitch < 0 && right < pageSize_.width()) {
@@ -104,43 +104,32 @@ int EditorPages::run(QPainter* painter, const std::function<void(const Column&)>
     return page + 1;
 }
 
-void EditorPages::print(const TextDocument& document, const EditorFont& font, const QString& title, QPrinter& printer)
+void EditorPages::print(const TextDocument& document, const EditorFont& font, const QString& title, QPrinter& printer,
+                        PrintProgress* progress)
 {
     printer.setDocName(jobName(title, document.codePage()));
     QPainter painter;
     if (!painter.begin(&printer))
-        throw Exception(QStringLiteral("印刷を開始できません"));
+        throw PrintFailure(PrintFailure::Reason::CannotStart);
+    if (progress)
+        progress->jobStarted();
     EditorPages pages(document, font, printer.resolution(), QSizeF(printer.width(), printer.height()));
 
-    QElapsedTimer clock;
-    clock.start();
-    std::unique_ptr<QProgressDialog> progress;
     TextPos done = 0;
     const TextPos total = std::max<TextPos>(1, document.length());
     const auto onColumn = [&done](const Column& column) { done = column.start + column.length; };
     const auto nextPage = [&](int page) {
         if (!printer.newPage())
-            throw Exception(QStringLiteral("印刷を続けられません"));
+            throw PrintFailure(PrintFailure::Reason::CannotContinue);
         // Repaints and timers go on; keys and clicks wait until the job is spooled, so the text
         // cannot change under it.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!progress && clock.elapsed() > 500) {
-            progress = std::make_unique<QProgressDialog>(QApplication::activeWindow());
-            progress->setWindowTitle(QStringLiteral("印刷"));
-            progress->setCancelButton(nullptr);
-            progress->setRange(0, 1000);
-            progress->setMinimumDuration(0);
-            progress->show();
-        }
-        if (progress) {
-            progress->setLabelText(QStringLiteral("%1 ﾍﾟｰｼﾞ目を印刷しています...").arg(page + 1));
-            progress->setValue(int(done * 1000 / total));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
+        if (progress)
+            progress->pageStarting(page, done, total);
     };
     pages.run(&painter, onColumn, nextPage);
     if (!painter.end())
-        throw Exception(QStringLiteral("印刷を続けられません"));
+        throw PrintFailure(PrintFailure::Reason::CannotContinue);
 }
 
 } // namespace pomira

@@ -17,6 +17,7 @@ class QPrinter;
 namespace pomira {
 
 class CodePage;
+class PrintProgress;
 
 class EditorPages {
 public:
@@ -50,9 +51,10 @@ public:
 
     // The whole text as one job titled jobName(title) on `printer`, from the top right of the
     // printable area of each page. Between pages the window goes on repainting while user input
-    // waits until the job is handed to the spooler; a job that takes longer than half a second
-    // shows its progress. Raises Exception when the printer cannot start the job.
-    static void print(const TextDocument& document, const EditorFont& font, const QString& title, QPrinter& printer);
+    // waits until the job is handed to the spooler, and `progress` (when given) is told. Raises
+    // PrintFailure when the printer cannot start the job or refuses a page.
+    static void print(const TextDocument& document, const EditorFont& font, const QString& title, QPrinter& printer,
+                      PrintProgress* progress = nullptr);
 
 private:
     struct Layout;

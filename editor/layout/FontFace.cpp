@@ -16,6 +16,8 @@ namespace pomira {
 std::shared_ptr<FontFace> FontFace::load(const QString& file, int index, const QString& family)
 {
     static QMap<QString, std::weak_ptr<FontFace>> loaded;
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
     const QString key = file + QLatin1Char('#') + QString::number(index);
     if (auto existing = loaded.value(key).lock())
         return existing;
@@ -40,6 +42,8 @@ std::shared_ptr<FontFace> FontFace::load(const QString& file, int index, const Q
     face->hasVmtx_ = hb_blob_get_length(vmtx) > 0;
     hb_blob_destroy(vmtx);
     face->hasKana_ = face->hasGlyph(U'あ') && face->hasGlyph(U'ア');
+    face->colour_ = hb_ot_color_has_png(face->face_) || hb_ot_color_has_layers(face->face_)
+                 || hb_ot_color_has_svg(face->face_);
 
     hb_font_extents_t extents{};
     hb_font_get_h_extents(face->font_, &extents);
@@ -69,6 +73,7 @@ bool FontFace::hasGlyph(char32_t c) const
 
 bool FontFace::hasVerticalAlternate(char32_t c) const
 {
+    const std::lock_guard lock(alternatesMutex_);
     const auto found = verticalAlternates_.constFind(c);
     if (found != verticalAlternates_.cend())
         return *found;

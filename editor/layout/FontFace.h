@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 struct hb_blob_t;
 struct hb_face_t;
@@ -15,7 +16,7 @@ namespace pomira {
 
 class FontFace {
 public:
-    // The face `index` of `file`, shared by every font set that uses it.
+    // The face `index` of `file`, shared by every font set (on any thread) that uses it.
     static std::shared_ptr<FontFace> load(const QString& file, int index, const QString& family);
     ~FontFace();
     FontFace(const FontFace&) = delete;
@@ -33,6 +34,8 @@ public:
     bool hasVerticalMetrics() const { return hasVmtx_; }
     // Holds hiragana: a Japanese face.
     bool hasKana() const { return hasKana_; }
+    // Draws in colour (bitmap, layered or SVG glyphs): an emoji face.
+    bool isColour() const { return colour_; }
     // In font units, y up: the centre of the ideographic em box, the ascender and descender.
     double emCentral() const { return emCentral_; }
     double ascender() const { return ascender_; }
@@ -60,9 +63,11 @@ private:
     int upem_ = 1000;
     bool hasVmtx_ = false;
     bool hasKana_ = false;
+    bool colour_ = false;
     double emCentral_ = 0;
     double ascender_ = 0;
     double descender_ = 0;
+    mutable std::mutex alternatesMutex_; // layouts on several threads may ask at once
     mutable QHash<char32_t, bool> verticalAlternates_;
 };
 

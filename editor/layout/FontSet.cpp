@@ -25,7 +25,9 @@ double FontSet::pixelSizeFor(const EditorFont& font, double dotsPerInch)
     return FaceMatcher::pixelSize(font.height, dotsPerInch);
 }
 
-FontSet::FontSet(const EditorFont& font, double pixelSize) : font_(font), pixelSize_(pixelSize > 0 ? pixelSize : 16)
+FontSet::FontSet(const EditorFont& font, double pixelSize)
+    : font_(font), pixelSize_(pixelSize > 0 ? pixelSize : 16),
+      basicPlane_(std::make_unique<std::atomic<uint8_t>[]>(0x10000))
 {
     fallbacks_ = std::make_unique<FallbackFaces>(font.name, font.charset, font.bold, font.italic);
     const MatchedFace m = FaceMatcher::match(font.name, font.charset, font.bold, font.italic);
@@ -36,17 +38,19 @@ FontSet::~FontSet() = default;
 
 int FontSet::addFace(const QString& file, int index, const QString& family)
 {
-    for (size_t i = 0; i < faces_.size(); ++i)
-        if (faces_[i].face->file() == file && faces_[i].face->index() == index)
-            return static_cast<int>(i);
-    Face f;
-    f.face = FontFace::load(file, index, family);
-    f.raw = f.face->rawFont(pixelSize_);
-    f.scale = pixelSize_ / f.face->unitsPerEm();
+    for (int i = 0; i < faceCount_; ++i)
+        if (face(i).face->file() == file && face(i).face->index() == index)
+            return i;
+    if (faceCount_ == kMaxFaces)
+        return 0;
+    auto f = std::make_unique<Face>();
+    f->face = FontFace::load(file, index, family);
+    f->raw = f->face->rawFont(pixelSize_);
+    f->scale = pixelSize_ / f->face->unitsPerEm();
     // From the file: the system's answer to a bold request carries the weight asked for.
-    f.syntheticBold = font_.bold && !f.face->bold();
-    faces_.push_back(std::move(f));
-    return static_cast<int>(faces_.size() - 1);
+    f->syntheticBold = font_.bold && !f->face->bold();
+    faces_[static_cast<size_t>(faceCount_)] = std::move(f);
+    return faceCount_++;
 }
 
 int FontSet::japaneseFace()
@@ -81,13 +85,65 @@ int FontSet::fallbackFor(char32_t c)
     return 0;
 }
 
-int FontSet::faceFor(char32_t c)
+int FontSet::faceFor(char32_t c, Presentation presentation)
 {
-    if (c < 0x80 && primary().face->hasGlyph(c))
+    const bool plain = presentation == Presentation::Default;
+    if (plain && c < 0x80 && primary().face->hasGlyph(c))
         return 0;
-    const auto found = perChar_.constFind(c);
-    if (found != perChar_.cend())
+    if (plain && c < 0x10000) {
+        // The face a slot names was added before the slot was written.
+        const int known = basicPlane_[c].load(std::memory_order_acquire);
+        if (known > 0)
+            return known - 1;
+    }
+    std::lock_guard lock(mutex_);
+    if (plain)
+        return knownOrLookUp(c);
+    const char32_t key = c | static_cast<char32_t>(presentation) << 24;
+    if (const auto found = perChar_.constFind(key); found != perChar_.cend())
         return *found;
+    const int index = presentedFace(c, presentation);
+    perChar_.insert(key, index);
+    return index;
+}
+
+int FontSet::knownOrLookUp(char32_t c)
+{
+    const bool basic = c < 0x10000;
+    if (basic) {
+        const int known = basicPlane_[c].load(std::memory_order_relaxed);
+        if (known > 0)
+            return known - 1;
+    } else if (const auto found = perChar_.constFind(c); found != perChar_.cend()) {
+        return *found;
+    }
+    const int index = lookUp(c);
+    if (basic)
+        basicPlane_[c].store(static_cast<uint8_t>(index + 1), std::memory_order_release);
+    else
+        perChar_.insert(c, index);
+    return index;
+}
+
+int FontSet::presentedFace(char32_t c, Presentation presentation)
+{
+    const int plain = knownOrLookUp(c);
+    const bool colour = presentation == Presentation::Emoji;
+    if (face(plain).face->isColour() == colour && face(plain).face->hasGlyph(c))
+        return plain;
+    for (int i = 0; i < fallbacks_->count(); ++i) {
+        if (fallbacks_->isColour(i) != colour || !fallbacks_->covers(i, c))
+            continue;
+        const MatchedFace m = fallbacks_->face(i);
+        const int index = addFace(m.file, m.index, m.family);
+        if (face(index).face->isColour() == colour && face(index).face->hasGlyph(c))
+            return index;
+    }
+    return plain;
+}
+
+int FontSet::lookUp(char32_t c)
+{
     int index = -1;
     if (!primary().face->hasKana() && isWide(c)) {
         const int j = japaneseFace();
@@ -96,7 +152,6 @@ int FontSet::faceFor(char32_t c)
     }
     if (index < 0)
         index = primary().face->hasGlyph(c) ? 0 : fallbackFor(c);
-    perChar_.insert(c, index);
     return index;
 }
 

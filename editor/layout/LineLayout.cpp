@@ -4,11 +4,46 @@
 #include "editor/layout/FontSet.h"
 
 #include <QGlyphRun>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pomira {
+
+namespace {
+
+// Whether the painter's device draws colour glyphs itself: the screen's engines do, PDF files and
+// printers leave them blank.
+bool drawsColourGlyphs(const QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine && (engine->type() == QPaintEngine::Raster || engine->type() == QPaintEngine::OpenGL2);
+}
+
+// A run of colour glyphs drawn into a picture at the device's resolution, and the picture drawn.
+void drawAsImage(QPainter& painter, const QGlyphRun& run)
+{
+    const QRectF box = run.boundingRect();
+    if (box.isEmpty())
+        return;
+    const QTransform device = painter.deviceTransform();
+    const double scale = std::max(1.0, std::hypot(device.m11(), device.m12()));
+    QImage image(static_cast<int>(std::ceil(box.width() * scale)) + 2,
+                 static_cast<int>(std::ceil(box.height() * scale)) + 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter picture(&image);
+        picture.scale(scale, scale);
+        picture.translate(-box.topLeft());
+        picture.drawGlyphRun(QPointF(0, 0), run);
+    }
+    painter.drawImage(QRectF(box.topLeft(), QSizeF(image.width() / scale, image.height() / scale)), image);
+}
+
+} // namespace
 
 double LineLayout::longestColumn() const
 {
@@ -136,24 +171,41 @@ void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const 
 {
     const Column& col = columns_[static_cast<size_t>(k)];
     const auto cells = clusters_.begin();
-    const auto firstCell = std::partition_point(cells + col.firstCluster, cells + col.endCluster,
-                                                [&](const Cluster& c) { return c.along + c.advance < alongFrom; });
+    auto firstCell = std::partition_point(cells + col.firstCluster, cells + col.endCluster,
+                                          [&](const Cluster& c) { return c.along + c.advance < alongFrom; });
+    // A glyph that stands for several cells is drawn with the first of them.
+    while (firstCell > cells + col.firstCluster && firstCell < cells + col.endCluster
+           && firstCell->firstGlyph == (firstCell + 1)->firstGlyph)
+        --firstCell;
     const auto endCell = std::partition_point(firstCell, cells + col.endCluster,
                                               [&](const Cluster& c) { return c.along <= alongTo; });
     const int cellFrom = static_cast<int>(firstCell - cells);
     const int cellTo = static_cast<int>(endCell - cells);
-    const uint32_t g0 = clusters_[static_cast<size_t>(cellFrom)].firstGlyph;
-    const uint32_t g1 = clusters_[static_cast<size_t>(cellTo)].firstGlyph;
     painter.save();
     painter.setPen(colour);
+    paintGlyphs(painter, cellFrom, cellTo, topCentre);
+    paintMarks(painter, cellFrom, cellTo, topCentre, colour);
+    painter.restore();
+
+    const EditorFont& font = fonts_->font();
+    const double thickness = std::max(1.0, em_ / 16);
+    if (font.underline)
+        paintSideLine(painter, k, topCentre, columnStart(k), columnEnd(k), thickness, colour);
+    if (font.strikeOut && col.length > 0)
+        painter.fillRect(QRectF(topCentre.x() - thickness / 2, topCentre.y(), thickness, col.length), colour);
+}
+
+// The glyphs of cells [cellFrom, cellTo) in runs of one face and orientation.
+void LineLayout::paintGlyphs(QPainter& painter, int cellFrom, int cellTo, QPointF topCentre) const
+{
     const double cx = topCentre.x();
     const double top = topCentre.y();
     const double bold = std::max(0.5, em_ / 24);
-
     QList<quint32> ids;
     QList<QPointF> positions;
     int runFace = -1;
     int runMode = -1;
+    const bool colourGlyphs = drawsColourGlyphs(painter);
     auto flush = [&] {
         if (ids.isEmpty())
             return;
@@ -162,24 +214,30 @@ void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const 
         run.setRawFont(face.raw);
         run.setGlyphIndexes(ids);
         run.setPositions(positions);
+        const auto draw = [&](QPointF boldShift) {
+            if (face.face->isColour() && !colourGlyphs) {
+                drawAsImage(painter, run);
+                return;
+            }
+            painter.drawGlyphRun(QPointF(0, 0), run);
+            if (face.syntheticBold)
+                painter.drawGlyphRun(boldShift, run);
+        };
         if (runMode == Rotated) {
             painter.save();
             painter.translate(cx, top);
             painter.rotate(90);
-            painter.drawGlyphRun(QPointF(0, 0), run);
-            if (face.syntheticBold)
-                painter.drawGlyphRun(QPointF(0, -bold), run);
+            draw(QPointF(0, -bold));
             painter.restore();
         } else {
-            painter.drawGlyphRun(QPointF(0, 0), run);
-            if (face.syntheticBold)
-                painter.drawGlyphRun(QPointF(bold, 0), run);
+            draw(QPointF(bold, 0));
         }
         ids.clear();
         positions.clear();
     };
     int cell = cellFrom;
-    for (uint32_t g = g0; g < g1; ++g) {
+    const uint32_t g1 = clusters_[static_cast<size_t>(cellTo)].firstGlyph;
+    for (uint32_t g = clusters_[static_cast<size_t>(cellFrom)].firstGlyph; g < g1; ++g) {
         while (clusters_[static_cast<size_t>(cell) + 1].firstGlyph <= g)
             ++cell;
         const Glyph& glyph = glyphs_[g];
@@ -196,34 +254,29 @@ void LineLayout::paintColumn(QPainter& painter, int k, QPointF topCentre, const 
             positions.push_back(QPointF(cx + glyph.x, top + along + glyph.y));
     }
     flush();
+}
 
-    // Marks: the label turned like Latin text inside a thin frame.
+// The marks of cells [cellFrom, cellTo): each label turned like Latin text inside a thin frame.
+void LineLayout::paintMarks(QPainter& painter, int cellFrom, int cellTo, QPointF topCentre, const QColor& colour) const
+{
     const auto first = std::lower_bound(marks_.begin(), marks_.end(), cellFrom,
                                         [](const Mark& m, int cell) { return m.cell < cell; });
-    if (first != marks_.end() && first->cell < cellTo) {
-        QFont font(fonts_->primary().face->family());
-        font.setPixelSize(std::max(1, static_cast<int>(em_ * 0.55)));
-        painter.setFont(font);
-        for (auto m = first; m != marks_.end() && m->cell < cellTo; ++m) {
-            const Cluster& c = clusters_[static_cast<size_t>(m->cell)];
-            const QRectF frame(top + c.along + em_ * 0.05, -em_ * 0.4, c.advance - em_ * 0.1, em_ * 0.8);
-            painter.save();
-            painter.translate(cx, 0);
-            painter.rotate(90);
-            painter.setPen(QPen(colour, std::max(0.5, em_ / 20)));
-            painter.drawRect(frame);
-            painter.drawText(frame, Qt::AlignCenter, m->label);
-            painter.restore();
-        }
+    if (first == marks_.end() || first->cell >= cellTo)
+        return;
+    QFont font(fonts_->primary().face->family());
+    font.setPixelSize(std::max(1, static_cast<int>(em_ * 0.55)));
+    painter.setFont(font);
+    for (auto m = first; m != marks_.end() && m->cell < cellTo; ++m) {
+        const Cluster& c = clusters_[static_cast<size_t>(m->cell)];
+        const QRectF frame(topCentre.y() + c.along + em_ * 0.05, -em_ * 0.4, c.advance - em_ * 0.1, em_ * 0.8);
+        painter.save();
+        painter.translate(topCentre.x(), 0);
+        painter.rotate(90);
+        painter.setPen(QPen(colour, std::max(0.5, em_ / 20)));
+        painter.drawRect(frame);
+        painter.drawText(frame, Qt::AlignCenter, m->label);
+        painter.restore();
     }
-    painter.restore();
-
-    const EditorFont& font = fonts_->font();
-    const double thickness = std::max(1.0, em_ / 16);
-    if (font.underline)
-        paintSideLine(painter, k, topCentre, columnStart(k), columnEnd(k), thickness, colour);
-    if (font.strikeOut && col.length > 0)
-        painter.fillRect(QRectF(cx - thickness / 2, top, thickness, col.length), colour);
 }
 
 void LineLayout::paintSideLine(QPainter& painter, int k, QPointF topCentre, uint32_t from, uint32_t to,

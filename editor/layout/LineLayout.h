@@ -69,9 +69,7 @@ public:
     void paintSideLine(QPainter& painter, int k, QPointF topCentre, uint32_t from, uint32_t to, double width,
                        const QColor& colour) const;
 
-private:
-    friend class VerticalLayout;
-
+    // The laid-out data, as the phases of VerticalLayout fill it.
     enum GlyphMode : uint8_t { Upright, Rotated };
     struct Cluster {
         uint32_t byteStart;
@@ -92,16 +90,22 @@ private:
         int endCluster;
         double length;
     };
+    struct Mark {
+        int cell;
+        QString label;
+    };
+
+private:
+    friend class VerticalLayout;
+
+    void paintGlyphs(QPainter& painter, int cellFrom, int cellTo, QPointF topCentre) const;
+    void paintMarks(QPainter& painter, int cellFrom, int cellTo, QPointF topCentre, const QColor& colour) const;
 
     std::shared_ptr<FontSet> fonts_;
     double em_ = 16;
     std::vector<Cluster> clusters_; // plus one closing entry at the end of the bytes
     std::vector<Glyph> glyphs_;
     std::vector<Column> columns_;
-    struct Mark {
-        int cell;
-        QString label;
-    };
     std::vector<Mark> marks_; // control characters and invalid bytes, by cell
 };
 

@@ -63,33 +63,124 @@ bool plainBreak(UChar32 c, bool before)
     }
 }
 
-// Whether `layout`, the layout of `text`, comes out the same from cell `cell` on (with wrapping, a
-// column's first) when the text is laid out from there on its own: cells, glyphs, break
-// opportunities and columns. Shaping looks at a few characters before a run, and the line-break
-// rules can look far back (marks and control characters join what stands before them).
-bool restAlike(const LineLayout& layout, int cell, const std::string& text, const CodePage& codePage,
-               const std::shared_ptr<FontSet>& fonts, LayoutOptions options)
-{
-    const uint32_t base = layout.cellStart(cell);
-    const bool wrap = options.columnHeight > 0;
-    if (!wrap)
-        options.startAlong += layout.cellAlong(cell);
-    const auto alone = VerticalLayout::layout(std::string_view(text).substr(base), codePage, fonts, options);
-    if (alone->cellCount() != layout.cellCount() - cell)
-        return false;
-    if (wrap) {
-        const int from = layout.cellColumn(cell);
-        if (alone->columnCount() != layout.columnCount() - from)
-            return false;
-        for (int k = from; k < layout.columnCount(); ++k) {
-            const int j = k - from;
-            if (base + alone->columnStart(j) != layout.columnStart(k)
-                || base + alone->columnEnd(j) != layout.columnEnd(k)
-                || std::abs(alone->columnLength(j) - layout.columnLength(k)) > 0.01)
-                return false;
-        }
+// One try at a piece: the window's bytes, laid out as if the line ended there.
+struct Window {
+    std::string text;
+    const CodePage& codePage;
+    const std::shared_ptr<FontSet>& fonts;
+    const LayoutOptions& options;
+    Shaper& shaper;
+    std::shared_ptr<LineLayout> layout;
+    std::vector<uint32_t> offsets; // of the UTF-16 units in the text
+    QString unicode;
+
+    Window(std::string bytes, const CodePage& cp, const std::shared_ptr<FontSet>& f, const LayoutOptions& o, Shaper& s)
+        : text(std::move(bytes)), codePage(cp), fonts(f), options(o), shaper(s),
+          layout(VerticalLayout::layout(text, codePage, fonts, options, shaper)),
+          unicode(codePage.toUnicode(text, &offsets))
+    {
     }
-    return VerticalLayout::sameCells(layout, cell, *alone, 0, alone->cellCount());
+
+    // The characters on either side of the start of `cell`.
+    bool around(int cell, UChar32* before, UChar32* after) const
+    {
+        const auto* units = reinterpret_cast<const UChar*>(unicode.utf16());
+        const auto count = static_cast<int>(unicode.size());
+        const auto u = static_cast<int>(std::lower_bound(offsets.begin(), offsets.end(), layout->cellStart(cell))
+                                        - offsets.begin());
+        if (u <= 0 || u >= count)
+            return false;
+        int i = u;
+        U16_PREV(units, 0, i, *before);
+        i = u;
+        U16_NEXT(units, i, count, *after);
+        return true;
+    }
+
+    // Whether the layout comes out the same from cell `cell` on (with wrapping, a column's first)
+    // when the text is laid out from there on its own: cells, glyphs, break opportunities and
+    // columns. Shaping looks at a few characters before a run, and the line-break rules can look
+    // far back (marks and control characters join what stands before them).
+    bool restAlike(int cell) const
+    {
+        const uint32_t base = layout->cellStart(cell);
+        const bool wrap = options.columnHeight > 0;
+        LayoutOptions rest = options;
+        if (!wrap)
+            rest.startAlong += layout->cellAlong(cell);
+        const auto alone = VerticalLayout::layout(std::string_view(text).substr(base), codePage, fonts, rest, shaper);
+        if (alone->cellCount() != layout->cellCount() - cell)
+            return false;
+        if (wrap) {
+            const int from = layout->cellColumn(cell);
+            if (alone->columnCount() != layout->columnCount() - from)
+                return false;
+            for (int k = from; k < layout->columnCount(); ++k) {
+                const int j = k - from;
+                if (base + alone->columnStart(j) != layout->columnStart(k)
+                    || base + alone->columnEnd(j) != layout->columnEnd(k)
+                    || std::abs(alone->columnLength(j) - layout->columnLength(k)) > 0.01)
+                    return false;
+            }
+        }
+        return VerticalLayout::sameCells(*layout, cell, *alone, 0, alone->cellCount());
+    }
+};
+
+// With wrapping: the column whose start ends the piece; 0 when the window has to grow.
+int wrappedCut(const Window& window, bool lastTry)
+{
+    const LineLayout& layout = *window.layout;
+    // The last column is cut short by the window, and the one before it may have been broken by
+    // what the window left out: the piece ends at the start of a column before those, where the
+    // line-break rules look no further back than the character before (not after spaces,
+    // combining marks, quotes, numbers...).
+    for (int k = layout.columnCount() - 2; k > 0; --k) {
+        UChar32 before = 0, after = 0;
+        if (window.around(layout.cellAt(layout.columnStart(k)), &before, &after) && plainBreak(before, true)
+            && plainBreak(after, false))
+            return k;
+    }
+    // Without such a start the window has grown as far as it may: the latest of the last few
+    // column starts from which the rest of the window comes out the same on its own as after the
+    // text before it (both end where the window cuts it short). A window that holds only a few
+    // columns (a cluster of hundreds of marks or a run of cells without advance makes a column far
+    // longer than the window), or none such start, grows on.
+    if (!lastTry || layout.columnCount() < 8)
+        return 0;
+    const int last = layout.columnCount() - 2;
+    for (int j = last; j >= std::max(1, last - 3); --j)
+        if (window.restAlike(layout.cellAt(layout.columnStart(j))))
+            return j;
+    return 0;
+}
+
+// Without wrapping: the cell that starts the next piece; 0 when the window has to grow.
+int unwrappedCut(const Window& window, bool lastTry)
+{
+    const int cells = window.layout->cellCount();
+    // Some cells before the window's end, where neither side is shaped with the other and the
+    // rest of the window shows the same on its own (a few tries: each lays it out).
+    const auto separates = [&](int cell) {
+        UChar32 before = 0, after = 0;
+        return window.around(cell, &before, &after) && (standsAlone(before) || standsAlone(after));
+    };
+    int tries = 0;
+    for (int cut = cells - 8; cut > 0 && tries < 4; --cut) {
+        if (!separates(cut))
+            continue;
+        if (window.restAlike(cut))
+            return cut;
+        ++tries;
+    }
+    // A word as long as the largest window (or longer) is cut inside, where the rest shapes the
+    // same on its own. Without such a place among the last cells (a run of marks that each give
+    // up half a cell to the one before, 「「「...) the window grows on.
+    if (lastTry)
+        for (int c = cells - 8; c > std::max(0, cells - 16); --c)
+            if (window.restAlike(c))
+                return c;
+    return 0;
 }
 
 } // namespace
@@ -98,103 +189,36 @@ std::shared_ptr<LineLayout> LineLayoutCache::layoutPiece(const std::function<std
                                                          TextPos lineLength, TextPos start, const CodePage& codePage,
                                                          const std::shared_ptr<FontSet>& fonts,
                                                          const LayoutOptions& options, size_t pieceBytes,
-                                                         TextPos* end, TextPos* reach)
+                                                         Shaper& shaper, TextPos* end, TextPos* reach)
 {
     const bool wrap = options.columnHeight > 0;
-    auto window = static_cast<TextPos>(std::max<size_t>(pieceBytes, 16));
-    while (true) {
-        if (lineLength - start <= window) {
+    for (auto size = static_cast<TextPos>(std::max<size_t>(pieceBytes, 16));; size *= 2) {
+        if (lineLength - start <= size) {
             *end = lineLength;
             *reach = lineLength + 1; // text added at the end continues the last column
-            return VerticalLayout::layout(bytes(start, lineLength - start), codePage, fonts, options);
+            return VerticalLayout::layout(bytes(start, lineLength - start), codePage, fonts, options, shaper);
         }
-        std::string text = bytes(start, window + 4);
-        text.resize(charsEnd(text, codePage, static_cast<size_t>(window)));
-        auto layout = VerticalLayout::layout(text, codePage, fonts, options);
-        std::vector<uint32_t> offsets;
-        const QString unicode = codePage.toUnicode(text, &offsets);
-        const auto* units = reinterpret_cast<const UChar*>(unicode.utf16());
-        const auto count = static_cast<int>(unicode.size());
-        // The characters on either side of the start of `cell`.
-        const auto around = [&](int cell, UChar32* before, UChar32* after) {
-            const auto u = static_cast<int>(
-                std::lower_bound(offsets.begin(), offsets.end(), layout->cellStart(cell)) - offsets.begin());
-            if (u <= 0 || u >= count)
-                return false;
-            int i = u;
-            U16_PREV(units, 0, i, *before);
-            i = u;
-            U16_NEXT(units, i, count, *after);
-            return true;
-        };
-        const bool lastTry = window >= 8 * static_cast<TextPos>(pieceBytes);
-        if (wrap && layout->columnCount() >= 3) {
-            // The last column is cut short by the window, and the one before it may have been
-            // broken by what the window left out: the piece ends at the start of a column before
-            // those, where the line-break rules look no further back than the character before
-            // (not after spaces, combining marks, quotes, numbers...).
-            int k = layout->columnCount() - 2;
-            for (; k > 0; --k) {
-                UChar32 before = 0, after = 0;
-                if (around(layout->cellAt(layout->columnStart(k)), &before, &after) && plainBreak(before, true)
-                    && plainBreak(after, false))
-                    break;
-            }
-            // Without such a start the window has grown as far as it may: the latest of the last
-            // few column starts from which the rest of the window comes out the same on its own as
-            // after the text before it (both end where the window cuts it short). A window that
-            // holds only a few columns (a cluster of hundreds of marks or a run of cells without
-            // advance makes a column far longer than the window), or none such start, grows on.
-            int cut = k;
-            if (k == 0 && lastTry && layout->columnCount() >= 8) {
-                const int last = layout->columnCount() - 2;
-                for (int j = last; j >= std::max(1, last - 3) && cut == 0; --j)
-                    if (restAlike(*layout, layout->cellAt(layout->columnStart(j)), text, codePage, fonts, options))
-                        cut = j;
-            }
-            if (cut > 0) {
-                const uint32_t at = layout->columnStart(cut);
-                layout->keepCells(layout->cellAt(at));
+        std::string text = bytes(start, size + 4);
+        text.resize(charsEnd(text, codePage, static_cast<size_t>(size)));
+        const Window window(std::move(text), codePage, fonts, options, shaper);
+        LineLayout& layout = *window.layout;
+        const bool lastTry = size >= 8 * static_cast<TextPos>(pieceBytes);
+        if (wrap && layout.columnCount() >= 3) {
+            if (const int k = wrappedCut(window, lastTry); k > 0) {
+                const uint32_t at = layout.columnStart(k);
+                layout.keepCells(layout.cellAt(at));
                 *end = start + at;
-                *reach = start + static_cast<TextPos>(text.size());
-                return layout;
+                *reach = start + static_cast<TextPos>(window.text.size());
+                return window.layout;
+            }
+        } else if (!wrap && layout.cellCount() >= 32) {
+            if (const int cut = unwrappedCut(window, lastTry); cut > 0) {
+                *end = start + layout.cellStart(cut);
+                *reach = start + layout.cellStart(std::min(cut + 8, layout.cellCount()));
+                layout.keepCells(cut);
+                return window.layout;
             }
         }
-        const int cells = layout->cellCount();
-        if (!wrap && cells >= 32) {
-            // Some cells before the window's end, where neither side is shaped with the other and
-            // the rest of the window shows the same on its own (a few tries: each lays it out).
-            const auto separates = [&](int cell) {
-                UChar32 before = 0, after = 0;
-                return around(cell, &before, &after) && (standsAlone(before) || standsAlone(after));
-            };
-            int cut = cells - 8;
-            for (int tries = 0; cut > 0; --cut)
-                if (separates(cut)) {
-                    if (restAlike(*layout, cut, text, codePage, fonts, options))
-                        break;
-                    if (++tries == 4) {
-                        cut = 0;
-                        break;
-                    }
-                }
-            // A word as long as the largest window (or longer) is cut inside, where the rest shapes
-            // the same on its own. Without such a place among the last cells (a run of marks that
-            // each give up half a cell to the one before, 「「「...) the window grows on.
-            if (cut == 0 && lastTry)
-                for (int c = cells - 8; cut == 0 && c > std::max(0, cells - 16); --c)
-                    if (restAlike(*layout, c, text, codePage, fonts, options))
-                        cut = c;
-            if (cut == 0) {
-                window *= 2;
-                continue;
-            }
-            *end = start + layout->cellStart(cut);
-            *reach = start + layout->cellStart(std::min(cut + 8, cells));
-            layout->keepCells(cut);
-            return layout;
-        }
-        window *= 2;
     }
 }
 
@@ -302,7 +326,7 @@ std::shared_ptr<LineLayout> LineLayoutCache::layPiece(TextPos line, TextPos star
     LayoutOptions options = options_;
     options.startAlong = wraps() ? 0 : along;
     const auto read = [&](TextPos from, TextPos n) { return document_.text(lineStart + from, std::min(n, length - from)); };
-    return layoutPiece(read, length, start, document_.codePage(), fonts_, options, pieceBytes_, end, reach);
+    return layoutPiece(read, length, start, document_.codePage(), fonts_, options, pieceBytes_, shaper_, end, reach);
 }
 
 bool LineLayoutCache::extend(TextPos line, Entry& e)
@@ -426,7 +450,7 @@ std::shared_ptr<LineLayout> LineLayoutCache::layoutWithInsert(TextPos line, int 
     bytes.insert(static_cast<size_t>(std::clamp<TextPos>(offset, 0, static_cast<TextPos>(bytes.size()))), insert);
     LayoutOptions options = options_;
     options.startAlong = pieceAlong(line, p);
-    return VerticalLayout::layout(bytes, document_.codePage(), fonts_, options);
+    return VerticalLayout::layout(bytes, document_.codePage(), fonts_, options, shaper_);
 }
 
 bool LineLayoutCache::next(ColumnRef& ref)

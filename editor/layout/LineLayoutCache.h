@@ -2,8 +2,9 @@
 #pragma once
 
 #include "editor/layout/LineLayout.h"
-#include "editor/text/TextDocument.h"
+#include "editor/layout/Shaper.h"
 #include "editor/layout/VerticalLayout.h"
+#include "editor/text/TextDocument.h"
 
 #include <functional>
 #include <memory>
@@ -97,7 +98,7 @@ public:
     static std::shared_ptr<LineLayout> layoutPiece(const std::function<std::string(TextPos, TextPos)>& bytes,
                                                    TextPos lineLength, TextPos start, const CodePage& codePage,
                                                    const std::shared_ptr<FontSet>& fonts, const LayoutOptions& options,
-                                                   size_t pieceBytes, TextPos* end, TextPos* reach);
+                                                   size_t pieceBytes, Shaper& shaper, TextPos* end, TextPos* reach);
 
     // Lines and laid-out pieces kept before the cache starts over.
     static constexpr size_t kMaxLines = 4096;
@@ -126,6 +127,7 @@ private:
 
     const TextDocument& document_;
     std::shared_ptr<FontSet> fonts_;
+    Shaper shaper_;
     LayoutOptions options_;
     size_t pieceBytes_ = VerticalLayout::kPieceBytes;
     std::unordered_map<TextPos, Entry> lines_;

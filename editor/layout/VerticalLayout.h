@@ -1,4 +1,4 @@
-// Lays a line of document bytes out in vertical columns: cells, orientation, fonts, shaping, wrapping.
+// Lays a line of document bytes out in vertical columns, phase after phase: cells, orientation, shaping, wrapping.
 #pragma once
 
 #include "editor/layout/LineLayout.h"
@@ -12,15 +12,17 @@ namespace pomira {
 
 class CodePage;
 class FontSet;
+class Shaper;
 
 // How to use it, on screen and on printer pages alike:
 //
 //   auto fonts = std::make_shared<FontSet>(editorFont, FontSet::pixelSizeFor(editorFont, dpi));
+//   Shaper shaper;                                // one per owner (or thread), kept from call to call
 //   LayoutOptions options;
 //   options.columnHeight = pageHeight;            // 0: no wrapping, one column per line
 //   for (each line of the document) {
 //       std::string_view bytes = ...;             // the line without its CR LF
-//       auto layout = VerticalLayout::layout(bytes, codePage, fonts, options);
+//       auto layout = VerticalLayout::layout(bytes, codePage, fonts, options, shaper);
 //       for (int k = 0; k < layout->columnCount(); ++k) {
 //           // one column; columns stand right to left, VerticalLayout::columnPitch(em) apart
 //           layout->paintColumn(painter, k, QPointF(centreX, top), colour);
@@ -51,8 +53,8 @@ public:
     static constexpr size_t kPieceBytes = 4 * 1024;
 
     static std::shared_ptr<LineLayout> layout(std::string_view bytes, const CodePage& codePage,
-                                              const std::shared_ptr<FontSet>& fonts,
-                                              const LayoutOptions& options = {});
+                                              const std::shared_ptr<FontSet>& fonts, const LayoutOptions& options,
+                                              Shaper& shaper);
     // The end of the piece of `line` that starts at `start` (a character start).
     static size_t pieceEnd(std::string_view line, const CodePage& codePage, size_t start);
     // Whether `count` cells of `a` from `aFrom` on and of `b` from `bFrom` on are laid out alike:
@@ -64,16 +66,6 @@ public:
     // The label of the mark that stands for a control character ("NUL", "ESC", "DEL"...) or
     // an invalid byte (its value in hex); empty for characters that show as themselves.
     static QString markLabel(char32_t c, std::string_view bytes);
-
-private:
-    // The phases of layout(), in order, as they fill one Work.
-    struct Work;
-    static void findCells(Work& w);
-    static void findBreaks(Work& w);
-    static void classifyCells(Work& w, std::string_view bytes, FontSet& fonts);
-    static void decideTrims(Work& w);
-    static void shape(Work& w, const FontSet& fonts);
-    static void wrapColumns(Work& w, const LayoutOptions& options);
 };
 
 } // namespace pomira

@@ -111,6 +111,16 @@ ColumnGeometry::Hit ColumnGeometry::hitPosition(QPointF point) const
     return hitInColumn(ref, point.y() - topMargin() + alongOffset);
 }
 
+std::pair<ColumnGeometry::Hit, ColumnGeometry::Hit> ColumnGeometry::columnEdges(TextPos pos, Affinity affinity) const
+{
+    const ColumnRef column = placeOf(pos, affinity).column;
+    const auto layout = cache_.layout(column.line, column.piece);
+    const Hit start{cache_.position(column, layout->columnStart(column.column)), Affinity::Downstream};
+    const Hit end{cache_.position(column, layout->columnEnd(column.column)),
+                  cache_.endsLine(column, *layout) ? Affinity::Downstream : Affinity::Upstream};
+    return {start, end};
+}
+
 TextPos ColumnGeometry::cellUnder(QPointF point) const
 {
     ColumnRef ref;
@@ -121,6 +131,73 @@ TextPos ColumnGeometry::cellUnder(QPointF point) const
     ref = cache_.segmentAt(ref, along, &base);
     const auto layout = cache_.layout(ref.line, ref.piece);
     return cache_.position(ref, layout->cellStartAt(ref.column, along - base));
+}
+
+void ColumnGeometry::keepTopInText()
+{
+    if (top.line >= document_.lineCount())
+        top = {document_.lineCount() - 1, 0, 0};
+    if (!cache_.hasPiece(top.line, top.piece))
+        top = cache_.last(top.line);
+    const int columns = cache_.layout(top.line, top.piece)->columnCount();
+    if (top.column >= columns)
+        top.column = columns - 1;
+}
+
+bool ColumnGeometry::scrollToShow(const Place& place, bool wrap)
+{
+    const ColumnRef topBefore = top;
+    const double alongBefore = alongOffset;
+    const int full = fullColumns();
+    const ColumnRef head = cache_.head(place.column);
+    if (head < top) {
+        top = head;
+    } else if (const int slot = slotOf(place.column); slot < 0 || slot >= full) {
+        // To the last whole slot.
+        top = head;
+        for (int i = 1; i < full; ++i)
+            if (!cache_.previous(top))
+                break;
+    }
+    if (!wrap) {
+        const double em = emSize();
+        const double available = viewport_.height() - topMargin() - em;
+        if (place.along < alongOffset)
+            alongOffset = std::max(0.0, place.along - kAlongMarginEms * em);
+        else if (place.along + em > alongOffset + available)
+            // A viewport too short for the cell and its margin (one not laid out yet, at start-up)
+            // keeps the cell's start in view rather than its end.
+            alongOffset = std::max(0.0, std::min(place.along, place.along + (1 + kAlongMarginEms) * em - available));
+    }
+    return top != topBefore || alongOffset != alongBefore;
+}
+
+double ColumnGeometry::alongExtentInView() const
+{
+    const double em = emSize();
+    const double from = alongOffset - topMargin() - em;
+    const double to = alongOffset - topMargin() + viewport_.height() + em;
+    double extent = 0;
+    ColumnRef column = top;
+    for (int slot = 0; columnCentre(slot) + columnPitch() / 2 >= 0; ++slot) {
+        // The column is the whole line and runs on through its pieces.
+        double base = 0;
+        ColumnRef piece = cache_.segmentAt(column, from, &base);
+        while (true) {
+            const auto layout = cache_.layout(piece.line, piece.piece);
+            if (piece.column < layout->columnCount())
+                extent = std::max(extent, base + layout->columnLength(piece.column) + em);
+            if (!cache_.hasPiece(piece.line, piece.piece + 1))
+                break;
+            ++piece.piece;
+            base = cache_.pieceAlong(piece.line, piece.piece);
+            if (base > to)
+                break;
+        }
+        if (!cache_.next(column))
+            break;
+    }
+    return extent;
 }
 
 } // namespace pomira

@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <utility>
+
 class QWidget;
 
 namespace pomira {
@@ -29,6 +31,9 @@ public:
         : document_(document), cache_(cache), viewport_(viewport)
     {
     }
+
+    // With wrapping off, scrolling down a column keeps this many ems of text beyond the cell shown.
+    static constexpr double kAlongMarginEms = 2;
 
     ColumnRef top;          // the column at the right edge
     double alongOffset = 0; // pixels scrolled down the columns
@@ -57,8 +62,19 @@ public:
     Hit hitPosition(QPointF point) const;
     // The boundary nearest to `along` in view column `column`.
     Hit hitInColumn(const ColumnRef& column, double along) const;
+    // The boundaries that start and end the piece's column that holds `pos`; the end stands
+    // before a wrap (Upstream) unless the line ends there.
+    std::pair<Hit, Hit> columnEdges(TextPos pos, Affinity affinity) const;
     // The start of the cell under a viewport point.
     TextPos cellUnder(QPointF point) const;
+    // After an edit of its line: `top` moved to a column that still exists.
+    void keepTopInText();
+    // Scrolls as little as it takes to show the cell at `place`: its column among the whole
+    // columns in view and, with wrapping off, the cell down the column. True when it scrolled.
+    bool scrollToShow(const Place& place, bool wrap);
+    // With wrapping off: how far down the longest column in view reaches, an em to spare, as far
+    // as its pieces in view tell.
+    double alongExtentInView() const;
 
 private:
     // The slot under viewport x, or -1 right of the first.

@@ -8,9 +8,23 @@
 
 namespace pomira {
 
-void ColumnScrollBars::update(bool wrap, double alongExtent, int viewportHeight)
+void ColumnScrollBars::update(bool wrap, int viewportHeight)
 {
     updating_ = true;
+    setAcross();
+    setDown(wrap, viewportHeight);
+    updating_ = false;
+}
+
+void ColumnScrollBars::updateDown(bool wrap, int viewportHeight)
+{
+    updating_ = true;
+    setDown(wrap, viewportHeight);
+    updating_ = false;
+}
+
+void ColumnScrollBars::setAcross()
+{
     const ColumnRef& top = geometry_.top;
     const std::int64_t total = columns_.total();
     const int full = geometry_.fullColumns();
@@ -23,17 +37,21 @@ void ColumnScrollBars::update(bool wrap, double alongExtent, int viewportHeight)
     h->setValue(static_cast<int>(std::clamp<std::int64_t>(
         columns_.columnsBefore(top.line) + top.piece * estimatePerPiece + top.column, 0, hmax)));
     h->setEnabled(hmax > 0);
+}
 
+void ColumnScrollBars::setDown(bool wrap, int viewportHeight)
+{
+    if (!wrap)
+        extendDown(geometry_.alongExtentInView());
     QScrollBar* v = &down_;
     const double available = viewportHeight - geometry_.topMargin() - geometry_.emSize();
-    const double extent = wrap ? 0 : alongExtent;
+    const double extent = wrap ? 0 : alongExtent_;
     const auto vmax = static_cast<int>(std::ceil(std::max(0.0, extent - available)));
     v->setRange(0, std::max(vmax, static_cast<int>(geometry_.alongOffset)));
     v->setPageStep(std::max(1, static_cast<int>(available)));
     v->setSingleStep(std::max(1, static_cast<int>(geometry_.emSize())));
     v->setValue(static_cast<int>(geometry_.alongOffset));
     v->setEnabled(v->maximum() > 0);
-    updating_ = false;
 }
 
 ColumnRef ColumnScrollBars::columnAt(int value) const

@@ -4,6 +4,8 @@
 #include "editor/view/ColumnGeometry.h"
 #include "editor/layout/ColumnIndex.h"
 
+#include <algorithm>
+
 class QScrollBar;
 
 namespace pomira {
@@ -17,20 +19,31 @@ public:
     }
 
     // Ranges, steps and values from the geometry; the column count is the index's estimate, and
-    // the bar down the columns reaches `alongExtent` (the longest column seen) with wrapping off.
-    void update(bool wrap, double alongExtent, int viewportHeight);
+    // with wrapping off the bar down the columns reaches the longest column seen, those in view
+    // measured now.
+    void update(bool wrap, int viewportHeight);
+    // The bar down the columns alone (while the other one is being moved).
+    void updateDown(bool wrap, int viewportHeight);
+    // With wrapping off: a column is known to reach `along` (the caret's place and a margin).
+    void extendDown(double along) { alongExtent_ = std::max(alongExtent_, along); }
+    // A new text or layout: no column seen yet.
+    void forgetExtent() { alongExtent_ = 0; }
     // True while update() sets the bars, so that their value signals are not taken as the user's.
     bool updating() const { return updating_; }
     // The column that value `value` of the bar across the columns stands for.
     ColumnRef columnAt(int value) const;
 
 private:
+    void setAcross();
+    void setDown(bool wrap, int viewportHeight);
+
     QScrollBar& across_;
     QScrollBar& down_;
     const ColumnGeometry& geometry_;
     LineLayoutCache& cache_;
     ColumnIndex& columns_;
     bool updating_ = false;
+    double alongExtent_ = 0; // the longest column seen
 };
 
 } // namespace pomira

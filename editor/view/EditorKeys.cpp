@@ -5,7 +5,7 @@
 
 namespace pomira {
 
-EditorAction EditorKeys::actionFor(const QKeyEvent& e, bool wantTabs)
+EditorAction EditorKeys::actionFor(const QKeyEvent& e)
 {
     const bool shift = e.modifiers() & Qt::ShiftModifier;
     const bool ctrl = e.modifiers() & Qt::ControlModifier;
@@ -34,7 +34,7 @@ EditorAction EditorKeys::actionFor(const QKeyEvent& e, bool wantTabs)
     case Qt::Key_Return:
     case Qt::Key_Enter: return A::NewLine;
     case Qt::Key_Tab:
-        if (!ctrl && !alt && wantTabs)
+        if (!ctrl && !alt)
             return A::Tab;
         break;
     default: break;
@@ -51,6 +51,13 @@ EditorAction EditorKeys::actionFor(const QKeyEvent& e, bool wantTabs)
         }
     }
     return A::None;
+}
+
+bool EditorKeys::overridesShortcut(const QKeyEvent& key)
+{
+    const auto mods = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const bool printable = !key.text().isEmpty() && key.text().at(0).isPrint();
+    return (mods == Qt::NoModifier && printable) || (mods == Qt::ControlModifier && ownsControlKey(key.key()));
 }
 
 bool EditorKeys::ownsControlKey(int key)

@@ -34,14 +34,17 @@ enum class EditorAction {
     Undo,                // Ctrl+Z
     Redo,                // Ctrl+Y, Ctrl+Shift+Z
     NewLine,             // Return, Enter
-    Tab,                 // Tab when the editor wants tabs
+    Tab,                 // Tab (without Ctrl or Alt): a tab character, never a focus move
 };
 
 class EditorKeys {
 public:
-    // The action of a key press; Tab is the editor's only when `wantTabs`.
-    static EditorAction actionFor(const QKeyEvent& key, bool wantTabs);
-    // Whether Ctrl+`key` is the editor's even where a window shortcut has the same keys.
+    static EditorAction actionFor(const QKeyEvent& key);
+    // Whether the key press is the editor's even where a window shortcut has the same keys: a
+    // printable character, or one of the editor's Ctrl keys.
+    static bool overridesShortcut(const QKeyEvent& key);
+
+private:
     static bool ownsControlKey(int key);
 };
 

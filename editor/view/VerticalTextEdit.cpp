@@ -1,16 +1,15 @@
-// The editor widget: events in (keys, mouse, wheel, input method, timers, document changes), calls out to the geometry, motion, painter and input method classes; the scroll bars.
+// The editor widget: events in (keys, mouse, wheel, input method, timers, document changes), calls out to the geometry, motion, painter, repaint, drag, idle, input method and scroll bar classes.
 #include "editor/view/VerticalTextEdit.h"
 
 #include "editor/layout/ColumnRenderer.h"
 #include "editor/view/EditorKeys.h"
 #include "editor/layout/EditorPages.h"
 #include "editor/view/ViewPainter.h"
+#include "editor/view/WaitCursor.h"
 #include "editor/layout/FontSet.h"
-#include "editor/accessibility/TextAccessibility.h"
-#include "platform/desktop/QtClipboard.h"
+#include "platform/fonts/ScreenResolution.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -19,33 +18,20 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace pomira {
 
 namespace {
 
-// Idle work runs in short slices, and rests after the user's input, so that a key or a click is
-// handled and painted before the next slice starts.
-constexpr int kIdleSliceMs = 4;
-constexpr int kIdleRestMs = 150;
-constexpr int kAutoScrollMs = 50;
-// The gap moves toward the caret in steps of this many bytes until the slice is used up: a step
-// takes about 0.1 ms, or a few ms where it first touches fresh pages of a gap.
-constexpr TextPos kGapStepBytes = 1 << 20;
+// Before a line is laid out its columns are estimated from its bytes: a full-width character of
+// one em is two bytes in CP932 and three in UTF-8, where one-byte characters of half an em mix in.
+constexpr double kEmsPerByteCp932 = 0.5;
+constexpr double kEmsPerByteUtf8 = 0.36;
+// A change of the wrap height smaller than this keeps the wrapped layout.
+constexpr double kRewrapPixels = 0.5;
 
-} // namespace
-
-namespace {
-// The wait cursor while a whole file is read or written (a gigabyte takes about a second).
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 } // namespace
 
 void VerticalTextEdit::loadFile(const std::string& fileName)
@@ -64,7 +50,9 @@ void VerticalTextEdit::clear() { document_.clear(); }
 VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
     : QAbstractScrollArea(parent), document_(codePage), cache_(document_), columns_(document_),
       geometry_(document_, cache_, *viewport()), motion_(document_, cache_), ime_(document_, cache_, geometry_, *viewport()),
-      bars_(*horizontalScrollBar(), *verticalScrollBar(), geometry_, cache_, columns_)
+      bars_(*horizontalScrollBar(), *verticalScrollBar(), geometry_, cache_, columns_),
+      idle_(document_, columns_, [this] { return updateDepth_ > 0 || ime_.composing(); }, [this] { updateScrollBars(); }),
+      repaint_(*viewport()), drag_(geometry_, *viewport(), dragActions())
 {
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -80,6 +68,7 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
         if (bars_.updating())
             return;
         geometry_.top = bars_.columnAt(value);
+        updateDownBar();
         viewport()->update();
         updateMicroFocus();
     });
@@ -87,6 +76,7 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
         if (bars_.updating())
             return;
         geometry_.alongOffset = value;
+        updateDownBar();
         viewport()->update();
         updateMicroFocus();
     });
@@ -96,12 +86,6 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
 VerticalTextEdit::~VerticalTextEdit() { document_.removeListener(this); }
 
 // ---- Properties
-
-void VerticalTextEdit::setVerticalLayout()
-{
-    vertical_ = true;
-    viewport()->update();
-}
 
 void VerticalTextEdit::setSelectionStart(TextPos pos)
 {
@@ -155,28 +139,22 @@ void VerticalTextEdit::copy()
 {
     if (document_.selLength() == 0)
         return;
-    QGuiApplication::clipboard()->setText(QtClipboard::toClipboardText(document_.selText(), document_.codePage()));
+    clipboard_->setText(document_.selText());
 }
 
-std::string VerticalTextEdit::pastedBytes(QString text, const CodePage& codePage)
+std::string VerticalTextEdit::clipboardText() const
 {
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return codePage.fromUnicode(text);
+    std::string text = clipboard_->text().value_or(std::string());
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        text.resize(nul);
+    return text;
 }
 
 void VerticalTextEdit::paste()
 {
-    const std::string bytes = pastedBytes(QGuiApplication::clipboard()->text(), document_.codePage());
-    if (bytes.empty())
-        return;
-    document_.setSelText(bytes);
-    caretAffinity_ = Affinity::Downstream;
-    ensureCaretVisible();
+    const std::string text = clipboardText();
+    if (!text.empty())
+        replaceSelection(text);
 }
 
 void VerticalTextEdit::undo()
@@ -191,7 +169,10 @@ void VerticalTextEdit::redo()
     ensureCaretVisible();
 }
 
-void VerticalTextEdit::print(const QString& title, QPrinter& printer) { EditorPages::print(document_, font_, title, printer); }
+void VerticalTextEdit::print(const QString& title, QPrinter& printer, PrintProgress* progress)
+{
+    EditorPages::print(document_, font_, title, printer, progress);
+}
 
 void VerticalTextEdit::beginUpdate()
 {
@@ -203,14 +184,16 @@ void VerticalTextEdit::endUpdate()
 {
     if (updateDepth_ > 0 && --updateDepth_ == 0) {
         viewport()->setUpdatesEnabled(true);
+        if (std::exchange(topMayHaveGone_, false))
+            geometry_.keepTopInText();
         updateScrollBars();
-        if (accessibility_)
-            accessibility_->batchEnded();
+        if (observer_)
+            observer_->batchEnded();
         if (selectionMovedWhileLocked_) {
             selectionMovedWhileLocked_ = false;
             selectionChanged();
         }
-        scheduleGapMove();
+        idle_.wakeAfterInput();
         viewport()->update();
     }
 }
@@ -229,23 +212,15 @@ TextPos VerticalTextEdit::positionAt(QPointF point) const { return geometry_.hit
 
 std::pair<TextPos, TextPos> VerticalTextEdit::columnRange(TextPos pos) const
 {
-    const ColumnRef column = geometry_.placeOf(pos, pos == document_.caret() ? caretAffinity_ : Affinity::Downstream).column;
-    const auto layout = cache_.layout(column.line, column.piece);
-    return {cache_.position(column, layout->columnStart(column.column)), cache_.position(column, layout->columnEnd(column.column))};
-}
-
-TextAccessibility& VerticalTextEdit::accessibility()
-{
-    if (!accessibility_)
-        accessibility_ = std::make_unique<TextAccessibility>(*this, document_);
-    return *accessibility_;
+    const auto [start, end] = geometry_.columnEdges(pos, pos == document_.caret() ? caretAffinity_ : Affinity::Downstream);
+    return {start.pos, end.pos};
 }
 
 QColor VerticalTextEdit::textColour() const { return ColumnRenderer::colourOf(font_.color, &palette()); }
 
 void VerticalTextEdit::applyFont()
 {
-    cache_.setFonts(std::make_shared<FontSet>(font_, FontSet::pixelSizeFor(font_, 96)));
+    cache_.setFonts(std::make_shared<FontSet>(font_, FontSet::pixelSizeFor(font_, ScreenResolution::logicalDotsPerInch())));
     relayout();
 }
 
@@ -253,48 +228,26 @@ void VerticalTextEdit::relayout()
 {
     const double height = wordWrap_ ? geometry_.wrapHeight() : 0;
     cache_.setColumnHeight(height);
-    columns_.setMetrics(height, geometry_.emSize() * (document_.codePage().isCp932() ? 0.5 : 0.36));
-    alongExtent_ = 0;
+    columns_.setMetrics(height, geometry_.emSize() * (document_.codePage().isCp932() ? kEmsPerByteCp932 : kEmsPerByteUtf8));
+    bars_.forgetExtent();
     if (wordWrap_)
         geometry_.alongOffset = 0;
     geometry_.top = {std::min(geometry_.top.line, document_.lineCount() - 1), 0, 0};
     updateScrollBars();
-    scheduleIdle();
+    idle_.columnsChanged();
     viewport()->update();
 }
 
 void VerticalTextEdit::updateScrollBars()
 {
-    if (updateDepth_ > 0)
-        return;
-    bars_.update(wordWrap_, alongExtent_, viewport()->height());
+    if (updateDepth_ == 0)
+        bars_.update(wordWrap_, viewport()->height());
 }
 
-void VerticalTextEdit::scheduleIdle()
+void VerticalTextEdit::updateDownBar()
 {
-    refineDone_ = false;
-    if (!idle_.isActive())
-        idle_.start(0, this);
-}
-
-void VerticalTextEdit::restIdle()
-{
-    // Also when no idle work is waiting: the input may start some, which waits the rest out too.
-    idle_.start(kIdleRestMs, this);
-    idleResting_ = true;
-}
-
-void VerticalTextEdit::scheduleGapMove()
-{
-    // After a bulk update the column count may wait too, though the gap stands where it should.
-    if (idle_.isActive() || (refineDone_ && !gapWaits()))
-        return;
-    restIdle();
-}
-
-bool VerticalTextEdit::gapWaits() const
-{
-    return updateDepth_ == 0 && !ime_.composing() && !document_.isPreparedForEditAt(document_.editPosition());
+    if (updateDepth_ == 0 && !wordWrap_)
+        bars_.updateDown(wordWrap_, viewport()->height());
 }
 
 // ---- Painting
@@ -303,14 +256,6 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().color(QPalette::Base));
-    if (geometry_.top.line >= document_.lineCount())
-        geometry_.top = {document_.lineCount() - 1, 0, 0};
-    if (!cache_.hasPiece(geometry_.top.line, geometry_.top.piece))
-        geometry_.top = cache_.last(geometry_.top.line);
-    if (geometry_.top.column >= cache_.layout(geometry_.top.line, geometry_.top.piece)->columnCount())
-        geometry_.top.column = cache_.layout(geometry_.top.line, geometry_.top.piece)->columnCount() - 1;
-
-    const double extentBefore = alongExtent_;
     ViewPainter::Frame frame;
     frame.exposed = event->rect();
     frame.viewport = viewport()->rect();
@@ -323,57 +268,36 @@ void VerticalTextEdit::paintEvent(QPaintEvent* event)
     frame.wrap = wordWrap_;
     frame.showCaret = hasFocus() && caretShown_;
     frame.caretAffinity = caretAffinity_;
-    ViewPainter::Painted out{painted_, caretRect_, alongExtent_};
-    ViewPainter(document_, cache_, geometry_, ime_).paint(painter, frame, out);
-    if (alongExtent_ != extentBefore && !wordWrap_)
-        QMetaObject::invokeMethod(this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
+    ViewPainter(document_, cache_, geometry_, ime_).paint(painter, frame, repaint_.painted());
 }
 
 // ---- Document notifications
 
 void VerticalTextEdit::textAboutToChange(TextPos position, TextPos removedLength)
 {
-    if (accessibility_)
-        accessibility_->textAboutToChange(position, removedLength, updateDepth_ > 0);
+    if (observer_)
+        observer_->textAboutToChange(position, removedLength, updateDepth_ > 0);
 }
 
 void VerticalTextEdit::textChanged(const TextChange& change)
 {
     cache_.textChanged(change);
     columns_.textChanged(change);
-    refineDone_ = false;
     const TextPos delta = change.linesInserted - change.linesRemoved;
     if (delta != 0 && change.firstLine < geometry_.top.line)
         geometry_.top = {std::max(change.firstLine, geometry_.top.line + delta), 0, 0};
-    if (accessibility_)
-        accessibility_->textChanged(change, updateDepth_ > 0);
-    if (updateDepth_ > 0)
-        return;
-    scheduleIdle();
-    if (painted_.empty()) {
-        viewport()->update();
-        return;
-    }
-    if (change.firstLine < painted_.front().line) {
-        // Before the first column shown: what is shown stays, its lines move.
-        for (auto& p : painted_)
-            p.line += delta;
+    else if (change.firstLine <= geometry_.top.line && geometry_.top.line <= change.firstLine + change.linesRemoved)
+        topMayHaveGone_ = true; // its line changed: its piece or column may be gone
+    if (observer_)
+        observer_->textChanged(change, updateDepth_ > 0);
+    if (updateDepth_ > 0) {
+        idle_.columnsChangedDuringUpdate();
         return;
     }
-    if (change.firstLine > painted_.back().line)
-        return;
-    const auto found = std::find_if(painted_.begin(), painted_.end(),
-                                    [&](const ViewPainter::PaintedLine& p) { return p.line == change.firstLine; });
-    if (found == painted_.end()) {
-        viewport()->update();
-    } else if (!wordWrap_ && change.linesInserted == 0 && change.linesRemoved == 0) {
-        viewport()->update(found->band); // one column, as long as it was
-    } else {
-        // The line and everything to its left may move.
-        viewport()->update(QRect(0, 0, found->band.right() + 1, viewport()->height()));
-    }
-    if (change.linesInserted != 0 || change.linesRemoved != 0)
-        painted_.clear();
+    if (std::exchange(topMayHaveGone_, false))
+        geometry_.keepTopInText();
+    idle_.columnsChanged();
+    repaint_.textChanged(change, wordWrap_);
 }
 
 void VerticalTextEdit::selectionChanged()
@@ -386,23 +310,12 @@ void VerticalTextEdit::selectionChanged()
     }
     caretShown_ = true;
     if (hasFocus())
-        blink_.start(std::max(100, QApplication::cursorFlashTime() / 2), this);
-    const bool hasSelection = document_.selLength() > 0;
-    if (hasSelection || hadSelection_ || caretRect_.isNull() || ime_.composing()) {
-        viewport()->update();
-    } else {
-        viewport()->update(caretRect_);
-        const QRectF cell = cellRect(document_.caret());
-        if (cell.isEmpty())
-            viewport()->update();
-        else
-            viewport()->update(cell.adjusted(-2, -3, 2, 3).toAlignedRect());
-    }
-    hadSelection_ = hasSelection;
+        restartBlink();
+    repaint_.selectionChanged(document_.selLength() > 0, ime_.composing(), cellRect(document_.caret()));
     updateMicroFocus();
-    if (accessibility_)
-        accessibility_->selectionChanged();
-    scheduleGapMove();
+    if (observer_)
+        observer_->selectionChanged();
+    idle_.wakeAfterInput();
 }
 
 void VerticalTextEdit::documentReset()
@@ -411,16 +324,16 @@ void VerticalTextEdit::documentReset()
     columns_.reset();
     geometry_.top = {};
     geometry_.alongOffset = 0;
-    alongExtent_ = 0;
+    bars_.forgetExtent();
     caretAffinity_ = Affinity::Downstream;
     desiredAlong_ = -1;
     if (updateDepth_ == 0) {
         updateScrollBars();
         viewport()->update();
     }
-    scheduleIdle();
-    if (accessibility_)
-        accessibility_->documentReset();
+    idle_.columnsChanged();
+    if (observer_)
+        observer_->documentReset();
 }
 
 // ---- Caret movement
@@ -441,32 +354,12 @@ void VerticalTextEdit::ensureCaretVisible() { ensureVisible(document_.caret(), c
 
 void VerticalTextEdit::ensureVisible(TextPos pos, Affinity affinity)
 {
-    const ColumnRef topBefore = geometry_.top;
-    const double alongBefore = geometry_.alongOffset;
     const ColumnGeometry::Place place = geometry_.placeOf(pos, affinity);
-    const int full = geometry_.fullColumns();
-    if (cache_.head(place.column) < geometry_.top) {
-        geometry_.top = cache_.head(place.column);
-    } else {
-        const int slot = geometry_.slotOf(place.column);
-        if (slot < 0 || slot >= full) {
-            geometry_.top = cache_.head(place.column);
-            for (int i = 1; i < full; ++i)
-                if (!cache_.previous(geometry_.top))
-                    break;
-        }
-    }
-    if (!wordWrap_) {
-        const double em = geometry_.emSize();
-        const double available = viewport()->height() - geometry_.topMargin() - em;
-        if (place.along < geometry_.alongOffset)
-            geometry_.alongOffset = std::max(0.0, place.along - 2 * em);
-        else if (place.along + em > geometry_.alongOffset + available)
-            geometry_.alongOffset = place.along + 3 * em - available;
-        alongExtent_ = std::max(alongExtent_, place.along + 2 * em);
-    }
+    const bool scrolled = geometry_.scrollToShow(place, wordWrap_);
+    if (!wordWrap_)
+        bars_.extendDown(place.along + ColumnGeometry::kAlongMarginEms * geometry_.emSize());
     updateScrollBars();
-    if (geometry_.top != topBefore || geometry_.alongOffset != alongBefore)
+    if (scrolled)
         viewport()->update();
     updateMicroFocus();
 }
@@ -499,6 +392,8 @@ void VerticalTextEdit::removeRange(TextPos from, TextPos to)
     ensureCaretVisible();
 }
 
+void VerticalTextEdit::restartBlink() { blink_.start(std::max(100, QApplication::cursorFlashTime() / 2), this); }
+
 void VerticalTextEdit::updateMicroFocus()
 {
     if (hasFocus())
@@ -517,25 +412,27 @@ bool VerticalTextEdit::event(QEvent* e)
             e->ignore();
             return true;
         }
-        const auto mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint();
-        const bool ownCtrl = mods == Qt::ControlModifier && EditorKeys::ownsControlKey(key->key());
-        if ((mods == Qt::NoModifier && printable) || ownCtrl) {
+        if (EditorKeys::overridesShortcut(*key)) {
             e->accept();
             return true;
         }
+    }
+    // Tab is the editor's own key, typed before QWidget would move the focus with it.
+    if (e->type() == QEvent::KeyPress && EditorKeys::actionFor(*static_cast<QKeyEvent*>(e)) == EditorAction::Tab) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
     }
     return QAbstractScrollArea::event(e);
 }
 
 void VerticalTextEdit::keyPressEvent(QKeyEvent* e)
 {
-    restIdle();
+    idle_.rest();
     if (reserved_.contains(QKeySequence(e->keyCombination()))) {
         e->ignore();
         return;
     }
-    const EditorAction action = EditorKeys::actionFor(*e, WantTabs);
+    const EditorAction action = EditorKeys::actionFor(*e);
     if (action != EditorAction::None) {
         perform(action, e->modifiers() & Qt::ShiftModifier ? SelectionMode::Extend : SelectionMode::Collapse);
         return;
@@ -636,81 +533,41 @@ void VerticalTextEdit::moveToColumnEnd(Direction direction, SelectionMode mode)
         moveCaret(direction == Direction::Backward ? document_.lineStart(line) : document_.lineEnd(line), mode);
         return;
     }
-    const ColumnGeometry::Place place = geometry_.placeOf(caret, caretAffinity_);
-    const auto layout = cache_.layout(place.column.line, place.column.piece);
-    if (direction == Direction::Backward) {
-        moveCaret(cache_.position(place.column, layout->columnStart(place.column.column)), mode);
-    } else {
-        // The end of a wrapped column is the caret before the wrap, not the next column's start.
-        const Affinity affinity = cache_.endsLine(place.column, *layout) ? Affinity::Downstream : Affinity::Upstream;
-        moveCaret(cache_.position(place.column, layout->columnEnd(place.column.column)), mode, affinity);
-    }
+    // The end of a wrapped column is the caret before the wrap, not the next column's start.
+    const auto [start, end] = geometry_.columnEdges(caret, caretAffinity_);
+    const ColumnGeometry::Hit& edge = direction == Direction::Backward ? start : end;
+    moveCaret(edge.pos, mode, edge.affinity);
 }
 
 // ---- Mouse and wheel
 
 void VerticalTextEdit::mousePressEvent(QMouseEvent* e)
 {
-    restIdle();
+    idle_.rest();
     if (e->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(e);
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    const QPointF point = e->position();
-    const ColumnGeometry::Hit hit = geometry_.hitPosition(point);
-    moveCaret(hit.pos, e->modifiers() & Qt::ShiftModifier ? SelectionMode::Extend : SelectionMode::Collapse, hit.affinity);
-    dragging_ = true;
-    dragPoint_ = point;
+    drag_.press(e->position(), e->modifiers() & Qt::ShiftModifier);
 }
 
 void VerticalTextEdit::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!dragging_ || !(e->buttons() & Qt::LeftButton)) {
+    if (drag_.dragging() && (e->buttons() & Qt::LeftButton))
+        drag_.move(e->position());
+    else
         QAbstractScrollArea::mouseMoveEvent(e);
-        return;
-    }
-    dragPoint_ = e->position();
-    if (viewport()->rect().contains(dragPoint_.toPoint())) {
-        scrollTimer_.stop();
-        const ColumnGeometry::Hit hit = geometry_.hitPosition(dragPoint_);
-        caretAffinity_ = hit.affinity;
-        document_.setSelection(document_.anchor(), hit.pos);
-    } else if (!scrollTimer_.isActive()) {
-        scrollTimer_.start(kAutoScrollMs, this);
-        autoScroll();
-    }
-}
-
-void VerticalTextEdit::autoScroll()
-{
-    const QRect r = viewport()->rect();
-    if (dragPoint_.x() < r.left())
-        scrollColumns(1);
-    else if (dragPoint_.x() > r.right())
-        scrollColumns(-1);
-    if (!wordWrap_) {
-        if (dragPoint_.y() < r.top())
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(geometry_.emSize()));
-        else if (dragPoint_.y() > r.bottom())
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(geometry_.emSize()));
-    }
-    const QPointF inside(std::clamp<double>(dragPoint_.x(), r.left(), r.right()), std::clamp<double>(dragPoint_.y(), r.top(), r.bottom()));
-    document_.setSelection(document_.anchor(), positionAt(inside));
 }
 
 void VerticalTextEdit::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::RightButton) {
+    if (e->button() == Qt::RightButton)
         emit contextMenuRequested(e->globalPosition().toPoint());
-        return;
-    }
-    if (e->button() == Qt::LeftButton) {
-        dragging_ = false;
-        scrollTimer_.stop();
-        return;
-    }
-    QAbstractScrollArea::mouseReleaseEvent(e);
+    else if (e->button() == Qt::LeftButton)
+        drag_.end();
+    else
+        QAbstractScrollArea::mouseReleaseEvent(e);
 }
 
 void VerticalTextEdit::mouseDoubleClickEvent(QMouseEvent* e)
@@ -722,7 +579,25 @@ void VerticalTextEdit::mouseDoubleClickEvent(QMouseEvent* e)
     const auto [start, end] = motion_.wordAt(geometry_.cellUnder(e->position()));
     caretAffinity_ = Affinity::Downstream;
     document_.setSelection(start, end);
-    dragging_ = false;
+    drag_.end();
+}
+
+DragSelection::Actions VerticalTextEdit::dragActions()
+{
+    DragSelection::Actions actions;
+    actions.moveCaret = [this](const ColumnGeometry::Hit& hit, bool extend) {
+        moveCaret(hit.pos, extend ? SelectionMode::Extend : SelectionMode::Collapse, hit.affinity);
+    };
+    actions.selectTo = [this](const ColumnGeometry::Hit& hit) {
+        caretAffinity_ = hit.affinity;
+        document_.setSelection(document_.anchor(), hit.pos);
+    };
+    actions.scrollColumns = [this](int columns) { scrollColumns(columns); };
+    actions.scrollDown = [this](int pixels) {
+        if (!wordWrap_)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + pixels);
+    };
+    return actions;
 }
 
 void VerticalTextEdit::contextMenuEvent(QContextMenuEvent* e)
@@ -734,15 +609,16 @@ void VerticalTextEdit::contextMenuEvent(QContextMenuEvent* e)
 
 void VerticalTextEdit::wheelEvent(QWheelEvent* e)
 {
-    const QPoint delta = e->angleDelta();
-    const int steps = delta.y() != 0 ? delta.y() : delta.x();
-    const bool alongColumns = (e->modifiers() & Qt::ShiftModifier) || delta.y() == 0;
-    if (alongColumns) {
+    const int linesPerNotch = QApplication::wheelScrollLines();
+    if (WheelSteps::downTheColumns(*e)) {
+        acrossSteps_.reset();
         if (!wordWrap_)
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - steps * 3 * static_cast<int>(geometry_.emSize()) / 120);
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - alongSteps_.add(*e, linesPerNotch * geometry_.emSize(), 1));
     } else {
+        alongSteps_.reset();
         // Wheel down: later columns, to the left.
-        scrollColumns(-steps * 3 / 120);
+        if (const int columns = acrossSteps_.add(*e, linesPerNotch, geometry_.columnPitch()))
+            scrollColumns(-columns);
     }
     e->accept();
 }
@@ -752,7 +628,7 @@ void VerticalTextEdit::scrollContentsBy(int, int) {}
 void VerticalTextEdit::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
-    if (wordWrap_ && std::abs(cache_.columnHeight() - geometry_.wrapHeight()) > 0.5)
+    if (wordWrap_ && std::abs(cache_.columnHeight() - geometry_.wrapHeight()) > kRewrapPixels)
         relayout();
     else
         updateScrollBars();
@@ -762,7 +638,7 @@ void VerticalTextEdit::focusInEvent(QFocusEvent* e)
 {
     QAbstractScrollArea::focusInEvent(e);
     caretShown_ = true;
-    blink_.start(std::max(100, QApplication::cursorFlashTime() / 2), this);
+    restartBlink();
     viewport()->update();
     updateMicroFocus();
 }
@@ -778,32 +654,7 @@ void VerticalTextEdit::timerEvent(QTimerEvent* e)
 {
     if (e->timerId() == blink_.timerId()) {
         caretShown_ = !caretShown_;
-        const QRectF cell = cellRect(document_.caret());
-        if (!cell.isEmpty())
-            viewport()->update(cell.adjusted(-2, -3, 2, 3).toAlignedRect());
-        else
-            viewport()->update();
-    } else if (e->timerId() == idle_.timerId()) {
-        if (idleResting_) {
-            idleResting_ = false;
-            idle_.start(0, this);
-            return;
-        }
-        // The gap's moves and the column refinement take turns, a slice each.
-        if (gapWaits() && (gapTurn_ || refineDone_)) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleSliceMs);
-            while (!document_.prepareForEditAt(document_.editPosition(), kGapStepBytes) &&
-                   std::chrono::steady_clock::now() < end) {
-            }
-        } else if (!refineDone_) {
-            refineDone_ = !columns_.refine(kIdleSliceMs);
-            updateScrollBars();
-        }
-        gapTurn_ = !gapTurn_;
-        if (refineDone_ && !gapWaits())
-            idle_.stop();
-    } else if (e->timerId() == scrollTimer_.timerId()) {
-        autoScroll();
+        repaint_.caret(cellRect(document_.caret()));
     } else {
         QAbstractScrollArea::timerEvent(e);
     }
@@ -813,7 +664,7 @@ void VerticalTextEdit::timerEvent(QTimerEvent* e)
 
 void VerticalTextEdit::inputMethodEvent(QInputMethodEvent* e)
 {
-    restIdle();
+    idle_.rest();
     if (const auto range = ime_.replacementRange(*e))
         document_.setSelection(range->first, range->second);
     if (!e->commitString().isEmpty())
@@ -824,7 +675,7 @@ void VerticalTextEdit::inputMethodEvent(QInputMethodEvent* e)
     if (ime_.composing())
         ensureCaretVisible();
     else
-        scheduleGapMove();
+        idle_.wakeAfterInput();
     viewport()->update();
     updateMicroFocus();
     e->accept();

@@ -5,12 +5,18 @@
 #include "editor/view/ColumnGeometry.h"
 #include "editor/layout/ColumnIndex.h"
 #include "editor/view/ColumnScrollBars.h"
+#include "editor/view/DragSelection.h"
 #include "editor/view/EditorKeys.h"
 #include "editor/layout/EditorFont.h"
 #include "editor/view/EditorInputMethod.h"
+#include "editor/view/EditorObserver.h"
+#include "editor/view/IdleScheduler.h"
 #include "editor/layout/LineLayoutCache.h"
 #include "editor/text/TextDocument.h"
+#include "platform/desktop/QtClipboard.h"
 #include "editor/view/ViewPainter.h"
+#include "editor/view/ViewRepaint.h"
+#include "editor/view/WheelSteps.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -26,7 +32,7 @@ class QPrinter;
 
 namespace pomira {
 
-class TextAccessibility;
+class PrintProgress;
 
 class VerticalTextEdit : public QAbstractScrollArea, private TextDocument::Listener {
     Q_OBJECT
@@ -42,10 +48,6 @@ public:
     void clear();
     // The number of lines, less one when the last line is empty.
     TextPos lineCountWithoutEmptyLast() const { return document_.lineCountWithoutEmptyLast(); }
-
-    // Characters top to bottom, lines right to left.
-    void setVerticalLayout();
-    bool isVertical() const { return vertical_; }
 
     TextPos selectionStart() const { return document_.selStart(); }
     void setSelectionStart(TextPos pos);
@@ -71,24 +73,25 @@ public:
         return document_.findText(text, start, length, options);
     }
 
-    // The selection onto the clipboard as plain text with LF line breaks (Cut then deletes it).
+    // The clipboard that cut, copy and paste use, every key and menu item alike; nullptr: the
+    // system's. The editor does not own it.
+    void setClipboard(ClipboardService* clipboard) { clipboard_ = clipboard != nullptr ? clipboard : &systemClipboard_; }
+    // The selection onto the clipboard (Cut then deletes it).
     void cut();
     void copy();
-    // The clipboard's text through the code page, cut at its first NUL, line breaks as CR LF.
+    // The clipboard's text in place of the selection; nothing when clipboardText() is empty.
     void paste();
-    // Text as pasted: cut at a NUL, every line break a CR LF, in the code page's bytes.
-    static std::string pastedBytes(QString text, const CodePage& codePage);
+    // The clipboard's text cut at its first NUL; empty when it holds no text (a picture, a list
+    // of files) or cannot be read.
+    std::string clipboardText() const;
 
     bool canUndo() const { return document_.canUndo(); }
     void undo();
     void redo();
     TextPos lineStart(TextPos line) const { return document_.lineStart(line); }
 
-    // The whole text, page after page, on `printer` as a job titled `title`.
-    void print(const QString& title, QPrinter& printer);
-
-    // Tab types a tab character (true) or is left to focus moves.
-    bool WantTabs = true;
+    // The whole text, page after page, on `printer` as a job titled `title` (see EditorPages::print).
+    void print(const QString& title, QPrinter& printer, PrintProgress* progress = nullptr);
 
     // Keys that the window's menus own: the editor never takes them as its own shortcuts.
     void setReservedShortcuts(const QList<QKeySequence>& keys) { reserved_ = keys; }
@@ -110,9 +113,12 @@ public:
     QString preeditText() const { return ime_.text(); }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // For the accessible interface: its character offsets and events (made on first use), the
-    // word under `pos` as a double-click takes it, and the displayed column that holds `pos`.
-    TextAccessibility& accessibility();
+    // The one observer of the text's changes (the accessibility side, attached on first use);
+    // the editor owns it and drops it before its document.
+    EditorObserver* observer() const { return observer_.get(); }
+    void setObserver(std::unique_ptr<EditorObserver> observer) { observer_ = std::move(observer); }
+    // For the accessible interface: the word under `pos` as a double-click takes it, and the
+    // displayed column that holds `pos`.
     std::pair<TextPos, TextPos> wordAt(TextPos pos) const { return motion_.wordAt(pos); }
     std::pair<TextPos, TextPos> columnRange(TextPos pos) const;
 
@@ -149,15 +155,9 @@ private:
     void relayout();
     QColor textColour() const;
     void updateScrollBars();
-    void scheduleIdle();
-    // Holds the idle work back for a moment after the user's input.
-    void restIdle();
-    // Brings the idle work back after a rest when the text's gap stands away from where the next
-    // edit will be, or the column count has work left (after a bulk update).
-    void scheduleGapMove();
-    // Whether an idle slice should move the gap: it stands away from the edit position, and no
-    // bulk update or input-method composition is under way.
-    bool gapWaits() const;
+    // With wrapping off, while the user moves a bar: the bar down the columns follows what comes
+    // into view.
+    void updateDownBar();
 
     // Caret and selection
     // Whether a caret move selects from the anchor or leaves a caret alone.
@@ -176,12 +176,15 @@ private:
     void typeText(std::string_view bytes);
     void removeRange(TextPos from, TextPos to);
     void updateMicroFocus();
+    // The caret shows again and blinks from now on.
+    void restartBlink();
     void scrollColumns(std::int64_t columns);
-    void autoScroll();
+    DragSelection::Actions dragActions();
 
     TextDocument document_;
+    QtClipboard systemClipboard_{document_.codePage()};
+    ClipboardService* clipboard_ = &systemClipboard_;
     EditorFont font_;
-    bool vertical_ = false;
     bool wordWrap_ = true;
     int updateDepth_ = 0;
     QList<QKeySequence> reserved_;
@@ -192,24 +195,18 @@ private:
     CaretMotion motion_;
     EditorInputMethod ime_;
     ColumnScrollBars bars_;
-    double alongExtent_ = 0;  // the longest column seen
     Affinity caretAffinity_ = Affinity::Downstream;
     double desiredAlong_ = -1;
     bool caretShown_ = true;
-    bool dragging_ = false;
-    QPointF dragPoint_;
     QBasicTimer blink_;
-    QBasicTimer idle_;
-    bool idleResting_ = false;  // idle_ waits out the rest after input before its next slice
-    bool refineDone_ = false;   // the column refinement has nothing left until the next change
-    bool gapTurn_ = true;       // the next idle slice moves the gap (when it waits), the one after refines
-    QBasicTimer scrollTimer_;
-    // What the last paint put where, so that an edit repaints only what it changed.
-    std::vector<ViewPainter::PaintedLine> painted_;
-    QRect caretRect_;
-    bool hadSelection_ = false;
+    IdleScheduler idle_;
+    WheelSteps acrossSteps_; // the wheel's columns
+    WheelSteps alongSteps_;  // the wheel's pixels down the columns (wrapping off)
+    ViewRepaint repaint_;
+    DragSelection drag_;
     bool selectionMovedWhileLocked_ = false;
-    std::unique_ptr<TextAccessibility> accessibility_; // last: it goes before the document
+    bool topMayHaveGone_ = false; // an edit changed the first column's line (checked after it or the bulk update)
+    std::unique_ptr<EditorObserver> observer_; // last: it goes before the document
 };
 
 } // namespace pomira

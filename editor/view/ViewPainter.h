@@ -34,8 +34,10 @@ public:
     struct Painted {
         std::vector<PaintedLine>& lines; // every line in view, right to left
         QRect& caretRect;                // round the caret (the whole viewport while composing)
-        double& alongExtent;             // grown to the longest column seen
     };
+
+    // The caret bar: as wide as the em, this thick, across the top of its cell.
+    static constexpr double kCaretThickness = 2;
 
     ViewPainter(const TextDocument& document, LineLayoutCache& cache, const ColumnGeometry& geometry,
                 const EditorInputMethod& inputMethod)
@@ -47,6 +49,21 @@ public:
     void paint(QPainter& painter, const Frame& frame, const Painted& out) const;
 
 private:
+    struct Pass;
+
+    // Slot `slot` showing view column `column`.
+    void paintSlot(Pass& pass, int slot, const ColumnRef& column) const;
+    // With wrapping off: the pieces of the line's column that the exposed area reaches.
+    void paintUnwrapped(Pass& pass, double centre, const ColumnRef& column) const;
+    // One piece's part `segment` of a column, `segmentTop` down the viewport.
+    void paintSegment(Pass& pass, double centre, const ColumnRef& segment, const LineLayout& layout, double segmentTop,
+                      bool inPreedit) const;
+    // Steps `column` to the next view column; false after the last.
+    bool nextColumn(const Pass& pass, ColumnRef& column) const;
+    void paintCaret(QPainter& painter, const Pass& pass) const;
+    // Round the caret bar: what a caret move repaints.
+    QRect caretArea(const Pass& pass) const;
+
     const TextDocument& document_;
     LineLayoutCache& cache_;
     const ColumnGeometry& geometry_;

@@ -1,6 +1,7 @@
 // Building and reading the font dialog window.
 #include "platform/dialogs/FontDialogWindow.h"
 
+#include "platform/fonts/ScreenResolution.h"
 #include "platform/fonts/FaceMatcher.h"
 
 #include <QCheckBox>
@@ -245,7 +246,7 @@ void FontDialogWindow::updateSample()
     // The face and styles the editor and its pages draw this font with.
     const DialogFont font = choice();
     const MatchedFace face = FaceMatcher::match(font.name, font.charset, font.bold, font.italic);
-    QFont shown = FaceMatcher::toQFont(face, qRound(FaceMatcher::pixelSize(font.height, 96)));
+    QFont shown = FaceMatcher::toQFont(face, qRound(FaceMatcher::pixelSize(font.height, ScreenResolution::logicalDotsPerInch())));
     shown.setUnderline(font.underline);
     shown.setStrikeOut(font.strikeOut);
     sample_->setFont(shown);

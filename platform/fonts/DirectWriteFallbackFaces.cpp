@@ -35,6 +35,11 @@ bool FallbackFaces::covers(int index, char32_t c) const
     return DirectWriteFontFiles::hasCharacter(list_->fonts[static_cast<size_t>(index)].Get(), c);
 }
 
+bool FallbackFaces::isColour(int index) const
+{
+    return DirectWriteFontFiles::isColour(list_->fonts[static_cast<size_t>(index)].Get());
+}
+
 MatchedFace FallbackFaces::face(int index) const
 {
     return DirectWriteFontFiles::describe(list_->fonts[static_cast<size_t>(index)].Get(), bold_, italic_);

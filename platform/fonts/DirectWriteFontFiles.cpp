@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 
 #include <dwrite_1.h>
+#include <dwrite_2.h>
 #include <windows.h>
 
 #include <vector>
@@ -155,6 +156,14 @@ bool DirectWriteFontFiles::isMonospaced(IDWriteFont* font)
     ComPtr<IDWriteFont1> font1;
     return SUCCEEDED(font->QueryInterface(__uuidof(IDWriteFont1), reinterpret_cast<void**>(font1.GetAddressOf()))) &&
            font1->IsMonospacedFont();
+}
+
+bool DirectWriteFontFiles::isColour(IDWriteFont* font)
+{
+    ComPtr<IDWriteFontFace> face;
+    ComPtr<IDWriteFontFace2> face2;
+    return SUCCEEDED(font->CreateFontFace(face.GetAddressOf())) &&
+           SUCCEEDED(face.As(&face2)) && face2->IsColorFont();
 }
 
 bool DirectWriteFontFiles::writesJapanese(IDWriteFont* font)

@@ -36,6 +36,8 @@ public:
     static bool writesJapanese(IDWriteFont* font);
     // Every character the same advance (or twice it, for the wide ones).
     static bool isMonospaced(IDWriteFont* font);
+    // Draws in colour (COLR, CBDT or sbix glyphs): an emoji face.
+    static bool isColour(IDWriteFont* font);
 
 private:
     DirectWriteFontFiles();

@@ -1,6 +1,8 @@
 // The names, sizes and file styles of faces that every system's font matching shares.
 #include "platform/fonts/FaceMatcher.h"
 
+#include "platform/fonts/ScreenResolution.h"
+
 #include <hb.h>
 
 #include <cmath>
@@ -19,7 +21,7 @@ QString FaceMatcher::substituteFamily(const QString& name)
 double FaceMatcher::pixelSize(int height, double dotsPerInch)
 {
     const double h = std::abs(static_cast<double>(height));
-    return (h > 0 ? h : 16) * dotsPerInch / 96.0;
+    return (h > 0 ? h : 16) * dotsPerInch / ScreenResolution::logicalDotsPerInch();
 }
 
 MatchedFace FaceMatcher::faceInFile(const QString& family, const QString& file, int index, bool bold, bool italic)

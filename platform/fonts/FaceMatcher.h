@@ -35,8 +35,8 @@ public:
     // The installed family that shows a face name the system may not have ("FixedSys",
     // "ＭＳ Ｐゴシック"...); other names are returned unchanged.
     static QString substituteFamily(const QString& name);
-    // The em in device pixels of a stored height (pixels at 96 dpi, negative without internal
-    // leading) on a device of `dotsPerInch`.
+    // The em in device pixels of a stored height (pixels at the screen's logical resolution,
+    // negative without internal leading) on a device of `dotsPerInch`.
     static double pixelSize(int height, double dotsPerInch);
 
     // The face that shows a stored font, found by the system's own font matching.

@@ -21,6 +21,8 @@ public:
     int count() const;
     // The face `index` has a glyph for `c`, as far as the system's list says.
     bool covers(int index, char32_t c) const;
+    // The face `index` draws in colour (an emoji face).
+    bool isColour(int index) const;
     // The face `index`, with the styles of the stored font.
     MatchedFace face(int index) const;
 

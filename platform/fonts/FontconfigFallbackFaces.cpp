@@ -36,6 +36,12 @@ bool FallbackFaces::covers(int index, char32_t c) const
     return FcCharSetHasChar(cs, c);
 }
 
+bool FallbackFaces::isColour(int index) const
+{
+    FcBool colour = FcFalse;
+    return FcPatternGetBool(list_->sorted->fonts[index], FC_COLOR, 0, &colour) == FcResultMatch && colour != FcFalse;
+}
+
 MatchedFace FallbackFaces::face(int index) const
 {
     return FontconfigFaces::describe(list_->sorted->fonts[index], bold_, italic_);

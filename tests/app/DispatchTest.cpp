@@ -5,7 +5,6 @@
 #include "platform/desktop/ClipboardService.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QGuiApplication>
@@ -165,11 +164,10 @@ TEST_F(DispatchTest, CopyKeyWithNothingSelectedLeavesTheClipboard)
 {
     MainWindow& f = create();
     showActive();
-    // Cut and Copy go to the Qt clipboard: the offscreen platform's own, inside this process.
-    QGuiApplication::clipboard()->setText(QStringLiteral("前の内容"));
+    fakes.clipboard.contents = "before";
     f.findChild<QAction*>("copyAction")->setEnabled(false);
     QTest::keyClick(f.editor(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("前の内容"));
+    EXPECT_EQ(fakes.clipboard.contents, "before");
 }
 
 TEST_F(DispatchTest, OtherKeysStillReachTheEditor)
@@ -202,7 +200,7 @@ TEST_F(DispatchTest, RightButtonChoosesAnItemOfTheContextMenu)
     f.editor()->replaceSelection("abc");
     f.editor()->setSelectionStart(0);
     f.editor()->setSelectionLength(3);
-    QGuiApplication::clipboard()->setText(QStringLiteral("前の内容"));
+    fakes.clipboard.contents = "before";
     QTest::mouseRelease(f.editor()->viewport(), Qt::RightButton, {}, QPoint(10, 10));
     ASSERT_TRUE(f.contextMenu()->isVisible());
     ASSERT_TRUE(f.findChild<QAction*>("contextCopyAction")->isEnabled());
@@ -211,7 +209,7 @@ TEST_F(DispatchTest, RightButtonChoosesAnItemOfTheContextMenu)
     QTest::mousePress(f.contextMenu(), Qt::RightButton, {}, item);
     QTest::mouseRelease(f.contextMenu(), Qt::RightButton, {}, item);
     EXPECT_FALSE(f.contextMenu()->isVisible());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+    EXPECT_EQ(fakes.clipboard.contents, "abc");
 }
 
 TEST_F(DispatchTest, MenuKeyOpensTheContextMenuAtTheEditorsCorner)

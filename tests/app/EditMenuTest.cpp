@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace pomira::test {
 namespace {
@@ -161,6 +163,44 @@ TEST_F(EditMenuTest, PasteKeyWithoutTextOnTheClipboardDoesNothing)
     EXPECT_EQ(paste.count(), 0);
     EXPECT_EQ(f.editor()->document().text(), "xyz");
     EXPECT_EQ(f.editor()->selectionLength(), 3);
+}
+
+// Ctrl+V (the menu's key) and Shift+Insert (the editor's) paste through the same clipboard
+// service: a file list, which holds no text, pastes nothing with either; text pastes alike.
+TEST(PasteKeys, CtrlVAndShiftInsertPasteAlike)
+{
+    FakeMessageService messages;
+    Application application{messages};
+    FakeWindowServices fakes;
+    MainWindow f(fakes.services(application));
+    application.setMainWindow(&f);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    VerticalTextEdit& edit = *f.editor();
+    edit.setFocus();
+    struct Case {
+        const char* what;
+        std::optional<std::string> clipboard; // nothing: a list of files
+        std::string text;                     // after pasting over "xyz" all selected
+    };
+    const Case cases[] = {
+        {"a list of files", std::nullopt, "xyz"},
+        {"text", "a\r\nb", "a\r\nb"},
+        {"text cut at a NUL", std::string("ab\0cd", 5), "ab"},
+        {"a NUL first", std::string("\0cd", 3), "xyz"},
+    };
+    for (const Case& c : cases) {
+        for (const QKeyCombination key : {Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert}) {
+            SCOPED_TRACE(std::string(c.what) + (key.key() == Qt::Key_V ? ", Ctrl+V" : ", Shift+Insert"));
+            edit.document().setText("xyz");
+            edit.selectAll();
+            fakes.clipboard.contents = c.clipboard;
+            QTest::keyClick(&edit, key.key(), key.keyboardModifiers());
+            EXPECT_EQ(edit.document().text(), c.text);
+            EXPECT_EQ(edit.selectionLength(), c.text == "xyz" ? 3 : 0);
+        }
+    }
 }
 
 TEST_F(EditMenuTest, ContextMenuCommandsShareTheEditMenusHandlers)

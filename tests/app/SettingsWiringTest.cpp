@@ -3,6 +3,11 @@
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MainWindowLookup.h"
 #include "tests/support/VerticalFlow.h"
+#include "tests/support/TempDir.h"
+
+#include <QScrollBar>
+
+#include <cmath>
 
 namespace pomira::test {
 namespace {
@@ -47,6 +52,31 @@ TEST_F(SettingsWiringTest, StoredWrapAndFontReachTheMenuAndTheEditor)
     EXPECT_TRUE(flowsDownTheColumn(*f.editor(), 0, 1));
     EXPECT_EQ(f.editor()->editorFont().size(96), 20);
     EXPECT_TRUE(f.editor()->editorFont().italic);
+}
+
+// Bold and wrapping off from the store, a file from the command line: the window opens with the
+// first cell of every column in view and the bar down the columns at its start.
+TEST_F(SettingsWiringTest, StoredBoldWithoutWrapOpensAtTheTopOfTheColumns)
+{
+    registry.put(SettingsPath, QStringLiteral("Return"), RegValue::string(QStringLiteral("0")));
+    registry.put(SettingsPath, QStringLiteral("FontStyle"), RegValue::string(QStringLiteral("B")));
+    TempDir dir;
+    const std::string file = dir.write("novel.txt", "吾輩は猫である。\r\n名前はまだ無い。\r\nどこで生れたか\r\n");
+    MainWindow& f = create({file});
+    f.resize(500, 400);
+    f.show();
+    QCoreApplication::processEvents();
+    VerticalTextEdit& edit = *f.editor();
+    ASSERT_TRUE(edit.editorFont().bold);
+    ASSERT_FALSE(edit.wordWrap());
+    ASSERT_EQ(edit.document().lineCount(), 4);
+    EXPECT_EQ(edit.verticalScrollBar()->value(), 0);
+    for (TextPos line = 0; line < 3; ++line) {
+        const QRectF first = edit.cellRect(edit.lineStart(line));
+        ASSERT_FALSE(first.isEmpty()) << line;
+        EXPECT_GE(first.top(), 0) << line;
+        EXPECT_NEAR(first.top(), std::round(edit.emSize() / 2), 0.5) << line; // below the top margin
+    }
 }
 
 TEST_F(SettingsWiringTest, CompletedCloseWritesTheSettingsAndReleasesTheStore)

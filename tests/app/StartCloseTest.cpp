@@ -17,7 +17,7 @@
 namespace pomira::test {
 namespace {
 
-const std::vector<std::string> createSteps = {"accept drops", "vertical layout", "untitled", "command line",
+const std::vector<std::string> createSteps = {"accept drops", "untitled", "command line",
                                               "open settings", "greeting", "apply settings"};
 const std::vector<std::string> closeSteps = {"close guard", "close action", "write settings"};
 
@@ -134,7 +134,7 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("失敗しました."));
     // Once the document is marked untitled, the application title names it.
-    EXPECT_EQ(messages.shown[0].caption, failing <= 2 ? QStringLiteral("ﾎﾟﾐﾗ") : QStringLiteral("無題 - ﾎﾟﾐﾗ"));
+    EXPECT_EQ(messages.shown[0].caption, failing <= 1 ? QStringLiteral("ﾎﾟﾐﾗ") : QStringLiteral("無題 - ﾎﾟﾐﾗ"));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
     EXPECT_TRUE(formSetDuringBox);
@@ -147,7 +147,7 @@ TEST_P(FailingStartUpStep, ShowsTheErrorBeforeTheWindowAndSkipsTheRest)
     EXPECT_FALSE(application.isTerminated());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStep, FailingStartUpStep, ::testing::Range<size_t>(0, 7));
+INSTANTIATE_TEST_SUITE_P(EachStep, FailingStartUpStep, ::testing::Range<size_t>(0, createSteps.size()));
 
 // Whoever makes the window chooses every service; a window never falls back to the machine's own.
 TEST_F(StartCloseTest, AWindowWithoutOneOfItsServicesIsRefused)

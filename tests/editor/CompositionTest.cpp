@@ -69,7 +69,7 @@ TEST(Composition, KinsokuAfterAHangingMarkAtTenCells)
         {"一二三四五六七八九十」。", "9, 3"},      // 」 takes the tenth cell's place, not a hang
         {"一二三四五六七八九十」", "9, 2"},
         {"一二三四五六七八九」。", "11"},           // 」 fills the column, 。 hangs after it
-        {"一二三四五六七八九。」", "8, 3"},         // 。」 take 1.5 em, 」 runs past the edge
+        {"一二三四五六七八九。」", "11"},           // 。」 take 1 em at the column's end
         {"一二三四五六七八。」", "10"},             // 8 + 1.5 em fits
         {"ーーーーーーーーーーーー", "10, 2"},      // nothing may start a column: a forced break
     };

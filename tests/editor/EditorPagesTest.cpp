@@ -1,8 +1,11 @@
 // Printed pages: the job name, page cutting and what lands on paper.
 #include "editor/layout/EditorPages.h"
 #include "editor/layout/FontSet.h"
+#include "editor/layout/PrintFailure.h"
+#include "editor/layout/PrintProgress.h"
 #include "editor/text/TextDocument.h"
 #include "platform/text/CodePage.h"
+#include "tests/editor/LayoutTestText.h"
 #include "tests/support/PdfFile.h"
 #include "tests/support/TempDir.h"
 
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 namespace pomira {
@@ -307,10 +311,81 @@ TEST_F(PdfPrinting, NothingIsPrintedOutsideThePrintableAreaNotEvenHangingPunctua
     EXPECT_GE(ink.left(), margin - 1);
 }
 
-TEST_F(PdfPrinting, APrinterThatCannotStartReportsAnError)
+TEST_F(PdfPrinting, ColourEmojiPrintAsTheWindowShowsThem)
+{
+    ASSERT_TRUE(test::loadColourEmoji()) << "fonts-noto-color-emoji is not installed";
+    // One emoji a line, each in a column of its own; the family is drawn in greys.
+    const struct {
+        const char* text;
+        bool coloured;
+    } emoji[] = {{"🌡️", true}, {"👨‍👩‍👧", false}, {"🇯🇵", true}};
+    std::string text;
+    for (const auto& e : emoji)
+        text += std::string(e.text) + "\r\n";
+    document.setText(text);
+    EditorPages::print(document, font, QStringLiteral("絵文字"), printer);
+    constexpr int dpi = 200;
+    const QImage image = test::pdfPage(pdf, 1, dpi);
+    // The columns from the right of the printable area.
+    const double scale = double(dpi) / printer.resolution();
+    const int margin = qRound(10 / 25.4 * dpi);
+    const double pitch = VerticalLayout::columnPitch(FontSet::pixelSizeFor(font, printer.resolution())) * scale;
+    for (int k = 0; k < 3; ++k) {
+        const int right = image.width() - margin - qRound(k * pitch);
+        const QImage column = image.copy(QRect(right - qRound(pitch), margin, qRound(pitch), qRound(2 * pitch)));
+        EXPECT_GT(test::inkBounds(column).height(), pitch / 5) << emoji[k].text << " in column " << k;
+        if (emoji[k].coloured) {
+            EXPECT_GT(test::colouredPixels(column), 20) << emoji[k].text << " in column " << k;
+        }
+    }
+}
+
+TEST_F(PdfPrinting, APrinterThatCannotStartReportsWhyAndNoPageStarts)
 {
     printer.setOutputFileName(QString::fromStdString(dir.file("missing/folder/out.pdf")));
-    EXPECT_THROW(EditorPages::print(document, font, QStringLiteral("x"), printer), std::exception);
+    struct Pages : PrintProgress {
+        void jobStarted() override { ++started; }
+        void pageStarting(int, std::int64_t, std::int64_t) override { ++pages; }
+        int started = 0;
+        int pages = 0;
+    } progress;
+    try {
+        EditorPages::print(document, font, QStringLiteral("x"), printer, &progress);
+        ADD_FAILURE() << "no failure raised";
+    } catch (const PrintFailure& failure) {
+        EXPECT_EQ(failure.reason(), PrintFailure::Reason::CannotStart);
+    }
+    EXPECT_EQ(progress.started + progress.pages, 0);
+}
+
+TEST_F(PdfPrinting, EveryPageAfterTheFirstIsToldWithTheTextPrintedBeforeIt)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\r\n";
+    document.setText(text);
+    struct Pages : PrintProgress {
+        void jobStarted() override { ++started; }
+        void pageStarting(int page, std::int64_t printed, std::int64_t total) override
+        {
+            told.push_back({page, printed, total});
+        }
+        int started = 0;
+        std::vector<std::array<std::int64_t, 3>> told;
+    } progress;
+    EditorPages::print(document, font, QStringLiteral("猫"), printer, &progress);
+    EXPECT_EQ(progress.started, 1);
+    const int pages = test::pdfInfo(pdf).value(QStringLiteral("Pages")).toInt();
+    ASSERT_EQ(static_cast<int>(progress.told.size()), pages - 1);
+    std::int64_t before = 0;
+    for (size_t i = 0; i < progress.told.size(); ++i) {
+        const auto [page, printed, total] = progress.told[i];
+        EXPECT_EQ(page, static_cast<std::int64_t>(i) + 1);
+        EXPECT_GT(printed, before);
+        EXPECT_LT(printed, total);
+        EXPECT_EQ(total, document.length());
+        before = printed;
+    }
 }
 
 } // namespace

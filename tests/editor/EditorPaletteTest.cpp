@@ -168,6 +168,41 @@ TEST_F(EditorPalette, DisabledTheEditorTakesTheDisabledColours)
     expectDrawnIn(dark);
 }
 
+// After a 、 or 。 hanging below the last cell of a full column the caret stands on the viewport's
+// last rows: its bar is drawn whole there, as thick as anywhere else.
+TEST_F(EditorPalette, TheCaretAfterAHangingMarkAtTheBottomIsDrawnWhole)
+{
+    // A viewport whose columns end a whole em above its bottom: the mark's cell fills that em.
+    const double em = edit.emSize();
+    const int cells = 12;
+    const int height = static_cast<int>(std::round(em / 2) + (cells + 1) * em);
+    edit.resize(edit.width(), edit.height() + height - edit.viewport()->height());
+    ASSERT_EQ(edit.viewport()->height(), height);
+    for (const char* mark : {"。", "、"}) {
+        SCOPED_TRACE(mark);
+        std::string text;
+        for (int i = 0; i < cells; ++i)
+            text += "あ";
+        text += mark;
+        edit.document().setText(text);
+        const TextPos end = edit.document().length();
+        edit.setSelectionStart(end);
+        const QRectF cell = edit.cellRect(end);
+        ASSERT_FALSE(cell.isEmpty());
+        ASSERT_LT(cell.center().x(), edit.cellRect(0).right()); // the first column: the mark hangs
+        ASSERT_GT(cell.center().x(), edit.cellRect(0).left());
+        const QImage image = shot();
+        const QColor caret = ColumnRenderer::contrasting(edit.palette().color(QPalette::Text), edit.palette().color(QPalette::Base));
+        // Rows of the bar: the caret's colour right across the cell's middle.
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            rows += image.pixelColor(static_cast<int>(cell.center().x()), y) == caret
+                    && image.pixelColor(static_cast<int>(cell.left()) + 1, y) == caret
+                    && image.pixelColor(static_cast<int>(cell.right()) - 1, y) == caret;
+        EXPECT_EQ(rows, static_cast<int>(ViewPainter::kCaretThickness));
+    }
+}
+
 TEST_F(EditorPalette, TheCaretStandsOutAgainstTheBackground)
 {
     struct Case {

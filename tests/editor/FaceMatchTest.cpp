@@ -1,6 +1,7 @@
 // One face for a stored font in the editor, on its pages and in the font dialog; synthetic bold.
 #include "editor/layout/EditorPages.h"
 #include "editor/layout/FontSet.h"
+#include "editor/layout/Shaper.h"
 #include "editor/view/VerticalTextEdit.h"
 #include "editor/layout/VerticalLayout.h"
 #include "platform/text/CodePage.h"
@@ -59,7 +60,8 @@ const CodePage& utf8()
 Ink columnInk(const EditorFont& font, std::string_view text)
 {
     const auto fonts = std::make_shared<FontSet>(font, kEm);
-    const auto layout = VerticalLayout::layout(text, utf8(), fonts);
+    Shaper shaper;
+    const auto layout = VerticalLayout::layout(text, utf8(), fonts, {}, shaper);
     QImage image(static_cast<int>(4 * kEm), static_cast<int>(2 * kEm + layout->columnLength(0)), QImage::Format_RGB32);
     image.fill(Qt::white);
     {

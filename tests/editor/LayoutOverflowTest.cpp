@@ -1,6 +1,7 @@
 // Columns keep inside their height even when a space or a hanging mark carries a long run of marks.
 #include "editor/layout/EditorFont.h"
 #include "editor/layout/FontSet.h"
+#include "editor/layout/Shaper.h"
 #include "editor/layout/VerticalLayout.h"
 #include "platform/text/CodePage.h"
 
@@ -20,6 +21,7 @@ TEST(LayoutOverflow, OnlyALoneSpaceOrMarkHangsBelowTheColumn)
     EditorFont font;
     font.name = QStringLiteral("FixedSys");
     const auto fonts = std::make_shared<FontSet>(font, kEm);
+    Shaper shaper;
     std::string skinTones, voicedMarks;
     for (int i = 0; i < 10; ++i) {
         skinTones += "\xF0\x9F\x8F\xBB"; // emoji modifiers extend the cell before them
@@ -37,7 +39,7 @@ TEST(LayoutOverflow, OnlyALoneSpaceOrMarkHangsBelowTheColumn)
         for (const double heightInEm : {4.0, 11.5}) {
             LayoutOptions options;
             options.columnHeight = heightInEm * kEm;
-            const auto layout = VerticalLayout::layout(c.line, utf8, fonts, options);
+            const auto layout = VerticalLayout::layout(c.line, utf8, fonts, options, shaper);
             for (int k = 0; k < layout->columnCount(); ++k) {
                 const int cells = layout->cellAt(layout->columnEnd(k)) - layout->cellAt(layout->columnStart(k));
                 if (cells > 1) {

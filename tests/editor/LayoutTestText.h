@@ -2,8 +2,16 @@
 #pragma once
 
 #include "editor/layout/FontSet.h"
+#include "editor/layout/Shaper.h"
 #include "editor/layout/VerticalLayout.h"
 #include "platform/text/CodePage.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+
+#include <fontconfig/fontconfig.h>
 
 #include <memory>
 #include <string_view>
@@ -19,10 +27,44 @@ inline std::shared_ptr<FontSet> fontsFor(const char* name)
     return std::make_shared<FontSet>(font, kEm);
 }
 
+// The shaper of the test's thread.
+inline Shaper& shaper()
+{
+    thread_local Shaper own;
+    return own;
+}
+
 inline const CodePage& utf8()
 {
     static CodePage cp(CodePage::Kind::Utf8);
     return cp;
+}
+
+// Noto Color Emoji (fonts-noto-color-emoji) made known to fontconfig and to Qt; false without the file.
+inline bool loadColourEmoji()
+{
+    static const bool loaded = [] {
+        const char* const file = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+        if (!QFile::exists(QString::fromLatin1(file)))
+            return false;
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file));
+        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        return true;
+    }();
+    return loaded;
+}
+
+// The pixels of `image` in a clearly coloured (saturated, not dark) hue.
+inline int colouredPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.hsvSaturation() > 100 && c.value() > 100)
+                ++count;
+        }
+    return count;
 }
 
 // Columns `heightInEm` em tall (0: no wrapping).
@@ -30,7 +72,7 @@ inline std::shared_ptr<LineLayout> lay(std::string_view text, double heightInEm 
 {
     LayoutOptions options;
     options.columnHeight = heightInEm * kEm;
-    return VerticalLayout::layout(text, utf8(), fontsFor(face), options);
+    return VerticalLayout::layout(text, utf8(), fontsFor(face), options, shaper());
 }
 
 } // namespace pomira::test

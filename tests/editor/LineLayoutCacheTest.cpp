@@ -1,6 +1,7 @@
 // The layout cache under random edits of a long line: pieces stay whole, match the text and show the whole line's columns.
 #include "editor/layout/FontSet.h"
 #include "editor/layout/LineLayoutCache.h"
+#include "editor/layout/Shaper.h"
 #include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,8 @@ std::vector<Shown> wholeLine(const std::string& line, const CodePage& cp, const 
 {
     LayoutOptions options;
     options.columnHeight = height;
-    const auto layout = VerticalLayout::layout(line, cp, fonts, options);
+    Shaper shaper;
+    const auto layout = VerticalLayout::layout(line, cp, fonts, options, shaper);
     std::vector<Shown> out;
     for (int k = 0; k < layout->columnCount(); ++k)
         out.push_back({layout->columnStart(k), layout->columnEnd(k), layout->columnLength(k)});
@@ -110,7 +112,8 @@ std::vector<Shown> throughPieces(LineLayoutCache& cache, TextPos line, const std
         }
         return out;
     }
-    const auto whole = VerticalLayout::layout(text, cp, fonts, {});
+    Shaper shaper;
+    const auto whole = VerticalLayout::layout(text, cp, fonts, {}, shaper);
     int cell = 0;
     for (int p = 0; p < cache.pieceCount(line); ++p) {
         const auto layout = cache.layout(line, p);

@@ -148,7 +148,7 @@ TEST_F(Accessibility, RandomEditsKeepOffsetsAndEventsTrue)
         for (int i = 0; i < 25000; ++i)
             start += pieces[random() % std::size(pieces)];
         doc.setText(start); // longer than a few strides of the map
-        CharacterOffsets& offsets = edit.accessibility().offsets();
+        CharacterOffsets& offsets = TextAccessibility::of(edit).offsets();
         std::u32string copy = ucs4(offsets.textOf(0, doc.length()));
         for (int step = 0; step < 300; ++step) {
             events.clear();

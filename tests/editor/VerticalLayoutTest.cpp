@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <vector>
 
 namespace pomira {
 namespace {
@@ -25,6 +27,17 @@ std::string columnsOf(std::string_view text, const LineLayout& layout)
     return out;
 }
 
+// The bounding box of the pixels darker than mid-grey.
+QRect darkBounds(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 // The bounding box of the ink of column 0 painted at its centre line x = 2 em, top = 1 em.
 QRect inkOf(const LineLayout& layout)
 {
@@ -34,12 +47,7 @@ QRect inkOf(const LineLayout& layout)
         QPainter painter(&image);
         layout.paintColumn(painter, 0, QPointF(2 * kEm, kEm), Qt::black);
     }
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                box |= QRect(x, y, 1, 1);
-    return box;
+    return darkBounds(image);
 }
 
 TEST(VerticalLayout, FullWidthCellsAreOneEmInEveryJapaneseFace)
@@ -107,6 +115,86 @@ TEST(VerticalLayout, RotatedLatinRunReadsDownwardsWithProportionalCells)
     EXPECT_LT(ink.height(), 4 * kEm);
 }
 
+// Column 0 painted on white at a 32 px em, as on screen.
+QImage paintedColumn(const LineLayout& layout)
+{
+    QImage image(static_cast<int>(4 * kEm), static_cast<int>(2 * kEm + layout.columnLength(0)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    layout.paintColumn(painter, 0, QPointF(2 * kEm, kEm), Qt::black);
+    return image;
+}
+
+struct PresentationCase {
+    const char* text;
+    bool colour;
+};
+
+TEST(VerticalLayout, VariationSelectorsChooseBetweenTheTextAndTheEmojiFace)
+{
+    ASSERT_TRUE(loadColourEmoji()) << "fonts-noto-color-emoji is not installed";
+    const PresentationCase cases[] = {
+        {"☀", false},          {"☀\uFE0F", true}, {"☀\uFE0E", false}, {"☎\uFE0F", true},
+        {"↔\uFE0F", true},     {"😀", true},       {"♨\uFE0F", true},  {"♨", false},
+    };
+    for (const char* face : {"FixedSys", "Noto Sans CJK JP", "IPAexMincho"}) {
+        for (const PresentationCase& c : cases) {
+            const auto layout = lay(c.text, 0, face);
+            ASSERT_EQ(layout->cellCount(), 1) << c.text;
+            const QImage image = paintedColumn(*layout);
+            EXPECT_EQ(colouredPixels(image) > 20, c.colour) << c.text << " in " << face;
+            if (!c.colour) {
+                EXPECT_FALSE(inkOf(*layout).isNull()) << c.text << " in " << face;
+            }
+            // An emoji stands upright in a full cell, even where its character alone lies on its side.
+            if (c.colour) {
+                EXPECT_NEAR(layout->cellAdvance(0), kEm, 0.01) << c.text << " in " << face;
+            }
+        }
+    }
+}
+
+TEST(VerticalLayout, CaretStopsInsideAGlyphThatStandsForSeveralCharacters)
+{
+    // Noto's faces draw ―― (and ―――) as one long glyph; IPAGothic (for FixedSys) a glyph each.
+    const struct {
+        const char* face;
+        bool ligature;
+    } faces[] = {{"Noto Sans CJK JP", true}, {"Noto Serif CJK JP", true}, {"FixedSys", false}};
+    for (const auto& [face, ligature] : faces) {
+        for (const std::string text : {"あ――い", "あ―――い", "あ——い"}) {
+            SCOPED_TRACE(text + " in " + face);
+            const auto layout = lay(text, 0, face);
+            ASSERT_EQ(layout->cellCount(), static_cast<int>(text.size() / 3));
+            // Every step down moves the caret, by the same share of the dash's length.
+            const double dash = layout->alongOf(static_cast<uint32_t>(text.size() - 3), 0) - kEm;
+            const double share = dash / (layout->cellCount() - 2);
+            for (uint32_t b = 3; b < text.size() - 3; b = layout->nextBoundary(b)) {
+                EXPECT_NEAR(layout->alongOf(layout->nextBoundary(b), 0) - layout->alongOf(b, 0), share, 0.01) << b;
+                EXPECT_NEAR(layout->cellAdvance(layout->cellAt(b)), share, 0.01) << b;
+                EXPECT_EQ(layout->hitTest(0, layout->alongOf(b, 0) + share * 0.4), b);
+            }
+            if (!ligature)
+                continue;
+            // The glyph is drawn whole, also when only the part of its last character is shown.
+            QImage image(static_cast<int>(4 * kEm), static_cast<int>(2 * kEm + layout->columnLength(0)),
+                         QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                layout->paintColumn(painter, 0, QPointF(2 * kEm, 0), Qt::black, kEm + dash - share / 2,
+                                    kEm + dash);
+            }
+            const QRect ink = darkBounds(image);
+            ASSERT_FALSE(ink.isNull());
+            EXPECT_LT(ink.top(), kEm + share);
+        }
+    }
+    // No column breaks inside the glyph, wherever the bottom falls.
+    for (const double height : {4.5, 5.0, 5.5})
+        EXPECT_EQ(columnsOf("あいうえ――か", *lay("あいうえ――か", height, "Noto Sans CJK JP")), "あいうえ|――か") << height;
+}
+
 TEST(VerticalLayout, TabAdvancesToTheNextStopFromTheColumnTop)
 {
     const std::string text = "a\tb\tあいうえお\tc";
@@ -134,7 +222,7 @@ TEST(VerticalLayout, ControlCharactersAndInvalidBytesShowAVisibleMark)
 TEST(VerticalLayout, Cp932InvalidBytesKeepTheirOwnCells)
 {
     CodePage cp932(CodePage::Kind::Cp932);
-    const auto layout = VerticalLayout::layout(std::string_view("\x82\xa0\xff\x82\xa2", 5), cp932, fontsFor("FixedSys"));
+    const auto layout = VerticalLayout::layout(std::string_view("\x82\xa0\xff\x82\xa2", 5), cp932, fontsFor("FixedSys"), {}, shaper());
     ASSERT_EQ(layout->cellCount(), 3);
     EXPECT_EQ(layout->cellStart(1), 2u);
     EXPECT_EQ(layout->cellStart(2), 3u);
@@ -164,6 +252,37 @@ TEST(VerticalLayout, WrapsWithStrictJapaneseLineBreaking)
     for (const auto& c : cases) {
         const auto layout = lay(c.text, c.heightInEm);
         EXPECT_EQ(columnsOf(c.text, *layout), c.columns) << c.text;
+    }
+}
+
+struct ColumnEndCase {
+    const char* text;
+    double heightInEm;
+    const char* columns;
+    std::vector<double> lengths; // of the columns, in em
+};
+
+TEST(VerticalLayout, AClosingMarkAtTheColumnEndTakesHalfItsCellWhereThatLetsItStay)
+{
+    const ColumnEndCase cases[] = {
+        {"セール情報…【期間限定】", 11.5, "セール情報…【期間限定】", {11.5}},
+        {"セール情報…【期間限定】です", 11.5, "セール情報…【期間限定】|です", {11.5, 2}},
+        {"セール情報…【期間限定】", 11.4, "セール情報…【期間限|定】", {10, 2}}, // even half does not fit
+        {"セール情報…【期間限定】", 12, "セール情報…【期間限定】", {12}},        // whole where it fits whole
+        {"一二三四五六七八九。」", 10, "一二三四五六七八九。」", {10}},          // 。 gives up its half to 」 as ever
+        // 。 would fit halved, but っ may not start the next column: both go on, 。 whole again.
+        {"一二三四五六七八九十。っ", 10.5, "一二三四五六七八九|十。っ", {9, 3}},
+    };
+    for (const char* face : {"FixedSys", "Noto Sans CJK JP", "IPAexMincho"}) {
+        for (const ColumnEndCase& c : cases) {
+            const auto layout = lay(c.text, c.heightInEm, face);
+            SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.heightInEm) + " in " + face);
+            EXPECT_EQ(columnsOf(c.text, *layout), c.columns);
+            std::vector<double> lengths;
+            for (int k = 0; k < layout->columnCount(); ++k)
+                lengths.push_back(std::round(layout->columnLength(k) / kEm * 10) / 10);
+            EXPECT_EQ(lengths, c.lengths);
+        }
     }
 }
 

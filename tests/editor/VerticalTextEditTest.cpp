@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -145,6 +147,26 @@ TEST_F(Editor, TypingEditingKeysAndUndo)
     EXPECT_EQ(edit.document().text(), "き\r\n\tabく");
     key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(edit.document().text(), "き\r\n\tZく");
+}
+
+// Tab types a tab character even where another widget could take the focus; Ctrl+Tab does not.
+TEST(EditorTab, TabTypesATabAndNeverMovesTheFocus)
+{
+    QWidget window;
+    auto* edit = new VerticalTextEdit(&window);
+    auto* other = new QLineEdit(&window);
+    edit->setGeometry(0, 0, 300, 200);
+    other->setGeometry(0, 210, 300, 20);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edit->document().text(), "\t\t");
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(edit->document().text(), "\t\t");
 }
 
 TEST_F(Editor, CtrlBackspaceAndCtrlDeleteRemoveAWord)
@@ -412,6 +434,107 @@ TEST_F(Editor, OpensAtTheRightEdgeWithBothScrollBarsAndScrollsWithTheWheel)
                         Qt::ShiftModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(edit.viewport(), &shifted);
     EXPECT_LT(edit.verticalScrollBar()->value(), along);
+}
+
+// Sends the viewport of `edit` a wheel event.
+void wheel(VerticalTextEdit& edit, QPoint angle, QPoint pixels = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWheelEvent e(QPointF(50, 50), edit.mapToGlobal(QPointF(50, 50)), pixels, angle, Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(edit.viewport(), &e);
+}
+
+// Touchpads and high-resolution wheels send small deltas: they add up to whole columns (three to
+// a notch) and a turn back forgets what was left of the other way.
+TEST(EditorWheel, SmallDeltasAddUpToWholeColumns)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "行" + std::to_string(i) + "\r\n";
+    struct Case {
+        const char* what;
+        std::vector<int> deltas; // angle deltas, in eighths of a degree (negative: down)
+        TextPos line;            // the first column shown after them, from line 10
+    };
+    const std::vector<int> eighth(8, -15);
+    const Case cases[] = {
+        {"one notch down", {-120}, 13},
+        {"one notch up", {120}, 7},
+        {"eight eighths of a notch", eighth, 13},
+        {"a notch and a half in eighths", std::vector<int>(12, -15), 14},
+        {"three eighths down, then three up", {-15, -15, -15, 15, 15, 15}, 10},
+        {"a turn back forgets the rest", {-15, -15, 15, 15, 15}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VerticalTextEdit edit;
+        edit.resize(400, 300);
+        edit.show();
+        edit.document().setText(text);
+        edit.horizontalScrollBar()->setValue(10);
+        ASSERT_EQ(edit.firstVisibleColumn().line, 10);
+        for (int delta : c.deltas)
+            wheel(edit, QPoint(0, delta));
+        EXPECT_EQ(edit.firstVisibleColumn().line, c.line);
+    }
+
+    // Pixel deltas: a column's pitch of them is one column.
+    VerticalTextEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    edit.document().setText(text);
+    const int pixels = static_cast<int>(std::ceil(edit.columnPitch()));
+    for (int i = 1; i < pixels; ++i)
+        wheel(edit, QPoint(0, -1), QPoint(0, -1));
+    EXPECT_EQ(edit.firstVisibleColumn().line, 0);
+    wheel(edit, QPoint(0, -1), QPoint(0, -1));
+    EXPECT_EQ(edit.firstVisibleColumn().line, 1);
+}
+
+// The scroll state follows an edit at once, not at the next paint: the first column shown still
+// exists after its line got shorter, and with wrapping off the bar reaches down a long column.
+TEST_F(Editor, ScrollStateFollowsEditsBeforeAnyPaint)
+{
+    const int cells = cellsPerColumn();
+    std::string line;
+    for (int i = 0; i < 10 * cells; ++i)
+        line += "あ";
+    setText(line + "\r\n次の行");
+    wheel(edit, QPoint(0, -2 * WheelSteps::kNotch)); // six columns on
+    ASSERT_EQ(edit.firstVisibleColumn().line, 0);
+    ASSERT_EQ(edit.firstVisibleColumn().column, 6);
+    edit.document().replace(3 * cells, 3 * 8 * cells, {}); // two columns left
+    EXPECT_EQ(edit.firstVisibleColumn().line, 0);
+    EXPECT_EQ(edit.firstVisibleColumn().column, 1);
+    EXPECT_FALSE(edit.cellRect(0).isEmpty() && edit.cellRect(3 * cells).isEmpty());
+
+    edit.setWordWrap(false);
+    setText(std::string(3000, 'a'));
+    EXPECT_TRUE(edit.verticalScrollBar()->isEnabled());
+    EXPECT_GT(edit.verticalScrollBar()->maximum(), edit.viewport()->height());
+}
+
+// With Shift the wheel scrolls down the columns (wrapping off), small deltas adding up as well.
+TEST(EditorWheel, ShiftScrollsDownTheColumnsInWholeNotchesOrTheirParts)
+{
+    const auto scrolled = [](const std::vector<int>& deltas) {
+        VerticalTextEdit edit;
+        edit.resize(400, 300);
+        edit.show();
+        edit.setWordWrap(false);
+        edit.document().setText(std::string(3000, 'a'));
+        (void)edit.grab();
+        QCoreApplication::processEvents();
+        edit.verticalScrollBar()->setValue(500);
+        for (int delta : deltas)
+            wheel(edit, QPoint(0, delta), {}, Qt::ShiftModifier);
+        EXPECT_EQ(edit.firstVisibleColumn().line, 0); // across the columns nothing moves
+        return edit.verticalScrollBar()->value() - 500;
+    };
+    const int notch = scrolled({-120});
+    EXPECT_GT(notch, 0);
+    EXPECT_EQ(scrolled(std::vector<int>(8, -15)), notch);
+    EXPECT_EQ(scrolled({120}), -notch);
 }
 
 TEST_F(Editor, SelectingFarAwayScrollsItIntoView)

@@ -2,6 +2,7 @@
 #include "editor/view/VerticalTextEdit.h"
 #include "output/HelpFile.h"
 #include "output/OutputCommands.h"
+#include "output/PrintProgressWindow.h"
 #include "platform/text/CodePage.h"
 #include "platform/desktop/Application.h"
 #include "platform/printing/PrintDialog.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
@@ -311,6 +313,31 @@ TEST_F(OutputCommandsTest, WhileAJobRunsThePrinterIsBusyAndTheWindowKeepsRepaint
     EXPECT_TRUE(busySeen);
     EXPECT_FALSE(commands.isPrinting());
     EXPECT_GT(test::pdfInfo(printers.outputFile).value(QStringLiteral("Pages")).toInt(), 1);
+}
+
+TEST_F(OutputCommandsTest, APrinterThatCannotStartTheJobIsReportedInJapanese)
+{
+    printers.outputFile = QString::fromStdString(dir.file("missing/folder/job.pdf"));
+    EXPECT_FALSE(run(&OutputCommands::print));
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].contains(QStringLiteral("印刷を開始できません"))) << boxTexts()[0].toStdString();
+    EXPECT_FALSE(commands.isPrinting());
+}
+
+TEST(PrintProgressWindow, ShowsThePageBeingPrintedOnceTheJobHasRunItsDelay)
+{
+    PrintProgressWindow progress(-1);
+    progress.pageStarting(1, 10, 100);
+    EXPECT_EQ(progress.window(), nullptr) << "shown before the job started";
+    progress.jobStarted();
+    progress.pageStarting(1, 250, 1000);
+    ASSERT_NE(progress.window(), nullptr);
+    EXPECT_EQ(progress.window()->windowTitle(), QStringLiteral("印刷"));
+    EXPECT_EQ(progress.window()->labelText(), QStringLiteral("2 ﾍﾟｰｼﾞ目を印刷しています..."));
+    EXPECT_EQ(progress.window()->value(), 250);
+    progress.pageStarting(2, 999, 1000);
+    EXPECT_EQ(progress.window()->labelText(), QStringLiteral("3 ﾍﾟｰｼﾞ目を印刷しています..."));
+    EXPECT_EQ(progress.window()->value(), 999);
 }
 
 TEST_F(OutputCommandsTest, AboutShowsIconNameAndVersionModalToTheWindow)

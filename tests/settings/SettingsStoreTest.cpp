@@ -6,6 +6,7 @@
 #include "platform/registry/RegFileFormat.h"
 #include "platform/registry/FileRegistry.h"
 #include "platform/desktop/Application.h"
+#include "platform/fonts/ScreenResolution.h"
 #include "platform/fakes/FakeMessageService.h"
 #include "platform/fakes/FakeRegistryService.h"
 #include "tests/support/TempDir.h"
@@ -34,7 +35,6 @@ protected:
         application.setTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
         wordWrap1.setCheckable(true);
         wordWrap1.setChecked(true);
-        edit.setVerticalLayout();
     }
 
     // The hive holds the Settings key with these value lines.
@@ -100,7 +100,7 @@ const std::map<std::string, std::string> FirstClose = {
 
 TEST_F(SettingsStoreTest, FirstStartGreetsAndTheFirstCloseWritesTheSevenValues)
 {
-    ASSERT_EQ(screenPixelsPerInch(edit), 96);
+    ASSERT_EQ(ScreenResolution::logicalDotsPerInch(), 96);
     ASSERT_TRUE(startUp());
     EXPECT_TRUE(hive.keyExists(u"Software\\Tarvix\\Pomira"));
     EXPECT_FALSE(hive.keyExists(SettingsPath)); // only the first close makes it
@@ -206,7 +206,7 @@ TEST_F(SettingsStoreTest, StoredFontIsAppliedAndWrittenBack)
     }
 }
 
-TEST_F(SettingsStoreTest, WrapOffLeavesTheCheckMarkOffAndTheLayoutVertical)
+TEST_F(SettingsStoreTest, WrapOffLeavesTheCheckMarkOff)
 {
     seed("\"First?\"=\"0\"\n\"Return\"=\"0\"\n");
     ASSERT_TRUE(startUp());
