@@ -51,7 +51,6 @@ protected:
     {
         application.setTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
         wordWrap.setCheckable(true);
-        edit.setVerticalLayout();
     }
     ~WinRegistrySettings() override { ::RegDeleteTreeW(HKEY_CURRENT_USER, base.toStdWString().c_str()); }
 
@@ -129,7 +128,6 @@ TEST_F(WinRegistrySettings, StoredJapaneseFontComesBackFromTheRegistry)
     EXPECT_EQ(stored().at("FontStyle"), "B");
 
     VerticalTextEdit again;
-    again.setVerticalLayout();
     SettingsStore second;
     ASSERT_TRUE(application.guard([&] {
         second.open(&registry);
