@@ -17,8 +17,8 @@ namespace pomira {
 std::string fileSystemPath(const QString& path);
 
 // A name of the file system as the user sees it in dialogs, captions and boxes: bytes that are
-// valid UTF-8 as UTF-8 (as Qt lists folders and writes new names), other bytes through the code page.
-// On Windows: the UTF-8 name with the separator "\".
+// valid UTF-8 as UTF-8 (as Qt lists folders and writes new names), other bytes (such as the
+// untitled document's name) through the code page; with the separator "\" on Windows.
 QString fileSystemDisplayName(std::string_view bytes, const CodePage& codePage = CodePage::current());
 
 } // namespace pomira

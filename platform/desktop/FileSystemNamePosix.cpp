@@ -1,7 +1,5 @@
-// File names as the bytes a POSIX file system knows them by, and as the user sees them.
+// File names as the bytes a POSIX file system knows them by.
 #include "platform/desktop/FileSystemName.h"
-
-#include "platform/text/CodePage.h"
 
 #include <QFile>
 #include <QStringList>
@@ -12,18 +10,6 @@
 namespace pomira {
 
 namespace {
-
-bool isUtf8(std::string_view bytes)
-{
-    const CodePage utf8(CodePage::Kind::Utf8);
-    for (size_t i = 0; i < bytes.size();) {
-        const int n = utf8.charLength(bytes.data() + i, bytes.size() - i);
-        if (n == 1 && static_cast<unsigned char>(bytes[i]) >= 0x80)
-            return false;
-        i += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 bool exists(const std::string& bytes)
 {
@@ -77,13 +63,6 @@ std::string fileSystemPath(const QString& path)
         resolved += part;
     }
     return resolved;
-}
-
-QString fileSystemDisplayName(std::string_view bytes, const CodePage& codePage)
-{
-    if (isUtf8(bytes))
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return codePage.toUnicode(bytes);
 }
 
 } // namespace pomira
