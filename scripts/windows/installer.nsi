@@ -3,7 +3,8 @@
 ; installed and leaves the user's settings (HKCU\Software\Tarvix\Pomira) as they are.
 ; Made by scripts/windows/package.sh, which defines VERSION, OUTFILE, ICON and the two file lists
 ; INSTALL_FILES and REMOVE_FILES.
-Unicode true
+; A 64-bit installer for the 64-bit program (and for wine without its 32-bit half).
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"

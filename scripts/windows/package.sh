@@ -33,7 +33,7 @@ done
 die() { echo "package: $*" >&2; exit 1; }
 [ -f "$build/app/pomira.exe" ] || die "$build/app/pomira.exe is missing: build the windows preset first"
 [ -d "$deps/bin" ] || die "$deps is not a folder of build-deps.sh"
-for tool in x86_64-w64-mingw32-objdump zip makensis; do
+for tool in x86_64-w64-mingw32-objdump x86_64-w64-mingw32-strip zip makensis; do
   command -v "$tool" >/dev/null || die "$tool is missing: run scripts/setup.sh windows"
 done
 
@@ -81,6 +81,9 @@ while [ ${#pending[@]} -gt 0 ]; do
     fi
   done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
 done
+
+# Without their debugging information (the build keeps it).
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 # Qt looks for its plugins and translations beside the program, never in the build machine's folders.
 printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$stage/qt.conf"
