@@ -1,7 +1,8 @@
-// What differs between the desktops the program runs on: the command line's file names and the
-// clipboard's line breaks.
+// What differs between the desktops the program runs on: the command line's file names, the
+// clipboard's line breaks and where the window's icon comes from.
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 #include <string>
@@ -17,5 +18,9 @@ std::vector<std::string> commandLineArguments(int argc, char* argv[]);
 // `text`, whose line breaks are LF, with the line breaks the system's other programs expect on
 // the clipboard: LF on Linux, CR LF on Windows.
 QString withClipboardLineBreaks(QString text);
+
+// The icon of the program's windows: `drawn` on Linux; on Windows the icon in the program's own
+// resources (the one Explorer, the Start menu and the task bar show), `drawn` if it has none.
+QIcon programIcon(const QIcon& drawn);
 
 } // namespace pomira

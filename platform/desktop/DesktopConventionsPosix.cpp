@@ -13,4 +13,6 @@ std::vector<std::string> commandLineArguments(int argc, char* argv[])
 
 QString withClipboardLineBreaks(QString text) { return text; }
 
+QIcon programIcon(const QIcon& drawn) { return drawn; }
+
 } // namespace pomira

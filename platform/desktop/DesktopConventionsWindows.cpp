@@ -4,7 +4,10 @@
 #include "platform/desktop/FileSystemName.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QStringList>
+
+#include <windows.h>
 
 namespace pomira {
 
@@ -23,6 +26,20 @@ QString withClipboardLineBreaks(QString text)
     // Qt's Windows clipboard adds the CR itself; the text already has it, for every other
     // reader of the mime data too.
     return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+QIcon programIcon(const QIcon& drawn)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        // IDI_ICON1 of pomira.rc, each size as the icon file has it.
+        auto* handle = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), L"IDI_ICON1", IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        if (handle == nullptr)
+            continue;
+        icon.addPixmap(QPixmap::fromImage(QImage::fromHICON(handle)));
+        ::DestroyIcon(handle);
+    }
+    return icon.isNull() ? drawn : icon;
 }
 
 } // namespace pomira
