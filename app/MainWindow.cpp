@@ -6,6 +6,7 @@
 #include "editing/EditingCommands.h"
 #include "output/OutputCommands.h"
 #include "platform/text/CodePage.h"
+#include "platform/desktop/DesktopConventions.h"
 #include "platform/desktop/DroppedFiles.h"
 #include "platform/text/LocaleService.h"
 #include "platform/desktop/SessionManager.h"
@@ -152,7 +153,7 @@ void MainWindow::buildWindow()
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("無題 - ﾎﾟﾐﾗ"));
-    setWindowIcon(mainIcon());
+    setWindowIcon(programIcon(mainIcon()));
     // Message boxes and dialogs show the program's icon as well.
     QApplication::setWindowIcon(windowIcon());
     // The window manager places the window; its size is a share of the screen like a new window's.

@@ -6,6 +6,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/dialogs/QtMessageBoxes.h"
 #include "platform/desktop/Application.h"
+#include "platform/desktop/DesktopConventions.h"
 
 #include <QApplication>
 
@@ -28,12 +29,9 @@ int main(int argc, char* argv[])
     application.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));
     pomira::completeInterruptedSaves(application);
 
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.emplace_back(argv[i]);
     // The machine's own clipboard, dialogs, printers, help viewer and settings file.
     pomira::SystemServices system(codePage);
-    auto window = std::make_unique<pomira::MainWindow>(system.services(application, std::move(arguments)));
+    auto window = std::make_unique<pomira::MainWindow>(system.services(application, pomira::commandLineArguments(argc, argv)));
     application.setMainWindow(window.get());
     if (!application.isTerminated())
         window->show();

@@ -123,27 +123,56 @@ function(pomira_check_includes target)
   endif()
 endfunction()
 
-# pomira_test(NAME [DEPS target...] [TIMEOUT seconds] [REAL_DIALOGS]): a test program tests_NAME from
-# every .cpp in the folder, registered with ctest and run headless, with a home folder and fonts of its own.
-# A hang fails after TIMEOUT (120 s unless given). REAL_DIALOGS: the program is about the real
-# print, file and message dialogs, so the guard that fails a test opening one is left out.
+# pomira_test(NAME [DEPS target...] [TIMEOUT seconds] [REAL_DIALOGS] [LINUX_ONLY file...]
+#             [LINUX_ONLY_CASES Suite.Case...] [WINDOWS_ONLY file...] [JAPANESE_CASES Suite.Case...]):
+# a test program tests_NAME from every .cpp in the folder, registered with ctest and run headless,
+# with a home folder and fonts of its own. A hang fails after TIMEOUT (120 s unless given).
+# REAL_DIALOGS: the program is about the real print, file and message dialogs, so the guard that
+# fails a test opening one is left out. LINUX_ONLY: files of cases about what only Linux has (say
+# why beside them), left out of the Windows build; LINUX_ONLY_CASES: such cases (GoogleTest
+# patterns) in files both build, not run on Windows; WINDOWS_ONLY: the cases of the Windows
+# implementations. On Windows the tests run with the UTF-8 code page, as on Linux (wine under
+# LANG=C.UTF-8); JAPANESE_CASES run as on Japanese Windows instead (ACP 932 and the ja-JP locale),
+# in a test of their own, NAME_japanese.
 function(pomira_test name)
-  cmake_parse_arguments(ARG "REAL_DIALOGS" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "REAL_DIALOGS" "TIMEOUT" "DEPS;LINUX_ONLY;LINUX_ONLY_CASES;WINDOWS_ONLY;JAPANESE_CASES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  pomira_drop_other_system(sources ${CMAKE_CURRENT_SOURCE_DIR} LINUX ${ARG_LINUX_ONLY} WINDOWS ${ARG_WINDOWS_ONLY})
   if(ARG_REAL_DIALOGS)
     list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/RealDialogsProgram.cpp)
+  else()
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/NoRealDialogsProgram.cpp)
   endif()
   add_executable(tests_${name} ${sources})
   target_link_libraries(tests_${name} PRIVATE pomira_test_support ${ARG_DEPS})
   pomira_check_includes(tests_${name} tests/${name})
-  add_test(NAME ${name} COMMAND tests_${name} --gtest_brief=1)
+  set(filter)
+  set(left_out)
+  if(WIN32)
+    set(left_out ${ARG_LINUX_ONLY_CASES} ${ARG_JAPANESE_CASES})
+  endif()
+  if(left_out)
+    list(JOIN left_out ":" cases)
+    set(filter --gtest_filter=-${cases})
+  endif()
+  add_test(NAME ${name} COMMAND tests_${name} --gtest_brief=1 ${filter})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   # The program sets up a scratch home and the fonts again for itself; this also covers what it starts.
   pomira_test_environment(environment)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POMIRA_BINARY_DIR=${PROJECT_BINARY_DIR};${environment}")
+  set(environment "QT_QPA_PLATFORM=offscreen;POMIRA_BINARY_DIR=${PROJECT_BINARY_DIR};${environment}")
+  if(WIN32)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment};LANG=C.UTF-8;LC_ALL=")
+    if(ARG_JAPANESE_CASES)
+      list(JOIN ARG_JAPANESE_CASES ":" cases)
+      add_test(NAME ${name}_japanese COMMAND tests_${name} --gtest_brief=1 --gtest_filter=${cases})
+      set_tests_properties(${name}_japanese PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                           ENVIRONMENT "${environment};LANG=ja_JP.UTF-8;LC_ALL=")
+    endif()
+  else()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  endif()
 endfunction()
 
 # The fontconfig configuration of the tests, with the fonts they draw with (tests/CMakeLists.txt).
@@ -155,6 +184,10 @@ set(POMIRA_TEST_FONTS ${PROJECT_BINARY_DIR}/tests/fonts)
 function(pomira_test_environment var)
   set(home ${CMAKE_CURRENT_BINARY_DIR}/home)
   file(MAKE_DIRECTORY ${home}/.config ${home}/.cache ${home}/.local/share)
-  set(${var} "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;FONTCONFIG_FILE=${POMIRA_TEST_FONTS}/fonts.conf"
-      PARENT_SCOPE)
+  set(environment "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;FONTCONFIG_FILE=${POMIRA_TEST_FONTS}/fonts.conf")
+  if(WIN32)
+    # Under wine: Qt's offscreen platform reads its fonts from one folder (wine's drive Z: is /).
+    list(APPEND environment "QT_QPA_FONTDIR=Z:${POMIRA_TEST_FONTS}/files")
+  endif()
+  set(${var} "${environment}" PARENT_SCOPE)
 endfunction()

@@ -53,7 +53,8 @@ const std::shared_ptr<FontSet>& fonts()
 {
     static const std::shared_ptr<FontSet> set = [] {
         if (!QCoreApplication::instance()) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
             static int argc = 1;
             static char name[] = "fuzz_layout";
             static char* argv[] = {name, nullptr};

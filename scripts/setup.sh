@@ -7,7 +7,9 @@
 #                                 and a test that sends it a job fails the run
 #   scripts/setup.sh build        only install and build the editor (without the tests)
 #   scripts/setup.sh windows      install the Windows cross toolchain, build its libraries once (a
-#                                 cache in ~/.cache/pomira-windows) and check them under wine
+#                                 cache in ~/.cache/pomira-windows), cross-build the editor and its
+#                                 tests, run them under wine and write dist/pomira-<version>-win64.zip
+#                                 and dist/pomira-<version>-setup.exe
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -109,13 +111,16 @@ case "$what" in
   windows)
     # The Windows toolchain: Debian's mingw-w64 and wine, and Qt, ICU, HarfBuzz and GoogleTest
     # cross-built from Debian's sources once into a cache outside the checkout (scripts/windows/).
-    install_missing windows
+    # Then the program and its tests for Windows (the windows preset), the tests under wine as on
+    # Japanese Windows (scripts/windows/run-tests.sh), and the packages in dist/.
+    install_missing run test windows
+    generate_japanese_locale
     deps=$(bash scripts/windows/build-deps.sh)
-    bash scripts/windows/smoke.sh "$deps"
-    # Still to come, once the editor's sources build for Windows (cmake/windows/ has the toolchain):
-    #   cross-build:  POMIRA_WINDOWS_DEPS=$deps cmake --preset windows && cmake --build --preset windows
-    #   tests:        bash scripts/windows/wine-env.sh --deps "$deps" -- ctest --preset windows
-    #   packages:     the zip and the NSIS installer (makensis) from the program, its DLLs and plugins
+    export POMIRA_WINDOWS_DEPS=$deps
+    cmake --preset windows
+    cmake --build --preset windows -j "$jobs"
+    bash scripts/windows/run-tests.sh --build "$here/build/windows" --deps "$deps" -j "$jobs"
+    bash scripts/windows/package.sh --build "$here/build/windows" --deps "$deps" --out "$here/dist"
     ;;
   *)
     echo "usage: scripts/setup.sh run [FILE] | test | build | windows" >&2

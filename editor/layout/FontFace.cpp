@@ -26,7 +26,7 @@ std::shared_ptr<FontFace> FontFace::load(const QString& file, int index, const Q
     face->file_ = file;
     face->index_ = index;
     face->family_ = family;
-    face->blob_ = hb_blob_create_from_file_or_fail(file.toLocal8Bit().constData());
+    face->blob_ = hb_blob_create_from_file_or_fail(file.toUtf8().constData());
     if (!face->blob_)
         face->blob_ = hb_blob_get_empty();
     face->face_ = hb_face_create(face->blob_, static_cast<unsigned>(index));

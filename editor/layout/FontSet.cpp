@@ -1,9 +1,9 @@
-// Font matching through fontconfig: substitutions, the sorted fallback list, a cache per character.
+// The faces of an editor font: the matched face, the system's fallback list, a cache per character.
 #include "editor/layout/FontSet.h"
 
-#include "platform/fonts/FontconfigFaces.h"
+#include "platform/fonts/FaceMatcher.h"
+#include "platform/fonts/FallbackFaces.h"
 
-#include <fontconfig/fontconfig.h>
 #include <unicode/uchar.h>
 
 #include <cmath>
@@ -29,19 +29,12 @@ FontSet::FontSet(const EditorFont& font, double pixelSize)
     : font_(font), pixelSize_(pixelSize > 0 ? pixelSize : 16),
       basicPlane_(std::make_unique<std::atomic<uint8_t>[]>(0x10000))
 {
-    FcPattern* pattern = FontconfigFaces::pattern(font.name, font.charset, font.bold, font.italic);
-    FcResult result = FcResultMatch;
-    sorted_ = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-    FcPatternDestroy(pattern);
+    fallbacks_ = std::make_unique<FallbackFaces>(font.name, font.charset, font.bold, font.italic);
     const MatchedFace m = FaceMatcher::match(font.name, font.charset, font.bold, font.italic);
     addFace(m.file, m.index, m.family);
 }
 
-FontSet::~FontSet()
-{
-    if (sorted_)
-        FcFontSetDestroy(sorted_);
-}
+FontSet::~FontSet() = default;
 
 int FontSet::addFace(const QString& file, int index, const QString& family)
 {
@@ -54,7 +47,7 @@ int FontSet::addFace(const QString& file, int index, const QString& family)
     f->face = FontFace::load(file, index, family);
     f->raw = f->face->rawFont(pixelSize_);
     f->scale = pixelSize_ / f->face->unitsPerEm();
-    // From the file: fontconfig's answer to a bold request carries the weight asked for.
+    // From the file: the system's answer to a bold request carries the weight asked for.
     f->syntheticBold = font_.bold && !f->face->bold();
     faces_[static_cast<size_t>(faceCount_)] = std::move(f);
     return faceCount_++;
@@ -69,12 +62,9 @@ int FontSet::japaneseFace()
         japanese_ = 0;
         return japanese_;
     }
-    for (int i = 0; sorted_ && i < sorted_->nfont; ++i) {
-        FcCharSet* cs = nullptr;
-        if (FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
-            continue;
-        if (FcCharSetHasChar(cs, 0x3042) && FcCharSetHasChar(cs, 0x6F22)) {
-            const MatchedFace m = FontconfigFaces::describe(sorted_->fonts[i], font_.bold, font_.italic);
+    for (int i = 0; i < fallbacks_->count(); ++i) {
+        if (fallbacks_->covers(i, 0x3042) && fallbacks_->covers(i, 0x6F22)) {
+            const MatchedFace m = fallbacks_->face(i);
             japanese_ = addFace(m.file, m.index, m.family);
             break;
         }
@@ -84,12 +74,9 @@ int FontSet::japaneseFace()
 
 int FontSet::fallbackFor(char32_t c)
 {
-    for (int i = 0; sorted_ && i < sorted_->nfont; ++i) {
-        FcCharSet* cs = nullptr;
-        if (FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch)
-            continue;
-        if (FcCharSetHasChar(cs, c)) {
-            const MatchedFace m = FontconfigFaces::describe(sorted_->fonts[i], font_.bold, font_.italic);
+    for (int i = 0; i < fallbacks_->count(); ++i) {
+        if (fallbacks_->covers(i, c)) {
+            const MatchedFace m = fallbacks_->face(i);
             const int index = addFace(m.file, m.index, m.family);
             if (face(index).face->hasGlyph(c))
                 return index;
@@ -144,13 +131,10 @@ int FontSet::presentedFace(char32_t c, Presentation presentation)
     const bool colour = presentation == Presentation::Emoji;
     if (face(plain).face->isColour() == colour && face(plain).face->hasGlyph(c))
         return plain;
-    for (int i = 0; sorted_ && i < sorted_->nfont; ++i) {
-        FcBool isColour = FcFalse;
-        FcCharSet* cs = nullptr;
-        if (FcPatternGetBool(sorted_->fonts[i], FC_COLOR, 0, &isColour) != FcResultMatch || (isColour != FcFalse) != colour
-            || FcPatternGetCharSet(sorted_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetHasChar(cs, c))
+    for (int i = 0; i < fallbacks_->count(); ++i) {
+        if (fallbacks_->isColour(i) != colour || !fallbacks_->covers(i, c))
             continue;
-        const MatchedFace m = FontconfigFaces::describe(sorted_->fonts[i], font_.bold, font_.italic);
+        const MatchedFace m = fallbacks_->face(i);
         const int index = addFace(m.file, m.index, m.family);
         if (face(index).face->isColour() == colour && face(index).face->hasGlyph(c))
             return index;

@@ -13,9 +13,9 @@
 #include <memory>
 #include <mutex>
 
-typedef struct _FcFontSet FcFontSet;
-
 namespace pomira {
+
+class FallbackFaces;
 
 // Layouts on several threads may share one font set: faceFor() finds and adds faces under a lock,
 // and a face, once added, stays where it is.
@@ -71,7 +71,7 @@ private:
     double pixelSize_;
     std::array<std::unique_ptr<Face>, kMaxFaces> faces_;
     int faceCount_ = 0;
-    FcFontSet* sorted_ = nullptr;
+    std::unique_ptr<FallbackFaces> fallbacks_;
     int japanese_ = -2; // -2 not looked up yet, -1 none
     // The face of each character of the Basic Multilingual Plane plus one (0: not looked up yet),
     // read without the lock; the other planes' and those asked for text or emoji in perChar_.

@@ -1,4 +1,4 @@
-// The exact matcher: vector blocks filtered on two bytes, memmem for what is left.
+// The exact matcher: vector blocks filtered on two bytes, memmem (a plain search on Windows) for what is left.
 #include "editor/text/ExactMatcher.h"
 
 #include "editor/text/ExactMatcherBlocks.h"
@@ -35,8 +35,14 @@ std::size_t ExactMatcher::find(std::string_view text, std::size_t from, [[maybe_
     if (found)
         return i;
 #endif
+#ifdef _WIN32
+    // No memmem in the Windows C library.
+    const std::size_t at = std::string_view(s + i, n - i).find(pattern_);
+    return at == std::string_view::npos ? npos : i + at;
+#else
     const void* hit = ::memmem(s + i, n - i, pattern_.data(), m);
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s) : npos;
+#endif
 }
 
 } // namespace pomira

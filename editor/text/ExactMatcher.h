@@ -11,7 +11,7 @@ namespace pomira {
 
 // Compares a block of positions at a time on the pattern's first and last bytes with vector
 // instructions where the processor has them, and the bytes between only where both agree; a
-// short text, and the end of any text, go to memmem.
+// short text, and the end of any text, go to a plain search.
 class ExactMatcher {
 public:
     static constexpr std::size_t npos = std::string_view::npos;

@@ -3,6 +3,8 @@
 
 #include "platform/text/CodePage.h"
 
+#include <QDir>
+
 namespace pomira {
 
 namespace {
@@ -23,9 +25,10 @@ bool isUtf8(std::string_view bytes)
 
 QString fileSystemDisplayName(std::string_view bytes, const CodePage& codePage)
 {
-    if (isUtf8(bytes))
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return codePage.toUnicode(bytes);
+    const QString shown = isUtf8(bytes) ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                                        : codePage.toUnicode(bytes);
+    // The system's own separator: "\" on Windows (the names use "/" inside the program).
+    return QDir::toNativeSeparators(shown);
 }
 
 } // namespace pomira

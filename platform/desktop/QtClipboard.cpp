@@ -1,6 +1,7 @@
 // Reading and writing the clipboard's plain text through QClipboard.
 #include "platform/desktop/QtClipboard.h"
 
+#include "platform/desktop/DesktopConventions.h"
 #include "platform/text/CodePage.h"
 
 #include <QClipboard>
@@ -66,7 +67,7 @@ QString QtClipboard::toClipboardText(std::string_view bytes, const CodePage& cod
     QString text = codePage.toUnicode(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    return text;
+    return withClipboardLineBreaks(std::move(text));
 }
 
 void QtClipboard::setText(const std::string& text)

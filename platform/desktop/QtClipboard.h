@@ -1,4 +1,4 @@
-// ClipboardService over QClipboard: plain text in the code page, CR LF in the program and LF on the clipboard.
+// ClipboardService over QClipboard: plain text in the code page, CR LF in the program, the system's line breaks on the clipboard.
 #pragma once
 
 #include "platform/desktop/ClipboardService.h"
@@ -25,7 +25,7 @@ public:
     std::optional<std::string> textOf(const QMimeData* data, std::size_t maxBytes = AllBytes) const;
 
     // What code-page bytes put on the clipboard become as text/plain: every line break an LF, as
-    // the other programs here expect. Reading turns them back into CR LF.
+    // the other programs on Linux expect (CR LF on Windows). Reading turns them back into CR LF.
     static QString toClipboardText(std::string_view bytes, const CodePage& codePage);
 
 private:

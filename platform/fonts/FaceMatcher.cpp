@@ -9,40 +9,10 @@
 
 namespace pomira {
 
-namespace {
-
-struct Substitution {
-    const char* name;
-    const char* family;
-};
-
-// Face names that Japanese documents and settings carry, mapped to installed Japanese fonts.
-// FixedSys and Terminal are bitmap monospace faces: a monospace Japanese face keeps them even.
-constexpr Substitution kSubstitutions[] = {
-    {"FixedSys", "IPAGothic"},
-    {"Terminal", "IPAGothic"},
-    {"System", "IPAGothic"},
-    {"ＭＳ ゴシック", "IPAGothic"},
-    {"MS Gothic", "IPAGothic"},
-    {"ＭＳ Ｐゴシック", "IPAPGothic"},
-    {"MS PGothic", "IPAPGothic"},
-    {"MS UI Gothic", "IPAPGothic"},
-    {"ＭＳ 明朝", "IPAMincho"},
-    {"MS Mincho", "IPAMincho"},
-    {"ＭＳ Ｐ明朝", "IPAPMincho"},
-    {"MS PMincho", "IPAPMincho"},
-    {"メイリオ", "Noto Sans CJK JP"},
-    {"Meiryo", "Noto Sans CJK JP"},
-    {"游ゴシック", "Noto Sans CJK JP"},
-    {"游明朝", "Noto Serif CJK JP"},
-};
-
-} // namespace
-
 QString FaceMatcher::substituteFamily(const QString& name)
 {
     const QString trimmed = name.trimmed();
-    for (const auto& s : kSubstitutions)
+    for (const Substitution& s : substitutions())
         if (trimmed.compare(QString::fromUtf8(s.name), Qt::CaseInsensitive) == 0)
             return QString::fromUtf8(s.family);
     return trimmed;
@@ -61,7 +31,8 @@ MatchedFace FaceMatcher::faceInFile(const QString& family, const QString& file, 
     m.file = file;
     m.index = index;
     if (!m.file.isEmpty()) {
-        hb_blob_t* blob = hb_blob_create_from_file_or_fail(m.file.toLocal8Bit().constData());
+        // HarfBuzz takes names in UTF-8 everywhere (on Windows it opens them as wide names).
+        hb_blob_t* blob = hb_blob_create_from_file_or_fail(m.file.toUtf8().constData());
         if (blob) {
             hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(m.index));
             hb_font_t* hb = hb_font_create(face);

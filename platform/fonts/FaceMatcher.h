@@ -4,12 +4,15 @@
 #include <QFont>
 #include <QString>
 
+#include <span>
+
 struct hb_font_t;
 
 namespace pomira {
 
 struct MatchedFace {
-    QString family; // the family as the system's font matching names it first
+    QString family; // the family as the system's font matching names it (on Windows by the name
+                    // Qt lists, the user's language where it lists that)
     QString file;
     int index = 0;
     bool bold = false;   // drawn bold: the file's own weight or a synthetic one
@@ -20,8 +23,15 @@ struct MatchedFace {
     bool syntheticBold() const { return bold && !fileBold; }
 };
 
+// match() and the substitutions are the system's: FontconfigFaces on Linux, DirectWriteFontFiles
+// on Windows.
 class FaceMatcher {
 public:
+    struct Substitution {
+        const char* name;
+        const char* family;
+    };
+
     // The installed family that shows a face name the system may not have ("FixedSys",
     // "ＭＳ Ｐゴシック"...); other names are returned unchanged.
     static QString substituteFamily(const QString& name);
@@ -29,8 +39,7 @@ public:
     // negative without internal leading) on a device of `dotsPerInch`.
     static double pixelSize(int height, double dotsPerInch);
 
-    // The face that shows a stored font, found by the system's own font matching (fontconfig on
-    // Linux: FontconfigFaces).
+    // The face that shows a stored font, found by the system's own font matching.
     static MatchedFace match(const QString& name, int charset, bool bold, bool italic);
     // The face at `index` in `file` of `family`, with the styles asked for and those the file declares.
     static MatchedFace faceInFile(const QString& family, const QString& file, int index, bool bold, bool italic);
@@ -41,6 +50,10 @@ public:
 
     // A Qt font that shows `face` at `pixelSize` (the dialog's sample, the input method).
     static QFont toQFont(const MatchedFace& face, int pixelSize);
+
+private:
+    // The stored names this system has no face of, and the installed families that show them.
+    static std::span<const Substitution> substitutions();
 };
 
 } // namespace pomira

@@ -23,7 +23,30 @@ const char* languageOf(int charset)
     }
 }
 
+// Face names that Japanese documents and settings carry, mapped to installed Japanese fonts.
+// FixedSys and Terminal are bitmap monospace faces: a monospace Japanese face keeps them even.
+constexpr FaceMatcher::Substitution kSubstitutions[] = {
+    {"FixedSys", "IPAGothic"},
+    {"Terminal", "IPAGothic"},
+    {"System", "IPAGothic"},
+    {"ＭＳ ゴシック", "IPAGothic"},
+    {"MS Gothic", "IPAGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"MS PGothic", "IPAPGothic"},
+    {"MS UI Gothic", "IPAPGothic"},
+    {"ＭＳ 明朝", "IPAMincho"},
+    {"MS Mincho", "IPAMincho"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},
+    {"MS PMincho", "IPAPMincho"},
+    {"メイリオ", "Noto Sans CJK JP"},
+    {"Meiryo", "Noto Sans CJK JP"},
+    {"游ゴシック", "Noto Sans CJK JP"},
+    {"游明朝", "Noto Serif CJK JP"},
+};
+
 } // namespace
+
+std::span<const FaceMatcher::Substitution> FaceMatcher::substitutions() { return kSubstitutions; }
 
 FcPattern* FontconfigFaces::pattern(const QString& name, int charset, bool bold, bool italic)
 {

@@ -12,7 +12,8 @@ namespace pomira {
 
 class PrinterService {
 public:
-    // The service over this system's printers (CupsPrinter on Linux), chosen by the build.
+    // The service over this system's printers (CupsPrinter on Linux, WinPrinter on Windows),
+    // chosen by the build.
     static std::unique_ptr<PrinterService> create();
 
     virtual ~PrinterService() = default;

@@ -41,8 +41,9 @@ struct RegValue {
 // root itself. Names compare without regard to case.
 class RegistryService {
 public:
-    // The current user's registry on this system (the hive file of FileRegistry on Linux), chosen
-    // by the build and made on first use.
+    // The current user's registry on this system (the hive file of FileRegistry on Linux,
+    // HKEY_CURRENT_USER itself through WinRegistry on Windows), chosen by the build and made on
+    // first use.
     static RegistryService& currentUser();
 
     virtual ~RegistryService() = default;

@@ -27,7 +27,8 @@ public:
 
     // The code page that the user's settings name; each system's own file reads them. POSIX: the
     // locale's codeset (setlocale + nl_langinfo(CODESET)), else the codeset part of LC_ALL /
-    // LC_CTYPE / LANG when the C library has no such locale.
+    // LC_CTYPE / LANG when the C library has no such locale. Windows: the system's ANSI code page
+    // (GetACP: 932 is CP932, anything else UTF-8).
     static Kind kindFromLocale();
     // "SJIS", "Shift_JIS", "CP932", "Windows-31J", "MS932"... select CP932; anything else UTF-8.
     static Kind kindFromCodesetName(std::string_view codeset);

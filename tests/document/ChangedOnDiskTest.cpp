@@ -1,9 +1,8 @@
 // Saves over a file that another program changed after it was opened or last saved: asked first.
 #include "tests/document/DocumentFixture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <chrono>
+#include <filesystem>
 
 namespace pomira::test {
 namespace {
@@ -70,14 +69,13 @@ TEST_F(ChangedOnDisk, EveryWayOfChangingTheFileIsNoticed)
         const char* what;
         std::function<void(const std::string&)> change;
     } changes[] = {
-        {"rewritten in place", [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 1), 0); }},
+        {"rewritten in place", [](const std::string& p) { std::filesystem::resize_file(p, 1); }},
         {"replaced by rename", [this](const std::string& p) {
              const std::string other = dir.write("other.tmp", "old");
-             ASSERT_EQ(::rename(other.c_str(), p.c_str()), 0);
+             std::filesystem::rename(other, p);
          }},
         {"only touched", [](const std::string& p) {
-             const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 1}};
-             ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+             std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) - std::chrono::hours(24 * 365));
          }},
     };
     for (const auto& c : changes) {

@@ -254,22 +254,22 @@ TEST(LocaleService, LocaleNameFromTheEnvironment)
     for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
         const char* v = std::getenv(name);
         saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
-        unsetenv(name);
+        qunsetenv(name);
     }
     EXPECT_EQ(LocaleService::userTimeLocale(), "C");
-    setenv("LANG", "en_US.UTF-8", 1);
+    qputenv("LANG", "en_US.UTF-8");
     EXPECT_EQ(LocaleService::userTimeLocale(), "en_US.UTF-8");
-    setenv("LC_TIME", "ja_JP.UTF-8", 1);
+    qputenv("LC_TIME", "ja_JP.UTF-8");
     EXPECT_EQ(LocaleService::userTimeLocale(), "ja_JP.UTF-8");
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    qputenv("LC_ALL", "de_DE.UTF-8");
     EXPECT_EQ(LocaleService::userTimeLocale(), "de_DE.UTF-8");
-    setenv("LC_ALL", "", 1);
+    qputenv("LC_ALL", "");
     EXPECT_EQ(LocaleService::userTimeLocale(), "ja_JP.UTF-8");
     for (const Saved& s : saved) {
         if (s.value)
-            setenv(s.name, s.value->c_str(), 1);
+            qputenv(s.name, QByteArray::fromStdString(*s.value));
         else
-            unsetenv(s.name);
+            qunsetenv(s.name);
     }
 
     EXPECT_EQ(LocaleService::icuLocaleName("ja_JP.UTF-8"), "ja_JP");

@@ -11,7 +11,9 @@
 #include <QFontDatabase>
 #include <QImage>
 
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <memory>
 #include <string_view>
@@ -40,9 +42,14 @@ inline const CodePage& utf8()
     return cp;
 }
 
-// Noto Color Emoji (fonts-noto-color-emoji) made known to fontconfig and to Qt; false without the file.
+// Noto Color Emoji (fonts-noto-color-emoji) made known to fontconfig and to Qt; false without the
+// file. (Windows' system font collection takes no font for one program alone: the cases that
+// need it are Linux's.)
 inline bool loadColourEmoji()
 {
+#ifdef _WIN32
+    return false;
+#else
     static const bool loaded = [] {
         const char* const file = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
         if (!QFile::exists(QString::fromLatin1(file)))
@@ -52,6 +59,7 @@ inline bool loadColourEmoji()
         return true;
     }();
     return loaded;
+#endif
 }
 
 // The pixels of `image` in a clearly coloured (saturated, not dark) hue.

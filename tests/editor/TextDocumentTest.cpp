@@ -1,9 +1,8 @@
 // Lines, characters, selection, typing and undo groups of the text model.
+#include "editor/text/PageMemory.h"
 #include "editor/text/TextDocument.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/mman.h>
 
 namespace pomira {
 namespace {
@@ -200,14 +199,15 @@ TEST(TextDocument, ChangesAreToldWithTheirLines)
 
 TEST(TextDocument, InsertionBeyondTheLimitIsCutAtACharacterBoundary)
 {
-    // Untouched anonymous memory reads as zeros without taking any: a cheap big text.
+    // Untouched page memory reads as zeros without taking any: a cheap big text.
     const size_t size = static_cast<size_t>(TextDocument::MaxLength - 5);
-    void* zeros = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(zeros, MAP_FAILED);
+    const std::int64_t pages = PageMemory::roundUp(static_cast<std::int64_t>(size));
+    char* zeros = PageMemory::allocate(pages);
+    ASSERT_NE(zeros, nullptr);
     const CodePage utf8(CodePage::Kind::Utf8);
     TextDocument doc(utf8);
-    doc.setText(std::string_view(static_cast<const char*>(zeros), size));
-    ::munmap(zeros, size);
+    doc.setText(std::string_view(zeros, size));
+    PageMemory::release(zeros, pages);
     ASSERT_EQ(doc.length(), TextDocument::MaxLength - 5);
     doc.setSelStart(doc.length());
     doc.setSelText("ab\r\n\xE3\x81\x82"); // 4 bytes fit; あ does not

@@ -223,8 +223,10 @@ TEST_F(AccessibleEditor, AttributesAreTheFontsInOneRun)
     const QString attributes = text->attributes(1, &start, &end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 3);
-    for (const char* expected : {"font-family:IPAGothic;", "font-size:12pt;", "font-weight:bold;", "text-underline-type:single;",
-                                 "color:rgb(255,0,0);"})
+    // The family as the font dialog lists it: IPAゴシック under a Japanese locale.
+    const QString family = QStringLiteral("font-family:%1;").arg(QFontInfo(QFont(font.name)).family());
+    EXPECT_TRUE(attributes.contains(family)) << family.toStdString() << " in " << attributes.toStdString();
+    for (const char* expected : {"font-size:12pt;", "font-weight:bold;", "text-underline-type:single;", "color:rgb(255,0,0);"})
         EXPECT_TRUE(attributes.contains(QLatin1String(expected))) << expected << " in " << attributes.toStdString();
     EXPECT_FALSE(attributes.contains(QLatin1String("italic")));
 }

@@ -6,6 +6,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -15,7 +16,6 @@
 #include <QTranslator>
 #include <QTreeView>
 
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,7 @@ TEST(FileDialog, DetailColumnsShowTheirWholeTextsWithJapaneseTypes)
     dir.write("a.txt", "x");
     dir.write("図.png", std::string(123456, 'p'));
     dir.write("README", "r");
-    ASSERT_EQ(::mkdir(dir.file("サブ").c_str(), 0755), 0);
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(dir.file("サブ"))));
     {
         // Qt keeps the columns of its last dialog in its own settings (the test's temporary ones)
         // and gives them to the next dialog: they must not undo the fitting.

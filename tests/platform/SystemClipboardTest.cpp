@@ -118,12 +118,19 @@ TEST(QtClipboard, LimitGivesAPrefixOfTheWholeText)
     }
 }
 
+// The line break that the system's other programs read from the clipboard.
+#ifdef _WIN32
+const QString otherProgramsBreak = QStringLiteral("\r\n");
+#else
+const QString otherProgramsBreak = QStringLiteral("\n");
+#endif
+
 TEST(QtClipboard, ReadsAndWritesTheSystemClipboard)
 {
     const CodePage cp932(CodePage::Kind::Cp932);
     QtClipboard service(cp932);
     service.setText("\x95\x5c\r\nx"); // 表
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("表\nx"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("表") + otherProgramsBreak + u'x');
     EXPECT_EQ(service.text(), "\x95\x5c\r\nx");
     EXPECT_EQ(service.text(2), "\x95\x5c");
     QImage image(2, 2, QImage::Format_RGB32);
@@ -134,14 +141,14 @@ TEST(QtClipboard, ReadsAndWritesTheSystemClipboard)
     EXPECT_EQ(service.text(), std::nullopt);
 }
 
-TEST(QtClipboard, TextPutOnTheClipboardHasLfLineBreaksAndReadsBackWithCrLf)
+TEST(QtClipboard, TextPutOnTheClipboardHasTheSystemsLineBreaksAndReadsBackWithCrLf)
 {
     const CodePage utf8(CodePage::Kind::Utf8);
     const CodePage cp932(CodePage::Kind::Cp932);
     struct Case {
         const CodePage& codePage;
         std::string bytes;
-        QByteArray plain; // text/plain as other programs read it
+        QByteArray plain; // text/plain as other programs on Linux read it
         std::string back; // what a paste reads again
     };
     const Case cases[] = {
@@ -158,7 +165,8 @@ TEST(QtClipboard, TextPutOnTheClipboardHasLfLineBreaksAndReadsBackWithCrLf)
         service.setText(c.bytes);
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(data->data(QStringLiteral("text/plain")), c.plain) << c.bytes;
+        EXPECT_EQ(data->data(QStringLiteral("text/plain")), QString::fromUtf8(c.plain).replace(u'\n', otherProgramsBreak).toUtf8())
+            << c.bytes;
         EXPECT_EQ(service.text(), c.back) << c.bytes;
     }
     QGuiApplication::clipboard()->clear();

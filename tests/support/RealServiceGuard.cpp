@@ -23,9 +23,6 @@ constexpr const char* urlSchemes[] = {"file", "http", "https"};
 
 } // namespace
 
-// Replaced by the definition in RealDialogsProgram.cpp in the programs about those dialogs.
-__attribute__((weak)) bool RealServiceGuard::realDialogsAllowed() { return false; }
-
 RealServiceGuard::RealServiceGuard()
 {
     qApp->installEventFilter(this);

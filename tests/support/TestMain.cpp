@@ -9,24 +9,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
     // Offscreen always: its clipboard belongs to this process, never to the desktop's owner.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The user's settings file, CUPS options and caches are never read or written.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The user's settings file, CUPS options and caches are never read or written. (On Windows
+    // the settings are in the registry of the wine prefix that the test run makes for itself.)
     QTemporaryDir home;
     const QByteArray homePath = home.path().toLocal8Bit();
-    setenv("HOME", homePath.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (homePath + "/.config").constData(), 1);
-    setenv("XDG_DATA_HOME", (homePath + "/.local/share").constData(), 1);
-    setenv("XDG_STATE_HOME", (homePath + "/.local/state").constData(), 1);
+    qputenv("HOME", homePath);
+    qputenv("XDG_CONFIG_HOME", homePath + "/.config");
+    qputenv("XDG_DATA_HOME", homePath + "/.local/share");
+    qputenv("XDG_STATE_HOME", homePath + "/.local/state");
     for (const char* sub : {"/.config", "/.local/share", "/.local/state"})
         QDir().mkpath(home.path() + QLatin1String(sub));
     // The tests' own fonts (tests/CMakeLists.txt), whatever fonts and font settings the machine has.
-    setenv("FONTCONFIG_FILE", POMIRA_TEST_FONTCONFIG, 1);
+    qputenv("FONTCONFIG_FILE", POMIRA_TEST_FONTCONFIG);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<pomira::test::RealServiceGuard> guard;

@@ -1,0 +1,204 @@
+#!/usr/bin/python3
+# The program itself on Japanese Windows (wine under LANG=ja_JP.UTF-8) on an X server of the test's
+# own, used as a user uses it: the first-run greeting, typing, Save As of a new file with a
+# Japanese name, closing the window. Then the file must hold the text in CP932 with CR LF, and the
+# registry the seven settings as REG_SZ.
+#   exe_test.py PROGRAM TYPE_TEXT [--dll-folder DIR] [--fontconfig FILE]
+#   PROGRAM        pomira.exe; without --dll-folder its own folder must hold every DLL and plugin
+#                  it needs (an unpacked package)
+#   TYPE_TEXT      type_text.exe, which types Unicode text as key events of Windows (X key events
+#                  carry no Japanese text without an input method)
+#   --dll-folder   where wine finds the DLLs (the build's libraries)
+#   --fontconfig   the fonts wine shows the program (the tests' own)
+# Exits 0 when every check passed, 1 on a failure, 77 (skipped) when the machine lacks what it needs.
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+WAIT = 90  # seconds for anything to happen; polled, so a fast machine waits far less
+TITLE = "ﾎﾟﾐﾗ"
+TEXT = ["日本語のメモ", "二行目 abc"]
+FILE_NAME = "縦書きのメモ.txt"
+SETTINGS = ["First?", "Return", "FontName", "FontCharset", "FontSize", "FontColor", "FontStyle"]
+
+parser = argparse.ArgumentParser()
+parser.add_argument("program")
+parser.add_argument("type_text")
+parser.add_argument("--dll-folder")
+parser.add_argument("--fontconfig")
+args = parser.parse_args()
+
+failures = []
+started = []
+
+
+def skip(reason):
+    print("SKIPPED: " + reason)
+    sys.exit(SKIP)
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+for tool in ("wine", "wineserver", "Xvfb", "xdotool"):
+    if shutil.which(tool) is None:
+        skip(tool + " is not installed (scripts/packages-windows.txt, scripts/packages-test.txt)")
+
+scratch = tempfile.mkdtemp(prefix="pomira-exe-")
+env = {name: value for name, value in os.environ.items()
+       if not name.startswith(("QT_", "WINEQT_", "DISPLAY", "WAYLAND", "WINEPATH", "DBUS"))}
+env.update(WINEPREFIX=scratch + "/prefix", WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+           LANG="ja_JP.UTF-8", LC_ALL="", HOME=scratch)
+if args.dll_folder:
+    env["WINEPATH"] = "Z:" + os.path.abspath(args.dll_folder).replace("/", "\\")
+if args.fontconfig:
+    env["FONTCONFIG_FILE"] = os.path.abspath(args.fontconfig)
+documents = scratch + "/documents"
+os.makedirs(documents)
+
+
+def run(command, **kwargs):
+    # Wine's helper processes outlive the command: none of them may hold the test's output open.
+    return subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, **kwargs)
+
+
+def output(command):
+    return subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True).stdout
+
+
+def start(command):
+    process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True, cwd=documents)
+    started.append(process)
+    return process
+
+
+def wait_for(what, condition):
+    deadline = time.time() + WAIT
+    while time.time() < deadline:
+        found = condition()
+        if found:
+            return found
+        time.sleep(0.2)
+    check(False, what)
+    finish()
+
+
+def windows(title):
+    # The program's top-level windows with this title, as (id, width, height).
+    found = []
+    listed = output(["xdotool", "search", "--onlyvisible", "--name", title]).decode().split()
+    for window in listed:
+        geometry = output(["xdotool", "getwindowgeometry", "--shell", window]).decode()
+        values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        found.append((window, int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))))
+    return found
+
+
+def is_box(window):
+    # A message box is small; the main window takes a share of the screen.
+    return window[1] < 600 and window[2] < 300
+
+
+def finish():
+    run(["wineserver", "-k"])
+    for process in reversed(started):
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+            process.wait(timeout=10)
+        except (ProcessLookupError, subprocess.TimeoutExpired):
+            pass
+    shutil.rmtree(scratch, ignore_errors=True)
+    print("FAILED: " + ", ".join(failures) if failures else "PASSED")
+    sys.exit(1 if failures else 0)
+
+
+# The X server, on the first free display it finds.
+read_end, write_end = os.pipe()
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL, start_new_session=True)
+started.append(xvfb)
+os.close(write_end)
+display = os.read(read_end, 64).decode().strip()
+os.close(read_end)
+if not display:
+    check(False, "Xvfb started")
+    finish()
+env["DISPLAY"] = ":" + display
+
+# A prefix of its own that reports Windows 10, with the server and wine's helpers started first.
+run(["wineboot", "--init"])
+run(["wineserver", "-w"])
+run(["wine", "reg", "add", "HKCU\\Software\\Wine", "/v", "Version", "/t", "REG_SZ", "/d", "win10", "/f"])
+run(["wineserver", "-w"])
+run(["wineserver", "-p"])
+run(["wine", "cmd", "/c", "exit"])
+
+program = start(["wine", os.path.abspath(args.program)])
+
+# The first run greets with three boxes; Enter answers each.
+greetings = 0
+for _ in range(3):
+    box = wait_for("greeting box %d shows" % (greetings + 1),
+                   lambda: next((w for w in windows(TITLE) if is_box(w)), None))
+    greetings += 1
+    run(["xdotool", "windowactivate", "--sync", box[0]])
+    run(["xdotool", "key", "--window", box[0], "Return"])
+    wait_for("greeting box %d closes" % greetings, lambda: box[0] not in [w[0] for w in windows(TITLE)])
+check(greetings == 3, "the greeting shows three boxes")
+
+main = wait_for("the main window shows", lambda: next((w for w in windows("無題 - " + TITLE) if not is_box(w)), None))
+run(["xdotool", "windowactivate", "--sync", main[0]])
+time.sleep(1)
+run(["wine", os.path.abspath(args.type_text)] + TEXT)
+time.sleep(1)
+
+# Ctrl+S on an untitled document is Save As. Its dialog is the one new window (its title is Qt's
+# translation, which a build folder's Qt may lack).
+before = {w[0] for w in windows(".")}
+run(["xdotool", "key", "ctrl+s"])
+dialog = wait_for("the Save As dialog opens", lambda: next((w for w in windows(".") if w[0] not in before), None))
+run(["xdotool", "windowactivate", "--sync", dialog[0]])
+run(["xdotool", "key", "ctrl+a"])
+target = documents + "/" + FILE_NAME
+run(["wine", os.path.abspath(args.type_text), "Z:" + target.replace("/", "\\")])
+run(["xdotool", "key", "Return"])
+saved = wait_for("the caption names the saved file", lambda: next(iter(windows(FILE_NAME + " - " + TITLE)), None))
+
+# The Exit item of the File menu: Alt+F, X.
+run(["xdotool", "windowactivate", "--sync", saved[0]])
+run(["xdotool", "key", "alt+f"])
+time.sleep(0.5)
+run(["xdotool", "key", "x"])
+try:
+    program.wait(timeout=WAIT)
+    check(True, "the window closes and the program ends")
+except subprocess.TimeoutExpired:
+    check(False, "the window closes and the program ends")
+
+expected = "\r\n".join(TEXT).encode("cp932")
+written = open(target, "rb").read() if os.path.exists(target) else None
+check(written == expected, "the file holds the text in CP932 with CR LF (%r)" % (written,))
+
+listing = output(["wine", "reg", "query", "HKCU\\Software\\Tarvix\\Pomira\\Settings"]).decode("cp932", "replace")
+values = {}
+for line in listing.splitlines():
+    parts = line.split(None, 2)
+    if len(parts) >= 2 and parts[1].startswith("REG_"):
+        values[parts[0]] = (parts[1], parts[2] if len(parts) > 2 else "")
+check(sorted(values) == sorted(SETTINGS), "the registry holds the seven settings (%s)" % ", ".join(sorted(values)))
+check(all(kind == "REG_SZ" for kind, _ in values.values()), "every setting is REG_SZ")
+check(values.get("First?", ("", ""))[1] == "0", "the next start greets no more")
+finish()
