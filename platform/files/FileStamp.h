@@ -18,6 +18,8 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 
     static FileStamp of(const struct stat& st);
+    // The open file's stamp; not known on an error.
+    static FileStamp ofOpen(int fd);
     // True when this stamp is known and the file at `path` exists and differs from it. A missing
     // file has not changed: a save creates it again.
     bool changedAt(const std::string& path) const;
