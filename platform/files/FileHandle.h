@@ -60,6 +60,8 @@ public:
     std::optional<std::string> readAll(std::size_t limit) const;
     // Takes the file's exclusive advisory lock if nobody holds it; it goes with the handle.
     bool tryLock() const;
+    // True when the file is this user's own (on Windows, where each user has their own folders, always).
+    bool isOwnedByUser() const;
     // Flushes the file's data and size to the disk.
     bool flush(const WriteHooks& hooks = {}) const;
 

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,6 +122,12 @@ std::optional<std::string> FileHandle::readAll(std::size_t limit) const
 }
 
 bool FileHandle::tryLock() const { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+bool FileHandle::isOwnedByUser() const
+{
+    struct stat st{};
+    return ::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid();
+}
 
 bool FileHandle::flush(const WriteHooks& hooks) const
 {

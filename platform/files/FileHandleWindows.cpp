@@ -170,6 +170,8 @@ bool FileHandle::tryLock() const
     return ::LockFileEx(handleOf(fd_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
 }
 
+bool FileHandle::isOwnedByUser() const { return fd_ >= 0; }
+
 bool FileHandle::flush(const WriteHooks& hooks) const
 {
     const bool flushed = ::_commit(fd_) == 0;

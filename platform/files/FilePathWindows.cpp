@@ -98,6 +98,15 @@ bool FilePath::makeFolders(const std::string& path, unsigned)
     return isFolder(path);
 }
 
+bool FilePath::renameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::MoveFileExW(WideName::of(from).c_str(), WideName::of(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = ::GetLastError();
+    errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : EACCES;
+    return false;
+}
+
 bool FilePath::isWithin(const std::string& path, const std::string& folder)
 {
     if (path == folder)

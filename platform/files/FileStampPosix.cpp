@@ -23,6 +23,12 @@ FileStamp FileStamp::ofOpen(int fd)
     return ::fstat(fd, &st) == 0 ? of(st) : FileStamp{};
 }
 
+FileStamp FileStamp::ofName(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 ? of(st) : FileStamp{};
+}
+
 bool FileStamp::changedAt(const std::string& path) const
 {
     struct stat st{};

@@ -19,8 +19,7 @@ FileStamp stampOf(HANDLE file)
         return {};
     FileStamp stamp;
     stamp.known = true;
-    // The number of links goes with the volume: a new link to the same file is a change too.
-    stamp.device = (static_cast<std::uint64_t>(info.nNumberOfLinks) << 32) | info.dwVolumeSerialNumber;
+    stamp.device = info.dwVolumeSerialNumber;
     stamp.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     stamp.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     const std::uint64_t ticks =
@@ -44,6 +43,18 @@ FileStamp FileStamp::of(const struct stat& st)
 }
 
 FileStamp FileStamp::ofOpen(int fd) { return stampOf(reinterpret_cast<HANDLE>(::_get_osfhandle(fd))); }
+
+FileStamp FileStamp::ofName(const std::string& path)
+{
+    const HANDLE file = ::CreateFileW(WideName::of(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    const FileStamp stamp = stampOf(file);
+    ::CloseHandle(file);
+    return stamp;
+}
 
 bool FileStamp::changedAt(const std::string& path) const
 {
