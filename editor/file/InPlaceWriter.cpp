@@ -25,13 +25,9 @@ bool InPlaceWriter::reserve(const FileHandle& file, std::string_view first, std:
         return false;
     if (length <= before.st_size)
         return true;
-    int result;
-    do
-        result = ::fallocate(fd, 0, 0, length);
-    while (result != 0 && errno == EINTR);
-    const int error = errno;
+    const int error = file.reserve(length);
     hooks.stepDone();
-    if (result == 0)
+    if (error == 0)
         return true;
     if (error == EOPNOTSUPP || error == ENOSYS) {
         const auto oldEnd = static_cast<size_t>(before.st_size);
@@ -66,11 +62,11 @@ InPlaceWriter::Result InPlaceWriter::write(const FileHandle& file, std::string_v
         written = ::ftruncate(file.get(), total) == 0;
         hooks.stepDone();
     }
-    struct stat st{};
-    written = written && file.flush(hooks) && ::fstat(file.get(), &st) == 0;
-    if (!written)
+    written = written && file.flush(hooks);
+    if (written)
+        stamp = FileStamp::ofOpen(file.get());
+    if (!written || !stamp.known)
         return Result::Failed;
-    stamp = FileStamp::of(st);
     return Result::Written;
 }
 

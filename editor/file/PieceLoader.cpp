@@ -2,8 +2,7 @@
 #include "editor/file/PieceLoader.h"
 
 #include "editor/text/LineBreakScan.h"
-
-#include <unistd.h>
+#include "platform/files/FileHandle.h"
 
 #include <algorithm>
 #include <atomic>
@@ -63,9 +62,7 @@ PieceLoader::Pos PieceLoader::readAt(char* to, Pos n, Pos at) const
 {
     Pos done = 0;
     while (done < n) {
-        const ssize_t r = ::pread(fd_, to + done, static_cast<size_t>(n - done), at + done);
-        if (r < 0 && errno == EINTR)
-            continue;
+        const std::int64_t r = FileHandle::readSomeAt(fd_, to + done, static_cast<size_t>(n - done), at + done);
         if (r < 0)
             return -1;
         if (r == 0)

@@ -93,7 +93,7 @@ struct Contents {
 std::optional<Contents> readRecord(const FileHandle& file, bool whole)
 {
     struct stat st{};
-    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || !file.isOwnedByUser())
         return std::nullopt;
     char head[HeadSize];
     if (!file.readAt(head, HeadSize, 0))
@@ -136,15 +136,17 @@ std::optional<Contents> readRecord(const FileHandle& file, bool whole)
 
 // The hashes of the 512-byte blocks of the file at `target`, which must be the file `st` tells
 // of; nothing when it cannot be read.
-std::optional<std::string> oldBlockHashes(const std::string& target, const struct stat& st)
+std::optional<std::string> oldBlockHashes(const std::string& target, const FileStamp& st)
 {
     const FileHandle reader = FileHandle::openForReading(target);
-    struct stat same{};
-    if (!reader.isOpen() || ::fstat(reader.get(), &same) != 0 || same.st_dev != st.st_dev || same.st_ino != st.st_ino)
+    if (!reader.isOpen())
+        return std::nullopt;
+    const FileStamp same = FileStamp::ofOpen(reader.get());
+    if (!same.known || same.device != st.device || same.inode != st.inode)
         return std::nullopt;
     std::string hashes;
     std::vector<char> chunk(ChunkSize);
-    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const auto size = static_cast<std::uint64_t>(st.size);
     for (std::uint64_t at = 0; at < size; at += ChunkSize) {
         const auto n = static_cast<size_t>(std::min<std::uint64_t>(ChunkSize, size - at));
         if (!reader.readAt(chunk.data(), n, static_cast<std::int64_t>(at)))
@@ -210,9 +212,7 @@ State stateOf(const FileHandle& file, std::uint64_t size, const Contents& c)
 // Renames a written record to its name without "-part", never over another file.
 bool publish(const std::string& part, const std::string& record)
 {
-    if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, record.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    return errno == EINVAL && ::access(record.c_str(), F_OK) != 0 && ::rename(part.c_str(), record.c_str()) == 0;
+    return FilePath::renameWithoutReplacing(part, record);
 }
 
 } // namespace
@@ -231,17 +231,17 @@ SaveRecord SaveRecord::write(const std::string& path, const std::string& target,
                              std::string_view first, std::string_view second, const std::string& cacheFolder,
                              const WriteHooks& hooks)
 {
-    struct stat st{};
-    if (::fstat(file.get(), &st) != 0)
+    const FileStamp st = FileStamp::ofOpen(file.get());
+    if (!st.known)
         throw FileError(FileError::Kind::Create, path);
     const std::optional<std::string> hashes = oldBlockHashes(target, st);
     ContentHash newHash;
     newHash.add(first);
     newHash.add(second);
     Head h;
-    h.device = st.st_dev;
-    h.inode = st.st_ino;
-    h.oldSize = static_cast<std::uint64_t>(st.st_size);
+    h.device = st.device;
+    h.inode = st.inode;
+    h.oldSize = static_cast<std::uint64_t>(st.size);
     h.flags = hashes ? HasOldHashes : 0;
     h.newSize = first.size() + second.size();
     h.newHash = newHash.value();
@@ -311,9 +311,9 @@ SaveRecord::Outcome SaveRecord::complete(const std::string& recordPath, const st
         return Outcome::InUse;
     // Another look at the name: a save that finished meanwhile removed the record before its
     // lock went.
-    struct stat opened{}, named{};
-    if (::fstat(record.get(), &opened) != 0 || ::lstat(recordPath.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
-        opened.st_dev != named.st_dev)
+    const FileStamp opened = FileStamp::ofOpen(record.get());
+    const FileStamp named = FileStamp::ofName(recordPath);
+    if (!opened.known || !named.known || opened.inode != named.inode || opened.device != named.device)
         return Outcome::InUse;
     const std::optional<Contents> c = readRecord(record, true);
     const auto drop = [&](Outcome outcome) {
@@ -322,7 +322,7 @@ SaveRecord::Outcome SaveRecord::complete(const std::string& recordPath, const st
         return outcome;
     };
     if (!c)
-        return opened.st_uid == ::geteuid() ? drop(Outcome::Broken) : Outcome::Broken;
+        return record.isOwnedByUser() ? drop(Outcome::Broken) : Outcome::Broken;
     if (target)
         *target = c->target;
     const FileHandle saved = FileHandle::openForUpdate(file.empty() ? c->target.path : file);
@@ -331,7 +331,8 @@ SaveRecord::Outcome SaveRecord::complete(const std::string& recordPath, const st
     struct stat st{};
     if (::fstat(saved.get(), &st) != 0)
         return Outcome::Unreachable;
-    if (!S_ISREG(st.st_mode) || st.st_dev != c->head.device || st.st_ino != c->head.inode)
+    const FileStamp savedStamp = FileStamp::ofOpen(saved.get());
+    if (!S_ISREG(st.st_mode) || savedStamp.device != c->head.device || savedStamp.inode != c->head.inode)
         return drop(Outcome::NotItsFile);
     switch (stateOf(saved, static_cast<std::uint64_t>(st.st_size), *c)) {
     case State::New:

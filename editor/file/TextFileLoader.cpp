@@ -115,8 +115,7 @@ TextFileLoader::Loaded TextFileLoader::loadSequentially(int fd, const std::strin
             break;
         done += n;
     }
-    if (::fstat(fd, &st) == 0)
-        out.stamp = FileStamp::of(st);
+    out.stamp = FileStamp::ofOpen(fd);
     const Pos added = scanBreaks(d, done, out.lineStarts);
     if (done + added > maxLength)
         throw openError(path);
@@ -175,8 +174,7 @@ TextFileLoader::Loaded TextFileLoader::load(const std::string& path, Pos maxLeng
             again.reread = true;
             return again;
         }
-        if (::fstat(fd, &st) == 0)
-            loaded.stamp = FileStamp::of(st);
+        loaded.stamp = FileStamp::ofOpen(fd);
         return loaded;
     }();
     TextFileSaver::removeLeftovers(path);

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,9 +78,7 @@ bool FileHandle::readAt(char* to, std::size_t n, std::int64_t offset) const
 {
     std::size_t done = 0;
     while (done < n) {
-        const ssize_t r = ::pread(fd_, to + done, n - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (r < 0 && errno == EINTR)
-            continue;
+        const std::int64_t r = readSomeAt(fd_, to + done, n - done, offset + static_cast<std::int64_t>(done));
         if (r <= 0)
             return false;
         done += static_cast<std::size_t>(r);
@@ -87,14 +86,30 @@ bool FileHandle::readAt(char* to, std::size_t n, std::int64_t offset) const
     return true;
 }
 
+std::int64_t FileHandle::readSomeAt(int fd, char* to, std::size_t n, std::int64_t offset)
+{
+    ssize_t r;
+    do
+        r = ::pread(fd, to, n, static_cast<off_t>(offset));
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
+int FileHandle::reserve(std::int64_t size) const
+{
+    int result;
+    do
+        result = ::fallocate(fd_, 0, 0, static_cast<off_t>(size));
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
 std::optional<std::string> FileHandle::readAll(std::size_t limit) const
 {
     std::string bytes;
     char buffer[4096];
     for (std::int64_t at = 0;;) {
-        const ssize_t r = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(at));
-        if (r < 0 && errno == EINTR)
-            continue;
+        const std::int64_t r = readSomeAt(fd_, buffer, sizeof buffer, at);
         if (r < 0)
             return std::nullopt;
         if (r == 0)
@@ -107,6 +122,12 @@ std::optional<std::string> FileHandle::readAll(std::size_t limit) const
 }
 
 bool FileHandle::tryLock() const { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+bool FileHandle::isOwnedByUser() const
+{
+    struct stat st{};
+    return ::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid();
+}
 
 bool FileHandle::flush(const WriteHooks& hooks) const
 {

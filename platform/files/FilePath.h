@@ -18,6 +18,8 @@ public:
     static std::optional<std::string> followLinks(const std::string& path);
     // Makes the folder and the missing ones above it, each with `mode`; true when it is a folder now.
     static bool makeFolders(const std::string& path, unsigned mode);
+    // Renames `from` to `to` unless `to` exists; false (errno EEXIST among others) when it did not.
+    static bool renameWithoutReplacing(const std::string& from, const std::string& to);
     // True when `path` is `folder` or lies below it (both canonical).
     static bool isWithin(const std::string& path, const std::string& folder);
     // The canonical form of an existing folder or file (no links, no "." or ".."), or nothing.

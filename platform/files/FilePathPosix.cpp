@@ -1,6 +1,8 @@
 // Paths on POSIX systems: "/" separates the components, readlink and realpath resolve links.
 #include "platform/files/FilePath.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +56,14 @@ bool FilePath::makeFolders(const std::string& path, unsigned mode)
             return false;
     }
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FilePath::renameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems without RENAME_NOREPLACE: a look first, which a racing writer could beat.
+    return errno == EINVAL && ::access(to.c_str(), F_OK) != 0 && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool FilePath::isWithin(const std::string& path, const std::string& folder)

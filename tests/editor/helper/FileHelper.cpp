@@ -50,8 +50,13 @@ int main(int argc, char* argv[])
             pomira::WriteHooks hooks;
             hooks.write = [](int fd, const void* data, size_t size) { return ::write(fd, data, std::min<size_t>(size, 1024)); };
             hooks.afterStep = [&] {
-                if (++steps == kill)
+                if (++steps == kill) {
+#ifdef SIGKILL
                     std::raise(SIGKILL);
+#else
+                    std::_Exit(137); // Windows: gone at once, no clean-up, as a killed process
+#endif
+                }
             };
             TextDocument doc(codePage);
             DocumentFile file(doc, {}, hooks);

@@ -1,0 +1,182 @@
+// File handles over the C runtime's descriptors on Windows: wide names, binary, never inherited.
+#include "platform/files/FileHandle.h"
+
+#include "platform/files/WideName.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace pomira {
+
+namespace {
+
+int permission(unsigned mode) { return (mode & 0222) != 0 ? _S_IREAD | _S_IWRITE : _S_IREAD; }
+
+int openWide(const std::string& path, int flags, unsigned mode = 0666)
+{
+    return ::_wopen(WideName::of(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, permission(mode));
+}
+
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+} // namespace
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+FileHandle FileHandle::openForReading(const std::string& path) { return FileHandle(openWide(path, _O_RDONLY)); }
+
+FileHandle FileHandle::openForWriting(const std::string& path) { return FileHandle(openWide(path, _O_WRONLY)); }
+
+FileHandle FileHandle::openForUpdate(const std::string& path) { return FileHandle(openWide(path, _O_RDWR)); }
+
+FileHandle FileHandle::openOrCreate(const std::string& path, unsigned mode)
+{
+    return FileHandle(openWide(path, _O_RDWR | _O_CREAT, mode));
+}
+
+FileHandle FileHandle::createNew(const std::string& path, unsigned mode)
+{
+    return FileHandle(openWide(path, _O_RDWR | _O_CREAT | _O_EXCL, mode));
+}
+
+FileHandle FileHandle::openFolder(const std::string& path)
+{
+    // The C runtime opens no folders: the system's handle is wrapped instead.
+    const HANDLE folder = ::CreateFileW(WideName::of(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        errno = ENOENT;
+        return {};
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(folder), _O_RDONLY);
+    if (fd < 0)
+        ::CloseHandle(folder);
+    return FileHandle(fd);
+}
+
+bool FileHandle::close()
+{
+    if (fd_ < 0)
+        return true;
+    return ::_close(release()) == 0;
+}
+
+bool FileHandle::writeAll(std::string_view bytes, const WriteHooks& hooks) const
+{
+    while (!bytes.empty()) {
+        const size_t chunk = std::min<size_t>(bytes.size(), size_t(1) << 30);
+        const std::ptrdiff_t n = hooks.write ? hooks.write(fd_, bytes.data(), chunk)
+                                             : ::_write(fd_, bytes.data(), static_cast<unsigned>(chunk));
+        const int error = errno;
+        hooks.stepDone();
+        errno = error;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+bool FileHandle::readAt(char* to, std::size_t n, std::int64_t offset) const
+{
+    std::size_t done = 0;
+    while (done < n) {
+        const std::int64_t r = readSomeAt(fd_, to + done, n - done, offset + static_cast<std::int64_t>(done));
+        if (r <= 0)
+            return false;
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+std::int64_t FileHandle::readSomeAt(int fd, char* to, std::size_t n, std::int64_t offset)
+{
+    const HANDLE file = handleOf(fd);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    // A read at an offset moves a synchronous handle's offset; the writes that follow expect it kept.
+    LARGE_INTEGER kept{};
+    const bool seekable = ::SetFilePointerEx(file, LARGE_INTEGER{}, &kept, FILE_CURRENT) != 0;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    DWORD got = 0;
+    const BOOL read = ::ReadFile(file, to, static_cast<DWORD>(std::min<std::size_t>(n, std::size_t(1) << 30)), &got, &at);
+    const DWORD error = read ? 0 : ::GetLastError();
+    if (seekable)
+        ::SetFilePointerEx(file, kept, nullptr, FILE_BEGIN);
+    if (read || error == ERROR_HANDLE_EOF)
+        return read ? static_cast<std::int64_t>(got) : 0;
+    errno = error == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    return -1;
+}
+
+int FileHandle::reserve(std::int64_t size) const
+{
+    const HANDLE file = handleOf(fd_);
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = size;
+    if (file == INVALID_HANDLE_VALUE ||
+        !::SetFileInformationByHandle(file, FileAllocationInfo, &allocation, sizeof allocation))
+        return EOPNOTSUPP;
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = size;
+    if (!::SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end))
+        return ::GetLastError() == ERROR_DISK_FULL ? ENOSPC : EIO;
+    return 0;
+}
+
+std::optional<std::string> FileHandle::readAll(std::size_t limit) const
+{
+    std::string bytes;
+    char buffer[4096];
+    for (std::int64_t at = 0;;) {
+        const std::int64_t r = readSomeAt(fd_, buffer, sizeof buffer, at);
+        if (r < 0)
+            return std::nullopt;
+        if (r == 0)
+            return bytes;
+        if (bytes.size() + static_cast<std::size_t>(r) > limit)
+            return std::nullopt;
+        bytes.append(buffer, static_cast<std::size_t>(r));
+        at += r;
+    }
+}
+
+bool FileHandle::tryLock() const
+{
+    // Windows locks forbid reading what they cover: a byte far past any end stands for the file.
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFEu;
+    at.OffsetHigh = 0x7FFFFFFFu;
+    return ::LockFileEx(handleOf(fd_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+}
+
+bool FileHandle::isOwnedByUser() const { return fd_ >= 0; }
+
+bool FileHandle::flush(const WriteHooks& hooks) const
+{
+    const bool flushed = ::_commit(fd_) == 0;
+    hooks.stepDone();
+    return flushed;
+}
+
+} // namespace pomira
