@@ -225,3 +225,9 @@ class DesktopSession:
 
     def keys(self, *names):
         subprocess.run(["xdotool", "key", "--delay", "30"] + list(names), env=self.env, check=True, timeout=WAIT)
+
+    def key_down(self, *names):
+        subprocess.run(["xdotool", "keydown"] + list(names), env=self.env, check=True, timeout=WAIT)
+
+    def key_up(self, *names):
+        subprocess.run(["xdotool", "keyup"] + list(names), env=self.env, check=True, timeout=WAIT)

@@ -81,6 +81,9 @@ class OrcaLog:
     def contains(self, text):
         return any(text in r for r in self.records())
 
+    def contains_since(self, since, text):
+        return any(text in r for r in self.records()[since:])
+
     def handled(self, kind, since, matches):
         """The events of `kind` that Orca finished handling after record `since`, each as its record
         (the event's header and its source) and the utterances it spoke, for which matches(header, detail1) holds."""
@@ -102,6 +105,10 @@ class OrcaLog:
             elif SPEECH.match(record):
                 current["said"].append(SPEECH.match(record).group(1))
         return found
+
+
+# The names of xdotool's modifiers in Orca's log of key events (Control_L, Shift_L …).
+KEY_NAMES = {"ctrl": "Control", "shift": "Shift", "alt": "Alt"}
 
 
 def without_line_break(text):
@@ -149,11 +156,21 @@ with DesktopSession() as session:
 
     def said_after_move(keys):
         """Presses `keys` in the editor; returns where the caret went from and to, and what Orca said for the move."""
+        # Orca takes the modifiers from the key event, which the registry fills in from the X server's
+        # state when it gets to the event: a chord pressed and let go at once may reach Orca without
+        # its Ctrl on a busy machine. The modifiers stay down until Orca has seen them and the move.
+        *modifiers, key = keys.split("+")
         before = text.caretOffset
-        since = act(lambda: session.keys(keys), keys)
+        if modifiers:
+            since = act(lambda: session.key_down(*modifiers), keys)
+            wait_for(lambda: log.contains_since(since, "PROCESS ATSPI_KEY_PRESSED_EVENT: '%s" % KEY_NAMES[modifiers[-1]]),
+                     "Orca sees %s held" % modifiers[-1])
+        since = act(lambda: session.keys(key), keys)
         after = wait_for(lambda: [text.caretOffset] if text.caretOffset != before else None, "%s moves the caret" % keys)[0]
         moves = wait_for(lambda: log.handled("object:text-caret-moved", since, lambda header, offset: offset == after),
                          "Orca handles the caret's move to %d" % after)
+        if modifiers:
+            session.key_up(*modifiers)
         return before, after, [s for move in moves for s in move["said"]]
 
     def column_at(offset):
