@@ -1,6 +1,7 @@
 // Program entry: the application object, the main window, the message loop.
 #include "app/MainWindow.h"
 #include "app/SystemServices.h"
+#include "document/InterruptedSaveNotices.h"
 #include "editor/accessibility/VerticalTextEditAccessible.h"
 #include "platform/text/CodePage.h"
 #include "platform/dialogs/QtMessageBoxes.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     pomira::Application application(messages);
     application.initialize();
     application.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));
+    pomira::completeInterruptedSaves(application);
 
     // The machine's own clipboard, dialogs, printers, help viewer and settings file.
     pomira::SystemServices system(codePage);

@@ -3,6 +3,7 @@
 #include "bench/BenchMain.h"
 #include "editor/accessibility/CharacterOffsets.h"
 #include "editor/accessibility/TextAccessibility.h"
+#include "editor/file/DocumentFile.h"
 #include "editor/view/VerticalTextEdit.h"
 
 #include <QAccessible>
@@ -28,7 +29,7 @@ struct Loaded {
     {
         TextAccessibility::setEventSink(discard);
         edit.resize(800, 600);
-        edit.loadFile(bench::dataFile(name));
+        DocumentFile(edit.document()).load(bench::dataFile(name));
     }
     ~Loaded() { TextAccessibility::setEventSink(nullptr); }
     CharacterOffsets& offsets() { return TextAccessibility::of(edit).offsets(); }

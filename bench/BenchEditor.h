@@ -12,7 +12,8 @@ namespace pomira::bench {
 
 class BenchEditor {
 public:
-    BenchEditor(QSize size, bool wrap)
+    BenchEditor(QSize size, bool wrap, const CodePage& codePage = CodePage::current())
+        : edit(new VerticalTextEdit(&window, codePage))
     {
         window.resize(size);
         edit->resize(size);
@@ -32,7 +33,7 @@ public:
     }
 
     QWidget window;
-    VerticalTextEdit* edit = new VerticalTextEdit(&window);
+    VerticalTextEdit* edit;
 };
 
 } // namespace pomira::bench

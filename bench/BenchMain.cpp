@@ -45,11 +45,18 @@ void printFigures()
 {
     if (figures().empty())
         return;
-    std::printf("\n| figure | measured | reference | ratio | target | |\n|---|---|---|---|---|---|\n");
+    std::printf("\n%s\n| figure | measured | floor in the same run | ratio | target | | load |\n"
+                "|---|---|---|---|---|---|---|\n", machineLoad().c_str());
     for (const Figure& f : figures())
-        std::printf("| %s | %s | %s | %s | %s | %s |\n", f.figure.c_str(), f.measured.c_str(), f.reference.c_str(),
-                    f.ratio.c_str(), f.target.c_str(), metText(f));
+        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", f.figure.c_str(), f.measured.c_str(), f.reference.c_str(),
+                    f.ratio.c_str(), f.target.c_str(), metText(f), f.load.c_str());
     std::fflush(stdout);
+}
+
+int usableCores()
+{
+    cpu_set_t cores;
+    return ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
 }
 
 double medianOf(std::vector<double> v)
@@ -60,6 +67,83 @@ double medianOf(std::vector<double> v)
 }
 
 } // namespace
+
+double loadAverage()
+{
+    double load = -1;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
+std::string machineLoad()
+{
+    return format("load %.1f on %ld cores (this program may use %d)", loadAverage(), ::sysconf(_SC_NPROCESSORS_ONLN),
+                  usableCores());
+}
+
+double Pairs::minRatio() const
+{
+    double best = 0;
+    for (size_t i = 0; i < count(); ++i)
+        best = i == 0 ? program[i] / floor[i] : std::min(best, program[i] / floor[i]);
+    return best;
+}
+
+double Pairs::medianRatio() const
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < count(); ++i)
+        ratios.push_back(program[i] / floor[i]);
+    return ratios.empty() ? 0 : medianOf(ratios);
+}
+
+Pairs inTurns(int count, const std::function<double()>& program, const std::function<double()>& floor)
+{
+    Pairs pairs;
+    for (int i = 0; i < count; ++i) {
+        const double a = program();
+        const double b = a < 0 ? -1 : floor();
+        if (a < 0 || b <= 0)
+            break;
+        pairs.program.push_back(a);
+        pairs.floor.push_back(b);
+    }
+    return pairs;
+}
+
+std::string ratioText(const Pairs& pairs, const std::string& floorName)
+{
+    return format("%.2f × %s (min %.2f ×, %zu pairs)", pairs.medianRatio(), floorName.c_str(), pairs.minRatio(),
+                  pairs.count());
+}
+
+std::string programText(const Pairs& pairs)
+{
+    const Times t = allTimesOf(pairs.program);
+    return seconds(t.median) + " (min " + seconds(t.min) + ")";
+}
+
+std::string floorText(const Pairs& pairs, const std::string& floorName)
+{
+    const Times t = allTimesOf(pairs.floor);
+    return floorName + " " + seconds(t.median) + " (min " + seconds(t.min) + ")";
+}
+
+Percentiles percentilesOf(std::vector<double> ms)
+{
+    Percentiles p;
+    if (ms.empty())
+        return p;
+    std::sort(ms.begin(), ms.end());
+    p.p50 = ms[ms.size() / 2];
+    p.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    p.max = ms.back();
+    return p;
+}
 
 std::string dataFile(const char* name)
 {
@@ -80,6 +164,11 @@ std::string dataFileOrSkip(benchmark::State& state, const char* name)
         return path;
     state.SkipWithError(("missing " + path + ": run bench/run.sh").c_str());
     return {};
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 bool printAfterBenchmarks(std::function<void()> print)
@@ -157,17 +246,12 @@ std::string minAndMedian(const Times& t) { return "min " + seconds(t.min) + ", m
 
 Percentiles recordPercentiles(benchmark::State& state, std::vector<double> ms)
 {
-    Percentiles p;
-    if (ms.empty())
-        return p;
-    std::sort(ms.begin(), ms.end());
-    p.p50 = ms[ms.size() / 2];
-    p.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    p.max = ms.back();
+    const size_t count = ms.size();
+    const Percentiles p = percentilesOf(std::move(ms));
     state.counters["p50_ms"] = p.p50;
     state.counters["p99_ms"] = p.p99;
     state.counters["max_ms"] = p.max;
-    state.counters["keys"] = static_cast<double>(ms.size());
+    state.counters["keys"] = static_cast<double>(count);
     return p;
 }
 
@@ -177,15 +261,19 @@ void reportKeys(const std::string& figure, const Percentiles& p, double targetMs
                   format("p99 ≤ %.0f ms", targetMs), p.p99 <= targetMs});
 }
 
-void reportFigure(const Figure& figure)
+void reportFigure(const Figure& reported)
 {
+    Figure figure = reported;
+    if (figure.load.empty())
+        figure.load = format("%.1f", loadAverage());
     figures().push_back(figure);
     const char* path = std::getenv("POMIRA_BENCH_SUMMARY");
     if (path == nullptr || *path == 0)
         return;
     if (std::FILE* f = std::fopen(path, "a")) {
-        std::fprintf(f, "%s\t%s\t%s\t%s\t%s\t%s\n", figure.figure.c_str(), figure.measured.c_str(), figure.reference.c_str(),
-                     figure.ratio.c_str(), figure.target.c_str(), metText(figure));
+        std::fprintf(f, "%s\t%s\t%s\t%s\t%s\t%s\t%s\n", figure.figure.c_str(), figure.measured.c_str(),
+                     figure.reference.c_str(), figure.ratio.c_str(), figure.target.c_str(), metText(figure),
+                     figure.load.c_str());
         std::fclose(f);
     }
 }
@@ -200,9 +288,7 @@ int main(int argc, char** argv)
     for (const auto& [flag, run] : pomira::bench::runs())
         if (argc >= 2 && std::strcmp(argv[1], flag) == 0)
             return run(argc, argv);
-    cpu_set_t cores;
-    const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
-    std::printf("cores: %ld, this program may run on %d\n", ::sysconf(_SC_NPROCESSORS_ONLN), usable);
+    std::printf("%s\n", pomira::bench::machineLoad().c_str());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,19 +6,21 @@
 #include <cstring>
 #include <string>
 
-// Usage: pomira_bench_data OUT BYTES {crlf|lf|none} {utf8|cp932}
+// Usage: pomira_bench_data OUT BYTES {crlf|lf|none} {utf8|cp932|cp932-lead-runs}
 int main(int argc, char* argv[])
 {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s OUT BYTES {crlf|lf|none} {utf8|cp932}\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT BYTES {crlf|lf|none} {utf8|cp932|cp932-lead-runs}\n", argv[0]);
         return 2;
     }
     const std::string breakKind = argv[3];
     const std::string lineBreak = breakKind == "crlf" ? "\r\n" : breakKind == "lf" ? "\n" : "";
-    const pomira::CodePage codePage(std::strcmp(argv[4], "cp932") == 0 ? pomira::CodePage::Kind::Cp932
-                                                                       : pomira::CodePage::Kind::Utf8);
-    const std::string text =
-        pomira::bench::japaneseText(static_cast<std::int64_t>(std::strtoull(argv[2], nullptr, 10)), codePage, lineBreak);
+    const auto bytes = static_cast<std::int64_t>(std::strtoull(argv[2], nullptr, 10));
+    const bool leadRuns = std::strcmp(argv[4], "cp932-lead-runs") == 0;
+    const pomira::CodePage codePage(leadRuns || std::strcmp(argv[4], "cp932") == 0 ? pomira::CodePage::Kind::Cp932
+                                                                                   : pomira::CodePage::Kind::Utf8);
+    const std::string text = leadRuns ? pomira::bench::leadByteRunsText(bytes, lineBreak)
+                                      : pomira::bench::japaneseText(bytes, codePage, lineBreak);
     std::FILE* f = std::fopen(argv[1], "wb");
     if (f == nullptr) {
         std::perror(argv[1]);

@@ -14,4 +14,10 @@ namespace pomira::bench {
 // line break gives one single line. The same seed always gives the same text.
 std::string japaneseText(std::int64_t bytes, const CodePage& codePage, std::string_view lineBreak);
 
+// `bytes` bytes of CP932 in lines of `lineBytes` in which every byte could lead a pair: half of
+// each line runs of ＝ (81 81), half two-byte kanji whose both bytes could lead a pair (89 E0,
+// E0 9F...), so that only the line's start tells where its characters start. The same seed always
+// gives the same text.
+std::string leadByteRunsText(std::int64_t bytes, std::string_view lineBreak, std::int64_t lineBytes = 1'000'000);
+
 } // namespace pomira::bench

@@ -1,7 +1,7 @@
 // A MessageService for the benchmarks: every box answers OK at once; the last text is kept.
 #pragma once
 
-#include "platform/dialogs/MessageService.h"
+#include "platform/desktop/MessageService.h"
 
 #include <QString>
 

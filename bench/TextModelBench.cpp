@@ -2,6 +2,7 @@
 // undo, find to the end of 1 GiB, and the memory a 1 GiB document takes.
 #include "bench/BenchMain.h"
 #include "bench/JapaneseText.h"
+#include "editor/file/DocumentFile.h"
 #include "editor/text/TextDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -68,7 +69,7 @@ void Load100MB(benchmark::State& state, bool lf, bool cp932)
     for (auto _ : state) {
         const auto t0 = Clock::now();
         TextDocument doc(codePageOf(cp932));
-        doc.loadFromFile(path);
+        DocumentFile(doc).load(path);
         bytes = doc.length();
         benchmark::DoNotOptimize(doc.lineCount());
         times.push_back(secondsSince(t0));
@@ -110,13 +111,54 @@ void StepBackLongLineCp932(benchmark::State& state)
 }
 BENCHMARK(StepBackLongLineCp932)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
+// Steps back from the end of the 50 MB of CP932 whose lines are runs of bytes that could each
+// lead a pair, against steps forward over the same characters: a step back must cost no more
+// than one forward, far from the line's start too. The first step back finds where the run starts.
+void StepBackLeadRuns50MB(benchmark::State& state)
+{
+    const char* dir = std::getenv("POMIRA_BENCH_DATA");
+    const std::string path = std::string(dir ? dir : "build/bench-data") + "/ja-50m-lead-runs-cp932.txt";
+    if (!std::ifstream(path).good()) {
+        state.SkipWithError(("missing " + path + ": run bench/run.sh").c_str());
+        return;
+    }
+    TextDocument doc(codePageOf(true));
+    DocumentFile(doc).load(path);
+    constexpr int kSteps = 200'000;
+    std::vector<double> back, forward, first;
+    for (auto _ : state) {
+        doc.setText(doc.text()); // forgets what an earlier round learnt
+        auto t0 = Clock::now();
+        TextPos pos = doc.prevCharStart(doc.length());
+        first.push_back(secondsSince(t0));
+        t0 = Clock::now();
+        for (int i = 0; i < kSteps; ++i)
+            pos = doc.prevCharStart(pos);
+        back.push_back(secondsSince(t0) / kSteps);
+        t0 = Clock::now();
+        for (int i = 0; i < kSteps; ++i)
+            pos = doc.nextCharStart(pos);
+        forward.push_back(secondsSince(t0) / kSteps);
+        benchmark::DoNotOptimize(pos);
+    }
+    const bench::Times b = bench::allTimesOf(back), f = bench::allTimesOf(forward), one = bench::allTimesOf(first);
+    state.counters["back_ns"] = b.median * 1e9;
+    state.counters["forward_ns"] = f.median * 1e9;
+    reportFigure({"text model: a step back at the end of 50 MB of CP932 lead-byte runs",
+                  format("median %.0f ns a step (the first %.2f ms)", b.median * 1e9, one.median * 1e3),
+                  format("a step forward %.0f ns", f.median * 1e9), format("%.2f × a step forward", b.median / f.median),
+                  "≤ 1.5 × a step forward", b.median <= 1.5 * f.median});
+}
+BENCHMARK(StepBackLeadRuns50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 void Save100MB(benchmark::State& state)
 {
     TextDocument doc(codePageOf(false));
-    doc.loadFromFile(dataFile("ja-100m-crlf-utf8.txt", MB100, false, "\r\n"));
+    DocumentFile file(doc);
+    file.load(dataFile("ja-100m-crlf-utf8.txt", MB100, false, "\r\n"));
     const std::string target = "/tmp/pomira-textmodel-save.txt";
     for (auto _ : state)
-        doc.saveToFile(target); // flushed to disk each time
+        file.save(target); // flushed to disk each time
     state.SetBytesProcessed(state.iterations() * doc.length());
     std::remove(target.c_str());
 }
@@ -293,7 +335,7 @@ void Memory1GiB(benchmark::State& state)
     for (auto _ : state) {
         const long before = residentBytes();
         TextDocument doc(codePageOf(false));
-        doc.loadFromFile(path);
+        DocumentFile(doc).load(path);
         const long after = residentBytes();
         state.counters["text MB"] = static_cast<double>(doc.length()) / 1e6;
         state.counters["resident MB"] = static_cast<double>(after - before) / 1e6;

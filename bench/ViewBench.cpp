@@ -2,6 +2,7 @@
 #include "bench/BenchEditor.h"
 #include "bench/BenchMain.h"
 #include "bench/JapaneseText.h"
+#include "editor/file/DocumentFile.h"
 #include "editor/view/VerticalTextEdit.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ void load(VerticalTextEdit& edit, const char* file, std::size_t bytes, bool line
 {
     const std::string path = bench::dataFile(file);
     if (bench::fileExists(path))
-        edit.loadFile(path);
+        DocumentFile(edit.document()).load(path);
     else
         edit.document().setText(bench::japaneseText(static_cast<std::int64_t>(bytes), edit.document().codePage(),
                                                     lineBreaks ? "\r\n" : ""));

@@ -1,129 +1,44 @@
-// Keys through the program's window as a user's keys arrive: the main window (with the fakes of
-// its services) opens the file from its command line; each key press goes in where the window
-// system hands it to Qt (the shortcut map, the top-level window, the focus widget), and the event
-// loop runs until the editor's viewport has been painted and flushed to the window (the flush
-// follows the paint in the same update request); the release follows untimed.
-#include "app/MainWindow.h"
+// Keys through the program's window as a user's keys arrive, until the editor's viewport has been
+// painted: typing in 1 GiB, in single lines and at the start of 100 MB (with the part of the
+// viewport a key repaints), and far jumps in single lines of 10 MB and 100 MB.
 #include "bench/BenchMain.h"
-#include "platform/desktop/Application.h"
-#include "platform/fakes/FakeMessageService.h"
-#include "tests/support/FakeWindowServices.h"
+#include "bench/ProgramWindow.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QTest>
-#include <QWindow>
+#include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using pomira::bench::dataFileOrSkip;
-using pomira::bench::format;
-using pomira::bench::recordPercentiles;
-using pomira::bench::reportFigure;
-using pomira::bench::reportKeys;
+using namespace pomira::bench;
+using pomira::TextPos;
 
-double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+std::string wrapText(bool wrap) { return wrap ? ", wrap on" : ", wrap off"; }
 
-// Sees the editor's viewport being painted.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
+// The program's window on a data file, or null after marking the benchmark skipped.
+std::unique_ptr<ProgramWindow> openWindow(benchmark::State& state, const char* file, bool wrap)
+{
+    const std::string path = dataFileOrSkip(state, file);
+    if (path.empty())
+        return {};
+    auto w = std::make_unique<ProgramWindow>(path, wrap);
+    if (w->problem().empty())
+        return w;
+    state.SkipWithError(w->problem().c_str());
+    return {};
+}
 
-struct ProgramWindow {
-    pomira::FakeMessageService messages;
-    pomira::Application application{messages};
-    pomira::test::FakeWindowServices fakes;
-    std::unique_ptr<pomira::MainWindow> window;
-    PaintWatch watch;
-
-    // Empty when the window is ready, else what went wrong.
-    std::string problem;
-
-    ProgramWindow(const std::string& path, bool wrap)
-    {
-        application.setTitle(QStringLiteral("ﾎﾟﾐﾗ"));
-        window = std::make_unique<pomira::MainWindow>(fakes.services(application, {path}));
-        window->resize(800, 600);
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            problem = "the window did not become active";
-        else if (!messages.shown.empty())
-            problem = "the file did not open";
-        auto* wrapAction = window->findChild<QAction*>(QStringLiteral("wordWrapAction"));
-        if (wrapAction && wrapAction->isChecked() != wrap)
-            wrapAction->trigger();
-        if (edit()->wordWrap() != wrap)
-            problem = "the wrap command did not change the wrap";
-        edit()->setFocus();
-        edit()->viewport()->installEventFilter(&watch);
-        QApplication::processEvents();
-        // The keys go in where a shortcut does: a typed key and Ctrl+Z, which must reach the Undo
-        // command and take the key back.
-        int undone = 0;
-        if (auto* undo = window->findChild<QAction*>(QStringLiteral("undoAction")))
-            QObject::connect(undo, &QAction::triggered, [&undone] { ++undone; });
-        const pomira::TextPos length = edit()->document().length();
-        key();
-        const bool typed = edit()->document().length() > length;
-        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
-        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier);
-        QApplication::processEvents();
-        if (problem.empty() && (!typed || undone != 1 || edit()->document().length() != length))
-            problem = "a key and Ctrl+Z into the window did not reach the editor and the Undo command";
-    }
-    pomira::VerticalTextEdit* edit() const { return window->editor(); }
-    // Puts the caret at `at` and paints there.
-    void caretAt(pomira::TextPos at)
-    {
-        edit()->setSelectionStart(at);
-        edit()->setSelectionLength(0);
-        edit()->viewport()->repaint();
-        QApplication::processEvents();
-    }
-    // Runs the event loop until the editor's work in idle time (the column count of a large
-    // document) is done: 50 ms in which every pass of the loop took under a millisecond. In seconds.
-    double settle()
-    {
-        const auto t0 = Clock::now();
-        auto quietSince = t0;
-        while (secondsSince(quietSince) < 0.05 && secondsSince(t0) < 120) {
-            const auto pass = Clock::now();
-            QCoreApplication::processEvents();
-            if (secondsSince(pass) >= 0.001)
-                quietSince = Clock::now();
-        }
-        return secondsSince(t0);
-    }
-    // One typed あ, in ms.
-    double key()
-    {
-        watch.painted = false;
-        const auto t0 = Clock::now();
-        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
-        while (!watch.painted)
-            QCoreApplication::processEvents();
-        const double ms = secondsSince(t0) * 1000;
-        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
-        return ms;
-    }
-};
+// ---------------------------------------------------------------------------------------------
+// Keys through the program's window as a user's keys arrive: each key press goes in where the
+// window system hands it to Qt (the shortcut map, the top-level window, the focus widget), and
+// the event loop runs until the editor's viewport has been painted and flushed to the window
+// (the flush follows the paint in the same update request); the release follows untimed.
 
 // Typed keys through the window at one place of a document, wrap on and off. The first keys
 // come as soon as the window shows the document (the first of them moves the text's gap there,
@@ -142,22 +57,20 @@ void windowKeys(benchmark::State& state, const char* file, const std::string& fi
     double restedFirst = -1;
     {
         ProgramWindow rested(path, wrap);
-        if (rested.problem.empty()) {
+        if (rested.problem().empty()) {
             rested.caretAt(start(rested.edit()->document()));
-            const auto t0 = Clock::now();
-            while (secondsSince(t0) < 0.5)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            rested.idle(0.5);
             restedFirst = rested.key();
         }
     }
     ProgramWindow w(path, wrap);
-    if (!w.problem.empty()) {
-        state.SkipWithError(w.problem.c_str());
+    if (!w.problem().empty()) {
+        state.SkipWithError(w.problem().c_str());
         return;
     }
     const pomira::TextDocument& doc = w.edit()->document();
     w.caretAt(start(doc));
-    const pomira::TextPos before = doc.length();
+    const TextPos before = doc.length();
     std::vector<double> early;
     for (int i = 0; i < 30; ++i)
         early.push_back(w.key());
@@ -167,19 +80,16 @@ void windowKeys(benchmark::State& state, const char* file, const std::string& fi
         ms.push_back(w.key());
     if (doc.length() <= before)
         state.SkipWithError("the keys did not reach the editor");
-    const std::string wrapText = wrap ? ", wrap on" : ", wrap off";
-    reportKeys(figure + wrapText, recordPercentiles(state, std::move(ms)), 8);
+    reportKeys(figure + wrapText(wrap), recordPercentiles(state, std::move(ms)), 8);
     const auto slow = std::count_if(early.begin(), early.end(), [](double k) { return k > 8; });
     state.counters["early_first_ms"] = early.front();
-    state.counters["early_max_rest_ms"] = *std::max_element(early.begin() + 1, early.end());
-    state.counters["early_over_8ms"] = static_cast<double>(slow);
     state.counters["idle_after_s"] = idle;
-    reportFigure({"the same, the first 30 keys as soon as the document shows" + wrapText,
+    reportFigure({"the same, the first 30 keys as soon as the document shows" + wrapText(wrap),
                   format("first %.1f ms, the others up to %.1f ms; %d of 30 over 8 ms", early.front(),
                          *std::max_element(early.begin() + 1, early.end()), static_cast<int>(slow)),
                   "", "", "", {}});
     state.counters["rested_first_ms"] = restedFirst;
-    reportFigure({"the same, the first key after the window stood idle for 0.5 s" + wrapText,
+    reportFigure({"the same, the first key after the window stood idle for 0.5 s" + wrapText(wrap),
                   format("%.1f ms", restedFirst), "", "", "", {}});
 }
 
@@ -199,18 +109,14 @@ BENCHMARK(BM_WindowKeystrokeSingleLine10MB)->ArgName("wrap")->Arg(1)->Arg(0)->It
 // the caret is put 32 KiB further down the line without scrolling or painting there.
 void BM_WindowFirstKeystrokeSingleLine10MB(benchmark::State& state)
 {
-    const std::string path = dataFileOrSkip(state, "ja-10m-one-line-utf8.txt");
-    if (path.empty())
-        return;
     const bool wrap = state.range(0) != 0;
-    ProgramWindow w(path, wrap);
-    if (!w.problem.empty()) {
-        state.SkipWithError(w.problem.c_str());
+    const auto window = openWindow(state, "ja-10m-one-line-utf8.txt", wrap);
+    if (!window)
         return;
-    }
+    ProgramWindow& w = *window;
     const pomira::TextDocument& doc = w.edit()->document();
     // From a quarter of the line on, so that the keys stay inside it.
-    pomira::TextPos at = doc.nextCharStart(doc.length() / 4);
+    TextPos at = doc.nextCharStart(doc.length() / 4);
     w.caretAt(at);
     w.settle();
     std::vector<double> ms;
@@ -221,9 +127,78 @@ void BM_WindowFirstKeystrokeSingleLine10MB(benchmark::State& state)
         state.ResumeTiming();
         ms.push_back(w.key());
     }
-    reportKeys(std::string("first key 32 KiB past the last one, 10 MB single line (window)") + (wrap ? ", wrap on" : ", wrap off"),
+    reportKeys("first key 32 KiB past the last one, 10 MB single line (window)" + wrapText(wrap),
                recordPercentiles(state, std::move(ms)), 8);
 }
 BENCHMARK(BM_WindowFirstKeystrokeSingleLine10MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Typing at the start of 100 MB through the window: the time to the paint and how much of the
+// viewport each key's paints covered.
+void BM_WindowTypingStart100MB(benchmark::State& state)
+{
+    const bool wrap = state.range(0) != 0;
+    const auto window = openWindow(state, "ja-100m-crlf-utf8.txt", wrap);
+    if (!window)
+        return;
+    ProgramWindow& w = *window;
+    w.caretAt(0);
+    w.settle();
+    std::vector<double> ms, shares;
+    for (auto _ : state) {
+        ms.push_back(w.key());
+        shares.push_back(w.paints().pixels / w.viewportPixels());
+    }
+    const Percentiles p = recordPercentiles(state, std::move(ms));
+    const Percentiles share = percentilesOf(shares);
+    state.counters["repainted_share_p50"] = share.p50;
+    const QSize viewport = w.edit()->viewport()->size();
+    reportKeys("key into the window → flushed repaint, start of 100 MB" + wrapText(wrap), p, 8);
+    reportFigure({"the same, the part of the viewport a key repaints" + wrapText(wrap),
+                  format("p50 %.0f %% / max %.0f %% of %d × %d px", share.p50 * 100, share.max * 100, viewport.width(),
+                         viewport.height()),
+                  "", "", "the changed columns and the caret", {}});
+}
+BENCHMARK(BM_WindowTypingStart100MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Far jumps in a single line through the window, each in a window of its own that has laid out
+// nothing but the line's start: Ctrl+End, then Ctrl+Home back, and (in another window) the
+// scroll bar's jump to its far end; the time from the key (or the jump) to the first paint.
+void BM_WindowFarJumpSingleLine(benchmark::State& state)
+{
+    const bool large = state.range(0) != 0;
+    const bool wrap = state.range(1) != 0;
+    const std::string path = dataFileOrSkip(state, large ? "ja-100m-one-line-utf8.txt" : "ja-10m-one-line-utf8.txt");
+    if (path.empty())
+        return;
+    double end = -1, home = -1, bar = -1;
+    for (auto _ : state) {
+        {
+            ProgramWindow w(path, wrap);
+            if (!w.problem().empty()) {
+                state.SkipWithError(w.problem().c_str());
+                return;
+            }
+            w.settle();
+            end = w.press(Qt::Key_End, Qt::ControlModifier);
+            if (w.edit()->selectionStart() != w.edit()->document().length())
+                state.SkipWithError("Ctrl+End did not reach the end");
+            w.settle();
+            home = w.press(Qt::Key_Home, Qt::ControlModifier);
+        }
+        ProgramWindow w(path, wrap);
+        w.settle();
+        QScrollBar* scroll = wrap ? w.edit()->horizontalScrollBar() : w.edit()->verticalScrollBar();
+        bar = w.untilPainted([&] { scroll->triggerAction(QAbstractSlider::SliderToMaximum); });
+    }
+    const std::string size = large ? "100 MB" : "10 MB";
+    state.counters["ctrl_end_ms"] = end;
+    state.counters["ctrl_home_ms"] = home;
+    state.counters["scroll_bar_ms"] = bar;
+    for (const auto& [what, ms] : {std::pair<const char*, double>{"Ctrl+End", end}, {"Ctrl+Home after it", home},
+                                   {"the scroll bar's jump to its end", bar}})
+        reportFigure({std::string(what) + " → first paint, " + size + " single line (window)" + wrapText(wrap),
+                      format("%.1f ms", ms), "", "", "≤ 100 ms", ms <= 100});
+}
+BENCHMARK(BM_WindowFarJumpSingleLine)->ArgNames({"100MB", "wrap"})->ArgsProduct({{0, 1}, {1, 0}})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

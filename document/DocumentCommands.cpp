@@ -1,7 +1,10 @@
 // New, Open, Save, Save As, drops, the command line and the close guard of the one document.
 #include "document/DocumentCommands.h"
+#include "editor/view/WaitCursor.h"
 
+#include "document/FileMessages.h"
 #include "document/FileNameRules.h"
+#include "document/InterruptedSaveNotices.h"
 #include "editor/view/VerticalTextEdit.h"
 #include "platform/Exception.h"
 #include "platform/desktop/FileSystemName.h"
@@ -10,6 +13,7 @@
 #include "platform/dialogs/FileDialog.h"
 #include "platform/desktop/DrawingLock.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <filesystem>
@@ -28,7 +32,7 @@ const QString kFilter = QStringLiteral("ﾃｷｽﾄ文書 (*.txt);;すべての
 DocumentCommands::DocumentCommands(QWidget& window, VerticalTextEdit& edit, Application& application, FileDialog& openDialog,
                                    FileDialog& saveDialog, const CodePage& codePage)
     : window_(window), edit_(edit), application_(application), openDialog_(openDialog), saveDialog_(saveDialog),
-      codePage_(codePage), fileName_(untitledFileName(codePage))
+      codePage_(codePage), file_(edit.document()), fileName_(untitledFileName(codePage))
 {
 }
 
@@ -94,6 +98,7 @@ bool DocumentCommands::saveDocument()
 void DocumentCommands::resetDocument()
 {
     edit_.clear();
+    file_.forget();
     fileName_ = untitledFileName(codePage_);
     updateCaption();
     edit_.setModified(false);
@@ -122,9 +127,11 @@ void DocumentCommands::open()
         return;
     }
     const std::string name = openDialog_.fileName;
+    // Its box, if it has one, shows before the window stops drawing.
+    completeInterruptedSaveOf(name, application_);
     {
         DrawingLock lock(window_);
-        loadFrom(name);
+        load(name);
     }
     fileName_ = name;
     updateCaption();
@@ -178,7 +185,17 @@ void DocumentCommands::openCommandLineFile(const std::string& argument)
 
 bool DocumentCommands::closeQuery() { return !edit_.isModified() || querySaveChanges(); }
 
-void DocumentCommands::loadFrom(const std::string& name) { edit_.loadFile(name); }
+void DocumentCommands::loadFrom(const std::string& name)
+{
+    completeInterruptedSaveOf(name, application_);
+    load(name);
+}
+
+void DocumentCommands::load(const std::string& name)
+{
+    const WaitCursor wait;
+    withFileMessages([&] { file_.load(name); });
+}
 
 bool DocumentCommands::isDocumentFile(const std::string& name) const
 {
@@ -190,7 +207,7 @@ bool DocumentCommands::isDocumentFile(const std::string& name) const
 
 bool DocumentCommands::mayOverwrite(const std::string& name)
 {
-    if (!edit_.document().fileChangedOnDisk(name))
+    if (!file_.changedOnDisk(name))
         return true;
     return application_.messageBox(changedOnDiskPrompt(fileName_, codePage_), QStringLiteral("ﾎﾟﾐﾗ"), MessageButtons::YesNo,
                                    MessageIcon::Warning, MessageAnswer::No) == MessageAnswer::Yes;
@@ -203,7 +220,8 @@ void DocumentCommands::saveTo(const std::string& name)
     struct stat st{};
     if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         throw Exception(formatMessage(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(name, codePage_)}));
-    edit_.saveFile(name);
+    const WaitCursor wait;
+    withFileMessages([&] { file_.save(name); });
 }
 
 } // namespace pomira

@@ -1,6 +1,7 @@
 // The document of the main window: its name, caption, save prompt and the file commands.
 #pragma once
 
+#include "editor/file/DocumentFile.h"
 #include "platform/text/CodePage.h"
 
 #include <string>
@@ -61,7 +62,9 @@ private:
     // it was loaded or last saved; true when the save may go on.
     bool mayOverwrite(const std::string& name);
     void saveTo(const std::string& name);
+    // Completes an interrupted save of the file (and says so), then loads it.
     void loadFrom(const std::string& name);
+    void load(const std::string& name);
 
     QWidget& window_;
     VerticalTextEdit& edit_;
@@ -69,6 +72,7 @@ private:
     FileDialog& openDialog_;
     FileDialog& saveDialog_;
     const CodePage& codePage_;
+    DocumentFile file_;
     std::string fileName_;
 };
 

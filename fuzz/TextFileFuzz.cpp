@@ -1,7 +1,7 @@
 // Fuzz target for reading a document file: any bytes load with every line break made CR LF, the
 // line index, character steps and searches agreeing with plain walks over the bytes.
+#include "editor/file/DocumentFile.h"
 #include "editor/text/TextDocument.h"
-#include "editor/file/TextFile.h"
 #include "platform/text/CodePage.h"
 #include "tests/support/CrlfText.h"
 
@@ -26,11 +26,11 @@ void check(bool ok)
 }
 
 void checkDocument(const pomira::CodePage& codePage, const std::string& path, const std::string& expected,
-                   std::string_view pattern)
+                   std::string_view pattern, const pomira::TextFileLoader::Options& loading)
 {
     using pomira::TextPos;
     pomira::TextDocument doc(codePage);
-    doc.loadFromFile(path);
+    pomira::DocumentFile(doc, loading).load(path);
     check(doc.text() == expected);
     std::vector<TextPos> starts{0};
     for (size_t i = 0; i + 1 < expected.size(); ++i)
@@ -92,10 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const std::string expected = crlfText(raw);
     const std::string_view pattern = std::string_view(expected).substr(expected.size() / 3, 3);
     // Two to six pieces read in short reads, so that their ends fall inside pairs and characters.
-    const auto length = static_cast<pomira::TextFile::Pos>(size);
-    pomira::TextFile::setLoadPieces(std::max<pomira::TextFile::Pos>(1, length / (2 + length % 5)), 1 + length % 7);
-    checkDocument(utf8, path, expected, pattern);
-    pomira::TextFile::setLoadPieces(0, 0);
-    checkDocument(cp932, path, expected, pattern);
+    using Pos = pomira::TextFileLoader::Pos;
+    const auto length = static_cast<Pos>(size);
+    checkDocument(utf8, path, expected, pattern, {std::max<Pos>(1, length / (2 + length % 5)), 1 + length % 7});
+    checkDocument(cp932, path, expected, pattern, {});
     return 0;
 }

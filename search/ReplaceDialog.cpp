@@ -15,6 +15,10 @@ ReplaceDialog::ReplaceDialog(const CodePage& codePage, QWidget* owner) : FindDia
     auto* label = new QLabel(QStringLiteral("置換後の文字列(&P):"), this);
     replaceEdit_ = new QLineEdit(this);
     replaceEdit_->setValidator(new CodePageLimitValidator(codePage_, MaxTextBytes, replaceEdit_));
+    // A box whose caret was never placed tells its caret as moved to 0 when Tab or its access key
+    // first brings the focus, before its focus is told: a screen reader then takes the box for
+    // focused already and announces nothing. Placed now, while hidden, the caret stays put then.
+    replaceEdit_->setCursorPosition(0);
     label->setBuddy(replaceEdit_);
     replaceButton_ = new QPushButton(QStringLiteral("置換して次に(&R)"), this);
     replaceAllButton_ = new QPushButton(QStringLiteral("すべて置換(&A)"), this);

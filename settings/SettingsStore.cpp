@@ -5,14 +5,21 @@
 #include "platform/text/CodePage.h"
 #include "platform/desktop/Application.h"
 #include "platform/fonts/ScreenResolution.h"
+#include "platform/desktop/FileSystemName.h"
+#include "platform/registry/RegistryService.h"
+#include "platform/text/Format.h"
 
 #include <QAction>
+#include <QStringList>
+
+#include <cmath>
 
 namespace pomira {
 
 void SettingsStore::open(RegistryService* registry)
 {
-    file_ = registry != nullptr ? SettingsFile::create(Settings::Key, *registry) : SettingsFile::create(Settings::Key);
+    registry_ = registry != nullptr ? registry : &RegistryService::currentUser();
+    file_ = SettingsFile::create(Settings::Key, *registry_);
 }
 
 void showGreeting(Application& app)
@@ -36,8 +43,20 @@ QString cutFontName(const QString& name, const CodePage& codePage, int maxBytes)
     return name.left(end);
 }
 
+void SettingsStore::tellKeptAside(Application& app) const
+{
+    if (registry_ == nullptr)
+        return;
+    QStringList names;
+    for (const std::string& path : registry_->takeKeptAside())
+        names << fileSystemDisplayName(path);
+    if (!names.isEmpty())
+        app.showMessage(formatMessage(u"設定ﾌｧｲﾙを読み取れなかったため、%s に名前を変えて残しました。", {names.join(u"、")}));
+}
+
 void SettingsStore::greetOnFirstRun(Application& app) const
 {
+    tellKeptAside(app);
     if (file_ && file_->readBool(Settings::Section, QStringLiteral("First?"), true))
         showGreeting(app);
 }

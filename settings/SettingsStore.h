@@ -32,8 +32,12 @@ public:
     // Closes without writing.
     void discard() { file_.reset(); }
 
-    // The greeting, while "First?" reads true. Nothing while closed.
+    // The box about a broken hive file kept aside (tellKeptAside), then the greeting while
+    // "First?" reads true; no greeting while closed.
     void greetOnFirstRun(Application& app) const;
+    // One box naming the hive files that could not be read and were renamed out of the way since
+    // the last time it told (at the open, or by a write); nothing when there are none.
+    void tellKeptAside(Application& app) const;
     // The wrap setting (check mark of `wordWrap`, then the editor) and the font, each change shown
     // at once. A read error leaves the settings after it unapplied and reaches the caller.
     void apply(QAction* wordWrap, VerticalTextEdit& edit) const;
@@ -42,6 +46,7 @@ public:
     void write(const VerticalTextEdit& edit);
 
 private:
+    RegistryService* registry_ = nullptr;
     std::unique_ptr<SettingsFile> file_;
 };
 

@@ -234,7 +234,7 @@ QString VerticalTextEditAccessible::attributes(int offset, int* startOffset, int
     const EditorFont& font = edit().editorFont();
     const QPalette& palette = edit().palette();
     QString out = QStringLiteral("font-family:%1;font-size:%2pt;color:%3;background-color:%4;")
-                      .arg(font.name)
+                      .arg(edit().drawnFamily())
                       .arg(font.size(ScreenResolution::logicalDotsPerInch()))
                       .arg(rgb(ColumnRenderer::colourOf(font.color, &palette)), rgb(palette.color(QPalette::Base)));
     if (font.bold)

@@ -70,6 +70,29 @@ struct LayoutWork {
     const LineLayout::Cluster& cluster(int c) const { return clusters[static_cast<size_t>(c)]; }
     int start(int c) const { return starts[static_cast<size_t>(c)]; }
     char32_t head(int c) const { return heads[static_cast<size_t>(c)]; }
+    // Empty again for the next line, keeping the room its vectors took.
+    void clear()
+    {
+        em = 0;
+        text.clear();
+        units = nullptr;
+        n = count = 0;
+        offsets.clear();
+        starts.clear();
+        unitCell.clear();
+        heads.clear();
+        lineBreaks.clear();
+        faces.clear();
+        modes.clear();
+        puncts.clear();
+        trims.clear();
+        cuts.clear();
+        endCuts.clear();
+        clusters.clear();
+        glyphs.clear();
+        columns.clear();
+        marks.clear();
+    }
     // Whether the cell holds its first character alone.
     bool lone(int c) const { return start(c) + U16_LENGTH(static_cast<UChar32>(head(c))) == start(c + 1); }
 };

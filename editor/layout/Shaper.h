@@ -23,6 +23,13 @@ public:
     Shaper(const Shaper&) = delete;
     Shaper& operator=(const Shaper&) = delete;
 
+    // The work of the next layout, empty, in the room the last one left (its results are moved out).
+    LayoutWork& startWork()
+    {
+        work_.clear();
+        return work_;
+    }
+
     // Grapheme clusters and strict Japanese line-break opportunities; null where ICU has none.
     UBreakIterator* characterBreaks() { return characters_; }
     UBreakIterator* lineBreaks() { return lines_; }
@@ -54,6 +61,7 @@ private:
     hb_buffer_t* aloneBuffer_ = nullptr;
     UBreakIterator* characters_ = nullptr;
     UBreakIterator* lines_ = nullptr;
+    LayoutWork work_;
     std::weak_ptr<const FontSet> cutsFor_;
     std::vector<KnownCut> knownCuts_;
 };

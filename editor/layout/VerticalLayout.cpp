@@ -16,7 +16,7 @@ std::shared_ptr<LineLayout> VerticalLayout::layout(std::string_view bytes, const
                                                    const std::shared_ptr<FontSet>& fonts, const LayoutOptions& options,
                                                    Shaper& shaper)
 {
-    LayoutWork w;
+    LayoutWork& w = shaper.startWork();
     w.em = fonts->pixelSize();
     w.text = codePage.toUnicode(bytes, &w.offsets);
     w.n = static_cast<int>(w.text.size());

@@ -1,6 +1,8 @@
 // Finding a byte string in a larger one fast, for searches with letter case significant.
 #pragma once
 
+#include "editor/text/VectorWidth.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,7 +21,7 @@ public:
 
     // The offset of the first occurrence of the pattern in `text` at or after `from`, or npos
     // (always for an empty pattern).
-    std::size_t find(std::string_view text, std::size_t from = 0) const;
+    std::size_t find(std::string_view text, std::size_t from = 0, VectorWidth width = VectorWidth::Widest) const;
 
 private:
     std::string pattern_;

@@ -1,11 +1,10 @@
-// The gap buffer in page memory: grown without copying where the system can, the gap moved by memmove.
+// The gap buffer: page memory, grown in place where the system can, the gap moved with memmove.
 #include "editor/text/GapBuffer.h"
 
-#include "editor/text/PageMemory.h"
+#include "platform/files/PageMemory.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace pomira {
@@ -13,7 +12,7 @@ namespace pomira {
 GapBuffer::~GapBuffer()
 {
     if (data_)
-        PageMemory::release(data_, capacity_);
+        PageMemory::give(data_, capacity_);
 }
 
 void GapBuffer::swap(GapBuffer& other) noexcept
@@ -50,10 +49,7 @@ void GapBuffer::allocate(Pos capacity)
 {
     GapBuffer fresh;
     const Pos size = PageMemory::roundUp(std::max<Pos>(capacity, 1));
-    char* p = PageMemory::allocate(size);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    fresh.data_ = p;
+    fresh.data_ = PageMemory::take(size);
     fresh.capacity_ = size;
     swap(fresh);
 }
@@ -67,9 +63,7 @@ void GapBuffer::grow(Pos capacity)
         return;
     }
     const Pos size = PageMemory::roundUp(capacity);
-    char* d = PageMemory::grow(data_, capacity_, size);
-    if (d == nullptr)
-        throw std::bad_alloc();
+    char* d = PageMemory::resize(data_, capacity_, size);
     // The bytes behind the gap move to the new end.
     const Pos tail = length_ - gapStart_;
     if (tail > 0)

@@ -2,7 +2,7 @@
 #include "editor/text/TextDocument.h"
 
 #include "editor/text/ReplaceAllEdit.h"
-#include "editor/file/TextFile.h"
+#include "editor/text/LineBreakScan.h"
 #include "editor/text/TextSearch.h"
 #include "platform/Exception.h"
 
@@ -70,8 +70,9 @@ void TextDocument::setText(std::string_view text)
     if (size > 0)
         std::memcpy(fresh.data(), text.data(), text.size());
     fresh.setLength(size);
-    LineIndex lines(TextFile::lineStartsOf(text));
+    LineIndex lines(LineBreakScan::lineStartsOf(text));
     bytes_.swap(fresh);
+    leadRuns_.clear();
     lines_ = std::move(lines);
     anchor_ = caret_ = 0;
     modified_ = false;
@@ -133,9 +134,7 @@ bool TextDocument::isCharStart(TextPos pos) const
     }
     // A byte that cannot lead a pair ends whatever character holds it; from there the bytes that
     // can lead pair off. CR and LF cannot, so this never looks back past the line's start.
-    TextPos q = pos;
-    while (q > 0 && codePage_.isLeadByte(at(q - 1)))
-        --q;
+    const TextPos q = leadRuns_.runStart(bytes_, pos);
     if ((pos - q) % 2 == 0)
         return true;
     const char pair[2] = {bytes_.at(pos - 1), bytes_.at(pos)};
@@ -161,6 +160,9 @@ TextPos TextDocument::prevCharStart(TextPos pos) const
     if (pos <= 0)
         return 0;
     pos = std::min(pos, length());
+    // A character of CP932 is one byte or a pair (and CR LF counts as one).
+    if (codePage_.isCp932())
+        return isCharStart(pos - 1) ? pos - 1 : pos - 2;
     for (TextPos k = 1; k < 4 && pos - k > 0; ++k)
         if (isCharStart(pos - k))
             return pos - k;
@@ -243,6 +245,7 @@ void TextDocument::applyReplace(TextPos start, TextPos len, std::string_view tex
     for (size_t i = 0; i < listeners_.size(); ++i)
         listeners_[i]->textAboutToChange(start, len);
     bytes_.replace(start, len, text);
+    leadRuns_.textChanged(start, len, ins);
 
     newLineStarts_.clear();
     if (ins == 0) {
@@ -251,7 +254,7 @@ void TextDocument::applyReplace(TextPos start, TextPos len, std::string_view tex
     } else {
         if (before == '\r' && text[0] == '\n')
             newLineStarts_.push_back(start + 1);
-        TextFile::forEachLineStart(text, 1, [&](size_t at) { newLineStarts_.push_back(start + static_cast<TextPos>(at)); });
+        LineBreakScan::forEachLineStart(text, 1, [&](size_t at) { newLineStarts_.push_back(start + static_cast<TextPos>(at)); });
         if (text.back() == '\r' && after == '\n')
             newLineStarts_.push_back(start + ins + 1);
     }
@@ -295,7 +298,10 @@ std::int64_t TextDocument::replaceAll(std::string_view pattern, std::string_view
     try {
         edit->run(
             bytes_, searchFrom, MaxLength,
-            [&](TextPos start) { return search_->find(*this, find, start, length(), options); },
+            [&](TextPos start) {
+                leadRuns_.clear(); // the pass has changed bytes behind its back
+                return search_->find(*this, find, start, length(), options);
+            },
             [&](TextPos room) { return cutToFit(codePage_, with, room); });
     } catch (...) {
         finish(); // what was replaced stays, as one step
@@ -308,6 +314,7 @@ std::int64_t TextDocument::replaceAll(std::string_view pattern, std::string_view
 
 void TextDocument::applyReplaceAll(const ReplaceAllEdit& edit, bool undone)
 {
+    leadRuns_.clear();
     const TextPos start = edit.firstPosition();
     const TextPos removed = undone ? edit.spanWith() : edit.spanWithout();
     const TextPos oldLength = length() + (undone ? edit.growth() : -edit.growth());
@@ -408,31 +415,22 @@ void TextDocument::endUndoGroup()
         openGroup_ = 0;
 }
 
-void TextDocument::loadFromFile(const std::string& path)
+void TextDocument::takeText(GapBuffer&& bytes, RawVector<std::uint32_t>&& lineStarts)
 {
-    TextFile::Loaded loaded = TextFile::load(path, MaxLength);
-    LineIndex lines(std::move(loaded.lineStarts));
-    bytes_.swap(loaded.bytes);
+    LineIndex lines(std::move(lineStarts));
+    bytes_.swap(bytes);
+    leadRuns_.clear();
     lines_ = std::move(lines);
-    fileStamp_ = loaded.stamp;
     anchor_ = caret_ = 0;
     modified_ = false;
     clearUndo();
     notifyReset();
 }
 
-void TextDocument::saveToFile(const std::string& path)
-{
-    const auto [first, second] = bytes_.pieces(0, length());
-    fileStamp_ = TextFile::save(path, first, second);
-}
-
-bool TextDocument::fileChangedOnDisk(const std::string& path) const { return TextFile::changedSince(path, fileStamp_); }
-
 void TextDocument::clear()
 {
-    fileStamp_ = {};
     bytes_.clear();
+    leadRuns_.clear();
     lines_.reset();
     anchor_ = caret_ = 0;
     modified_ = false;

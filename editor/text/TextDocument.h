@@ -2,8 +2,8 @@
 #pragma once
 
 #include "editor/text/GapBuffer.h"
+#include "editor/text/LeadByteRuns.h"
 #include "editor/text/LineIndex.h"
-#include "editor/file/TextFile.h"
 #include "editor/text/UndoHistory.h"
 #include "platform/text/CodePage.h"
 
@@ -57,7 +57,7 @@ public:
         virtual void textAboutToChange(TextPos /*position*/, TextPos /*removedLength*/) {}
         virtual void textChanged(const TextChange&) {}
         virtual void selectionChanged() {}
-        // The whole text was replaced (load, clear).
+        // The whole text was replaced (a file's text taken, clear).
         virtual void documentReset() {}
     };
 
@@ -153,19 +153,10 @@ public:
     bool modified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
 
-    // Loads the whole file; CR LF, LF and CR each become CR LF; NUL bytes and a byte-order mark
-    // are text. The flag is cleared and the undo history emptied. On failure (no such file, not a
-    // regular file, unreadable, text longer than MaxLength) raises Exception
-    // ("ﾌｧｲﾙ %s は開けません") and leaves the text untouched.
-    void loadFromFile(const std::string& path);
-    // Writes the whole text unchanged to a new file beside `path`, flushes it and renames it over
-    // `path`, so that the old file stays whole until the new one is (see TextFile::save).
-    // Raises "ﾌｧｲﾙ %s を作成できません" or "ｽﾄﾘｰﾑへの書き込みに失敗しました".
-    void saveToFile(const std::string& path);
-    // True when the file at `path` exists and is no longer what the last load or save of this
-    // document found or left there (device, inode, size, modification time): another program
-    // has changed or replaced it. False when nothing was loaded or saved since the last clear.
-    bool fileChangedOnDisk(const std::string& path) const;
+    // Replaces the whole text without undo with bytes already in a buffer and their line starts
+    // (0, then the byte after each CR LF), as a file's load gives them; the flag is cleared and
+    // the undo history emptied.
+    void takeText(GapBuffer&& bytes, RawVector<std::uint32_t>&& lineStarts);
     // Empty text, flag cleared, undo history emptied.
     void clear();
 
@@ -187,8 +178,8 @@ private:
 
     const CodePage& codePage_;
     GapBuffer bytes_;
+    mutable LeadByteRuns leadRuns_; // CP932: where long runs of bytes that could lead a pair start
     LineIndex lines_;
-    TextFile::Stamp fileStamp_;
     UndoHistory history_;
     std::unique_ptr<TextSearch> search_;
     std::vector<TextPos> newLineStarts_;

@@ -65,27 +65,42 @@ bool EditorInputMethod::layout(Preedit* out) const
     return true;
 }
 
-QRectF EditorInputMethod::rect() const
+std::pair<uint32_t, uint32_t> EditorInputMethod::segment(const Preedit& pre) const
+{
+    for (const auto& part : pre.highlighted)
+        if (part.first <= pre.cursor && pre.cursor <= part.second)
+            return part;
+    if (!pre.highlighted.empty())
+        return pre.highlighted.front();
+    return {0, pre.length};
+}
+
+QRectF EditorInputMethod::candidateRect() const
 {
     Preedit pre;
     if (!layout(&pre))
         return {};
+    const auto [first, last] = segment(pre);
+    const uint32_t from = pre.at + first;
+    const uint32_t to = pre.at + std::max(last, first + 1);
+    // The segment's part in the last column it reaches: where the text goes on after it.
+    QRectF beside;
     const double pitch = geometry_.columnPitch();
-    const double top = geometry_.topMargin() - geometry_.alongOffset;
-    const uint32_t from = pre.at;
-    const uint32_t to = pre.at + pre.length;
-    QRectF box;
+    const double top = geometry_.topMargin() - geometry_.alongOffset + pre.base;
     for (int k = pre.layout->columnOf(from); k < pre.layout->columnCount() && pre.layout->columnStart(k) < to; ++k) {
-        const int slot = geometry_.slotOf({pre.first.line, pre.first.piece, k});
-        if (slot < 0)
-            continue;
         const auto [a0, a1] = pre.layout->span(k, from, to);
-        if (a1 <= a0)
+        const int slot = geometry_.slotOf({pre.first.line, pre.first.piece, k});
+        if (a1 <= a0 || slot < 0)
             continue;
-        // The column's whole band, so that the side line beside the preedit is inside too.
-        box |= QRectF(geometry_.columnCentre(slot) - pitch / 2, top + pre.base + a0, pitch, a1 - a0);
+        beside = QRectF(geometry_.columnCentre(slot) - pitch / 2 - pitch, top + a0, pitch, a1 - a0);
     }
-    return box.intersected(QRectF(viewport_.rect()));
+    if (beside.isEmpty())
+        return {};
+    // In the leftmost column the rectangle stays at the viewport's edge.
+    const QRectF area(viewport_.rect());
+    if (beside.left() < area.left())
+        beside.moveLeft(area.left());
+    return beside.intersected(area);
 }
 
 std::optional<QVariant> EditorInputMethod::query(Qt::InputMethodQuery query, Affinity caretAffinity) const
@@ -97,12 +112,12 @@ std::optional<QVariant> EditorInputMethod::query(Qt::InputMethodQuery query, Aff
         return static_cast<int>(Qt::ImhMultiLine);
     case Qt::ImFont:
         return cache_.fonts()->qfont();
+    case Qt::ImInputItemClipRectangle:
+        return viewport_.geometry();
     case Qt::ImCursorRectangle:
     case Qt::ImAnchorRectangle: {
-        // While composing, both are the box round the whole preedit, every column of it:
-        // candidate windows open below the rectangle's bottom left (above its top when the
-        // screen ends), so they stay beside the text being converted, wrapped or not.
-        QRectF box = rect();
+        // While composing, both are where the candidate list belongs; else the caret's cell.
+        QRectF box = candidateRect();
         if (box.isEmpty()) {
             const TextPos pos = query == Qt::ImCursorRectangle ? document_.caret() : document_.anchor();
             box = geometry_.cellRect(pos, pos == document_.caret() ? caretAffinity : Affinity::Downstream);

@@ -50,14 +50,21 @@ public:
 
     // The preedit laid out at the caret; false when there is none.
     bool layout(Preedit* out) const;
-    // The viewport box round every visible column part of the preedit (empty without one).
-    QRectF rect() const;
+    // Where the input method's candidate list belongs while composing (empty without a
+    // preedit): beside the segment being converted, in the column to its left, which holds
+    // only text after the preedit. Lists open below a rectangle's bottom left (above its top
+    // where the screen ends), so they stand beside the segment, not over the text before it.
+    // Viewport coordinates.
+    QRectF candidateRect() const;
     // The answer to an input method query, or none for those the widget's base class answers.
     // `caretAffinity` places the caret at a wrap.
     std::optional<QVariant> query(Qt::InputMethodQuery query, Affinity caretAffinity) const;
 
 private:
     uint32_t bytesBefore(int units) const;
+    // The part of the preedit being converted, bytes from its start: the highlighted part that
+    // holds the input method's cursor (else the first one), or all of it when none is.
+    std::pair<uint32_t, uint32_t> segment(const Preedit& preedit) const;
 
     const TextDocument& document_;
     LineLayoutCache& cache_;

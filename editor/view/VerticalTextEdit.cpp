@@ -5,12 +5,12 @@
 #include "editor/view/EditorKeys.h"
 #include "editor/layout/EditorPages.h"
 #include "editor/view/ViewPainter.h"
-#include "editor/view/WaitCursor.h"
 #include "editor/layout/FontSet.h"
 #include "platform/fonts/ScreenResolution.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -34,17 +34,6 @@ constexpr double kRewrapPixels = 0.5;
 
 } // namespace
 
-void VerticalTextEdit::loadFile(const std::string& fileName)
-{
-    const WaitCursor wait;
-    document_.loadFromFile(fileName);
-}
-
-void VerticalTextEdit::saveFile(const std::string& fileName)
-{
-    const WaitCursor wait;
-    document_.saveToFile(fileName);
-}
 void VerticalTextEdit::clear() { document_.clear(); }
 
 VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
@@ -125,6 +114,8 @@ void VerticalTextEdit::setEditorFont(const EditorFont& font)
     applyFont();
     ensureCaretVisible();
 }
+
+QString VerticalTextEdit::drawnFamily() const { return QFontInfo(cache_.fonts()->qfont()).family(); }
 
 void VerticalTextEdit::cut()
 {
@@ -254,6 +245,8 @@ void VerticalTextEdit::updateDownBar()
 
 void VerticalTextEdit::paintEvent(QPaintEvent* event)
 {
+    keysSincePaint_ = 0;
+    lastPaint_ = std::chrono::steady_clock::now();
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().color(QPalette::Base));
     ViewPainter::Frame frame;
@@ -297,7 +290,24 @@ void VerticalTextEdit::textChanged(const TextChange& change)
     if (std::exchange(topMayHaveGone_, false))
         geometry_.keepTopInText();
     idle_.columnsChanged();
-    repaint_.textChanged(change, wordWrap_);
+    repaint_.textChanged(change, wordWrap_, [&](const ViewPainter::PaintedLine& painted) { return changedColumns(change, painted); });
+}
+
+std::optional<QRect> VerticalTextEdit::changedColumns(const TextChange& change, const ViewPainter::PaintedLine& painted) const
+{
+    const TextPos line = change.firstLine;
+    if (painted.first != ColumnRef{line, 0, 0} || !painted.complete || cache_.hasPiece(line, 1))
+        return std::nullopt;
+    const auto layout = cache_.layout(line, 0);
+    if (layout->columnCount() != painted.columns)
+        return std::nullopt;
+    // The line breaking rules may pull a character back into the column before the edit's.
+    const int edited = layout->columnOf(static_cast<uint32_t>(change.position - document_.lineStart(line)));
+    const int slot = geometry_.slotOf({line, 0, std::max(0, edited - 1)});
+    if (slot < 0)
+        return std::nullopt;
+    const int right = static_cast<int>(std::ceil(geometry_.columnCentre(slot) + geometry_.columnPitch() / 2));
+    return QRect(QPoint(painted.band.left(), 0), QPoint(std::min(right, painted.band.right()), viewport()->height() - 1));
 }
 
 void VerticalTextEdit::selectionChanged()
@@ -426,6 +436,16 @@ bool VerticalTextEdit::event(QEvent* e)
 }
 
 void VerticalTextEdit::keyPressEvent(QKeyEvent* e)
+{
+    // Queued keys are all handled before the next paint: when they have kept it waiting for more
+    // than a frame, this one is painted at once.
+    const bool behind = keysSincePaint_++ > 0 && std::chrono::steady_clock::now() - lastPaint_ > std::chrono::milliseconds(16);
+    handleKey(e);
+    if (behind)
+        viewport()->repaint();
+}
+
+void VerticalTextEdit::handleKey(QKeyEvent* e)
 {
     idle_.rest();
     if (reserved_.contains(QKeySequence(e->keyCombination()))) {

@@ -24,7 +24,9 @@
 #include <QKeySequence>
 #include <QList>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,9 +44,7 @@ public:
 
     TextDocument& document() { return document_; }
     const TextDocument& document() const { return document_; }
-    // The whole text from a file and to a file (the wait cursor shows meanwhile), and emptied.
-    void loadFile(const std::string& fileName);
-    void saveFile(const std::string& fileName);
+    // The whole text emptied.
     void clear();
     // The number of lines, less one when the last line is empty.
     TextPos lineCountWithoutEmptyLast() const { return document_.lineCountWithoutEmptyLast(); }
@@ -67,6 +67,9 @@ public:
 
     const EditorFont& editorFont() const { return font_; }
     void setEditorFont(const EditorFont& font);
+    // The family of the face the text is drawn in, as Qt and the font dialog name it: the stored
+    // name may be one this system lacks (FixedSys) and stand for another face.
+    QString drawnFamily() const;
 
     TextPos findText(std::string_view text, TextPos start, TextPos length, SearchOptions options) const
     {
@@ -176,6 +179,10 @@ private:
     void typeText(std::string_view bytes);
     void removeRange(TextPos from, TextPos to);
     void updateMicroFocus();
+    void handleKey(QKeyEvent* event);
+    // The part of a short line's band that an edit inside it changed, when the line keeps its
+    // number of columns: from the column before the edit's to the line's last.
+    std::optional<QRect> changedColumns(const TextChange& change, const ViewPainter::PaintedLine& painted) const;
     // The caret shows again and blinks from now on.
     void restartBlink();
     void scrollColumns(std::int64_t columns);
@@ -203,6 +210,10 @@ private:
     WheelSteps acrossSteps_; // the wheel's columns
     WheelSteps alongSteps_;  // the wheel's pixels down the columns (wrapping off)
     ViewRepaint repaint_;
+    // Keys handled since the last paint, and when it was: keys queued faster than they are
+    // handled are painted once a frame, so that the caret shown is never far behind the caret.
+    int keysSincePaint_ = 0;
+    std::chrono::steady_clock::time_point lastPaint_;
     DragSelection drag_;
     bool selectionMovedWhileLocked_ = false;
     bool topMayHaveGone_ = false; // an edit changed the first column's line (checked after it or the bulk update)

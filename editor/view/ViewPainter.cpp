@@ -35,11 +35,17 @@ void ViewPainter::paint(QPainter& painter, const Frame& frame, const Painted& ou
 
     out.lines.clear();
     ColumnRef column = geometry_.top;
+    bool textEnded = false;
     for (int slot = 0; geometry_.columnCentre(slot) + pass.pitch / 2 >= 0; ++slot) {
         paintSlot(pass, slot, column);
-        if (!nextColumn(pass, column))
+        if (!nextColumn(pass, column)) {
+            textEnded = true;
             break;
+        }
     }
+    // A line followed by another in view, or by the text's end, was shown to its last column.
+    for (size_t i = 0; i < out.lines.size(); ++i)
+        out.lines[i].complete = i + 1 < out.lines.size() || textEnded;
     if (frame.showCaret)
         paintCaret(painter, pass);
     out.caretRect = caretArea(pass);
@@ -50,10 +56,12 @@ void ViewPainter::paintSlot(Pass& pass, int slot, const ColumnRef& column) const
     const double centre = geometry_.columnCentre(slot);
     const QRect band = QRectF(centre - pass.pitch / 2, 0, pass.pitch, pass.frame.viewport.height()).toAlignedRect();
     std::vector<PaintedLine>& lines = pass.out.lines;
-    if (!lines.empty() && lines.back().line == column.line)
+    if (!lines.empty() && lines.back().line == column.line) {
         lines.back().band |= band;
-    else
-        lines.push_back({column.line, band});
+        ++lines.back().columns;
+    } else {
+        lines.push_back({column.line, band, column});
+    }
     if (!pass.frame.exposed.intersects(band))
         return;
     if (!pass.frame.wrap) {

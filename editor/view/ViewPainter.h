@@ -19,6 +19,9 @@ public:
     struct PaintedLine {
         TextPos line;
         QRect band;
+        ColumnRef first;       // the line's first column in view
+        int columns = 1;       // how many of its columns are in view
+        bool complete = false; // its last column is in view too
     };
     // What the widget tells one paint.
     struct Frame {

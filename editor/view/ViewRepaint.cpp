@@ -13,7 +13,7 @@ constexpr int kCaretOutsideAcross = 2;
 constexpr int kCaretOutsideAlong = 3;
 } // namespace
 
-void ViewRepaint::textChanged(const TextChange& change, bool wrap)
+void ViewRepaint::textChanged(const TextChange& change, bool wrap, const WithinLine& withinLine)
 {
     if (lines_.empty()) {
         viewport_.update();
@@ -34,6 +34,8 @@ void ViewRepaint::textChanged(const TextChange& change, bool wrap)
         viewport_.update();
     else if (!wrap && !breaksChanged)
         viewport_.update(found->band); // one column, as long as it was
+    else if (const auto part = !breaksChanged && withinLine ? withinLine(*found) : std::nullopt)
+        viewport_.update(*part);
     else
         viewport_.update(QRect(0, 0, found->band.right() + 1, viewport_.height()));
     if (breaksChanged)

@@ -1,6 +1,7 @@
 // The wait cursor for as long as an object of this class lives (a whole file read or written).
 #pragma once
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace pomira {

@@ -1,13 +1,16 @@
 // The emulated HKEY_CURRENT_USER hive over POSIX files.
 #include "platform/registry/FileRegistry.h"
 
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/FilePath.h"
 #include "platform/registry/RegFileFormat.h"
 
 #include <QDateTime>
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,42 +20,8 @@ namespace pomira {
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
+// The name pattern of the temporary a write makes beside the hive: "hkcu.reg.tmp-XXXXXX".
+AtomicFile::TemporaryName temporaryNameFor(const std::string& target) { return {FilePath::nameOf(target) + ".tmp-", ""}; }
 
 bool flockRetry(int fd, int operation)
 {
@@ -70,11 +39,7 @@ bool FileRegistry::Stamp::operator==(const Stamp& o) const
         && mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
 }
 
-FileRegistry::FileRegistry(std::string filePath) : path_(std::move(filePath))
-{
-    const size_t slash = path_.rfind('/');
-    folder_ = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path_.substr(0, slash);
-}
+FileRegistry::FileRegistry(std::string filePath) : path_(std::move(filePath)), folder_(FilePath::folderOf(path_)) {}
 
 std::string FileRegistry::defaultPath()
 {
@@ -141,24 +106,18 @@ bool FileRegistry::isNullDevice(const struct stat& st)
     return S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && st.st_rdev == null.st_rdev;
 }
 
-FileRegistry::Change::~Change()
-{
-    if (lock >= 0)
-        ::close(lock); // releases the lock
-}
-
 std::shared_ptr<const RegistryKey> FileRegistry::current()
 {
     if (batch_ && batch_->usable)
         return std::shared_ptr<const RegistryKey>(batch_->root.get(), [](const RegistryKey*) {});
     // Only a regular file is opened: a device, FIFO or socket in its place is never read.
     struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || leadsOutside()) {
         cache_.reset();
         return std::make_shared<RegistryKey>();
     }
     // Non-blocking, in case the file is swapped for a FIFO after the look above.
-    FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const FileHandle fd = FileHandle::openForReading(path_);
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
         cache_.reset();
         return std::make_shared<RegistryKey>();
@@ -257,48 +216,27 @@ bool FileRegistry::commitBatch()
 
 bool FileRegistry::ensureFolder() const
 {
-    // mkdir -p with private folders, as the configuration folder should be.
-    struct stat st {};
-    if (::stat(folder_.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    for (size_t pos = 1; pos <= folder_.size(); ++pos) {
-        if (pos != folder_.size() && folder_[pos] != '/')
-            continue;
-        const std::string part = folder_.substr(0, pos);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return ::stat(folder_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // Private folders, as the configuration folder should be.
+    return FilePath::makeFolders(folder_, 0700);
 }
 
-std::string FileRegistry::writeTarget() const
+std::string FileRegistry::writeTarget() const { return FilePath::followLinks(path_).value_or(path_); }
+
+bool FileRegistry::leadsOutside() const
 {
     struct stat st {};
     if (::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path_;
-    char* resolved = ::realpath(path_.c_str(), nullptr);
-    if (resolved == nullptr)
-        return path_;
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
+        return false;
+    const auto folder = FilePath::canonical(folder_);
+    const auto targetFolder = FilePath::canonical(FilePath::folderOf(writeTarget()));
+    return !folder || !targetFolder || !FilePath::isWithin(*targetFolder, *folder);
 }
 
-namespace {
-
-std::string folderOf(const std::string& file)
-{
-    const size_t slash = file.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-}
-
-} // namespace
-
-bool FileRegistry::keepBrokenAside(const std::string& target)
+std::optional<std::string> FileRegistry::keepBrokenAside(const std::string& target)
 {
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+        return std::nullopt;
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 0; n < 1000; ++n) {
         std::string aside = target + ".broken-" + stamp.toStdString();
@@ -314,64 +252,27 @@ bool FileRegistry::keepBrokenAside(const std::string& target)
         }
         if (::lstat(aside.c_str(), &st) == 0)
             continue;
-        return ::rename(target.c_str(), aside.c_str()) == 0;
+        if (::rename(target.c_str(), aside.c_str()) != 0)
+            return std::nullopt;
+        return aside;
     }
-    return false;
+    return std::nullopt;
 }
 
-void FileRegistry::removeLeftovers(const std::string& target)
-{
-    const std::string folder = folderOf(target);
-    const std::string prefix = target.substr(target.rfind('/') + 1) + ".tmp-";
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        // mkstemp's "XXXXXX": six characters.
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::string file = folder + "/" + name;
-        struct stat st {};
-        if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(file.c_str());
-    }
-    ::closedir(dir);
-}
+std::vector<std::string> FileRegistry::takeKeptAside() { return std::exchange(keptAside_, {}); }
 
-bool FileRegistry::writeFile(const std::string& target, const std::string& bytes, const struct stat* replaced)
+bool FileRegistry::writeFile(const std::string& target, const std::string& bytes)
 {
-    std::string temp = target + ".tmp-XXXXXX";
-    FileDescriptor fd(::mkstemp(temp.data()));
-    if (fd.get() < 0)
-        return false;
-    bool written = true;
-    if (replaced != nullptr) {
-        // The new file keeps the owner (when root writes another user's hive) and the mode of the old.
-        struct stat own {};
-        if (::fstat(fd.get(), &own) == 0 && (own.st_uid != replaced->st_uid || own.st_gid != replaced->st_gid)
-            && ::geteuid() == 0)
-            written = ::fchown(fd.get(), replaced->st_uid, replaced->st_gid) == 0;
-        written = written && ::fchmod(fd.get(), replaced->st_mode & 07777) == 0;
-    }
-    written = written && writeAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0
-        && ::close(fd.release()) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!written) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself is durable only once the folder is; the file is in place either way.
-    FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
-    return true;
+    // A new hive is private; a rewritten one keeps its mode, and its owner when root writes it.
+    return AtomicFile::replace(target, {bytes}, {temporaryNameFor(target), 0600, AtomicFile::Owner::KeepWhenRoot, {}})
+               .result == AtomicFile::Result::Replaced;
 }
 
 bool FileRegistry::writeNull(const std::string& target, const std::string& bytes)
 {
-    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    const FileHandle fd = FileHandle::openForWriting(target);
     struct stat st {};
-    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && isNullDevice(st) && writeAll(fd.get(), bytes.data(), bytes.size());
+    return fd.isOpen() && ::fstat(fd.get(), &st) == 0 && isNullDevice(st) && fd.writeAll(bytes);
 }
 
 bool FileRegistry::start(Change& change)
@@ -380,23 +281,25 @@ bool FileRegistry::start(Change& change)
     if (!ensureFolder())
         return false;
     const std::string lockPath = path_ + ".lock";
-    change.lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (change.lock < 0 || !flockRetry(change.lock, LOCK_EX))
+    change.lock = FileHandle::openOrCreate(lockPath, 0600);
+    if (!change.lock.isOpen() || !flockRetry(change.lock.get(), LOCK_EX))
         return false;
 
     // What the hive path names now, its links followed. Only a regular file is opened.
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
-        if (errno != ENOENT)
-            return false; // a link loop, a folder that may not be searched
+        if (errno != ENOENT || leadsOutside())
+            return false; // a link loop, a folder that may not be searched, a link to nothing elsewhere
     } else if (isNullDevice(st)) {
         change.kind = Target::Null;
-    } else if (!S_ISREG(st.st_mode)) {
-        return false; // a device, FIFO, socket or folder is left alone
+    } else if (!S_ISREG(st.st_mode) || leadsOutside()) {
+        // A device, FIFO, socket or folder, or a file of the user's elsewhere that the hive links
+        // to, is left alone.
+        return false;
     } else {
-        FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        const FileHandle file = FileHandle::openForReading(path_);
         struct stat opened {};
-        if (file.get() < 0 || ::fstat(file.get(), &opened) != 0)
+        if (!file.isOpen() || ::fstat(file.get(), &opened) != 0)
             return false;
         // The file that start-up read, unchanged since: a copy of that tree spares a parse.
         const Stamp stamp{opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, opened.st_ctim};
@@ -427,7 +330,7 @@ bool FileRegistry::start(Change& change)
             return false; // a file the user may not write is not replaced behind their back
         if (!change.exists && errno != ENOENT)
             return false;
-        if (::access(folderOf(change.target).c_str(), W_OK) != 0)
+        if (::access(FilePath::folderOf(change.target).c_str(), W_OK) != 0)
             return false;
     }
     change.usable = true;
@@ -442,10 +345,15 @@ bool FileRegistry::finish(Change& change)
     if (change.kind == Target::Null)
         return writeNull(change.target, bytes);
     cache_.reset();
-    removeLeftovers(change.target);
-    if (change.broken && !keepBrokenAside(change.target))
-        return false;
-    return writeFile(change.target, bytes, change.exists ? &change.st : nullptr);
+    // Only the lock holder may remove them: no other writer is between its create and rename.
+    AtomicFile::removeLeftovers(FilePath::folderOf(change.target), temporaryNameFor(change.target));
+    if (change.broken) {
+        const std::optional<std::string> aside = keepBrokenAside(change.target);
+        if (!aside)
+            return false;
+        keptAside_.push_back(*aside);
+    }
+    return writeFile(change.target, bytes);
 }
 
 bool FileRegistry::modify(const std::function<bool(RegistryKey& root, bool& write)>& change)

@@ -1,6 +1,7 @@
 // HKEY_CURRENT_USER kept in one text file, safe against other running copies and broken files.
 #pragma once
 
+#include "platform/files/FileHandle.h"
 #include "platform/registry/RegistryService.h"
 #include "platform/registry/RegistryKey.h"
 
@@ -9,7 +10,9 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -21,8 +24,9 @@ namespace pomira {
 // file. A regular file that does not parse reads as an empty hive and is renamed to
 // "<file>.broken-<time>" before the next change writes a new one. The null device in the file's
 // place (a link to /dev/null) reads as empty and takes the writes; anything else that is not a
-// regular file (device, FIFO, socket, folder), or a file the user may not write, is never touched
-// and refuses every change.
+// regular file (device, FIFO, socket, folder), a file the user may not write, and a file outside
+// the hive's folder that the hive links to (one of the user's own: it is never renamed) is never
+// touched: it reads as empty and refuses every change. A link within the folder stays a link.
 class FileRegistry : public RegistryService {
 public:
     explicit FileRegistry(std::string filePath);
@@ -41,6 +45,7 @@ public:
     // The batch holds the lock and the hive read once; its changes are written once by commit.
     void beginBatch() override;
     bool commitBatch() override;
+    std::vector<std::string> takeKeptAside() override;
 
     // Files larger than this are not read; they count as broken.
     static constexpr off_t MaxFileSize = 16 * 1024 * 1024;
@@ -51,7 +56,7 @@ private:
     enum class Target { File, Null };
     // One locked read-modify-write.
     struct Change {
-        int lock = -1;
+        FileHandle lock; // held while the change lives
         std::unique_ptr<RegistryKey> root;
         bool broken = false;
         bool usable = false; // locked, read and writable
@@ -63,7 +68,6 @@ private:
         Change() = default;
         Change(const Change&) = delete;
         Change& operator=(const Change&) = delete;
-        ~Change();
     };
     struct Stamp {
         dev_t dev = 0;
@@ -84,13 +88,14 @@ private:
     bool start(Change& change);
     bool finish(Change& change);
     bool ensureFolder() const;
-    // The file that a write replaces: the hive path with its symbolic links resolved, so a linked
-    // hive stays linked.
+    // The file that a write replaces: the hive path with its symbolic links followed (it need not
+    // exist), so a linked hive stays linked.
     std::string writeTarget() const;
-    static bool keepBrokenAside(const std::string& target);
-    // Temporary files of writers that were killed; only the lock holder may remove them.
-    static void removeLeftovers(const std::string& target);
-    static bool writeFile(const std::string& target, const std::string& bytes, const struct stat* replaced);
+    // True when the hive path is a link to somewhere outside its folder.
+    bool leadsOutside() const;
+    // Renames a broken hive out of the way; its new name.
+    static std::optional<std::string> keepBrokenAside(const std::string& target);
+    static bool writeFile(const std::string& target, const std::string& bytes);
     static bool writeNull(const std::string& target, const std::string& bytes);
     static bool isNullDevice(const struct stat& st);
 
@@ -101,6 +106,7 @@ private:
     bool cacheParsed_ = false; // false: the cache is the empty stand-in for a broken file
     std::unique_ptr<Change> batch_;
     int batchDepth_ = 0;
+    std::vector<std::string> keptAside_;
 };
 
 } // namespace pomira

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace pomira {
 
@@ -55,6 +57,9 @@ public:
     // stored by commitBatch; false when it could not store them. Batches may nest.
     virtual void beginBatch() = 0;
     virtual bool commitBatch() = 0;
+    // The files of the store that could not be read and were renamed out of the way since the last
+    // call (their new names), each told once; a store that keeps no files has none.
+    virtual std::vector<std::string> takeKeptAside() { return {}; }
 };
 
 } // namespace pomira

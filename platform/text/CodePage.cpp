@@ -139,10 +139,12 @@ bool CodePage::isCharStart(std::string_view text, size_t pos) const
         }
         return true;
     }
-    size_t i = 0;
-    while (i < pos)
-        i += charLength(text.data() + i, text.size() - i);
-    return i == pos;
+    // A byte that cannot lead a pair ends whatever character holds it; from there the bytes that
+    // can lead pair off, and only the last of them may pair with the byte at pos.
+    size_t q = pos;
+    while (q > 0 && isLeadByte(static_cast<unsigned char>(text[q - 1])))
+        --q;
+    return (pos - q) % 2 == 0 || charLength(text.data() + pos - 1, text.size() - (pos - 1)) != 2;
 }
 
 size_t CodePage::nextCharStart(std::string_view text, size_t pos) const
@@ -168,12 +170,9 @@ size_t CodePage::prevCharStart(std::string_view text, size_t pos) const
         }
         return pos - 1;
     }
-    size_t i = 0, last = 0;
-    while (i < pos) {
-        last = i;
-        i += charLength(text.data() + i, text.size() - i);
-    }
-    return last;
+    // The character that holds the byte before pos starts there, or one byte earlier when that
+    // byte is the second of a pair.
+    return isCharStart(text, pos - 1) ? pos - 1 : pos - 2;
 }
 
 char32_t CodePage::cp932Single(unsigned char b) const

@@ -1,218 +1,37 @@
 #!/usr/bin/python3
-# The program as a screen reader sees it through AT-SPI: a session bus, the accessibility bus and an
-# X server of the test's own, the program in a scratch home, and pyatspi reading and driving it.
+# The program as a screen reader sees it through AT-SPI, on a desktop of the test's own
+# (desktop_session.py): the editor's text, caret, selection and edits, and the replace dialog.
 #   atspi_test.py PROGRAM
 # Exits 0 when every check passed, 1 on a failure, 77 (skipped) when the machine lacks what it needs.
-import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import time
 
-SKIP = 77
-WAIT = 60  # seconds for anything to happen; polled, so a fast machine waits far less
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from desktop_session import DesktopSession, check, descendants, find, finish
 
 program = sys.argv[1]
-failures = []
-started = []
 
-
-def skip(reason):
-    print("SKIPPED: " + reason)
-    sys.exit(SKIP)
-
-
-def check(condition, what):
-    print(("ok    " if condition else "FAIL  ") + what)
-    if not condition:
-        failures.append(what)
-    return condition
-
-
-for tool in ("dbus-daemon", "Xvfb", "xdotool"):
-    if shutil.which(tool) is None:
-        skip(tool + " is not installed (scripts/packages-test.txt)")
-launcher = "/usr/libexec/at-spi-bus-launcher"
-if not os.access(launcher, os.X_OK):
-    skip("at-spi2-core's bus launcher is not installed (scripts/packages-test.txt)")
-
-scratch = tempfile.mkdtemp(prefix="pomira-atspi-")
-env = dict(os.environ)
-for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
-             "SESSION_MANAGER"):
-    env.pop(name, None)
-env.update(HOME=scratch, XDG_CONFIG_HOME=scratch + "/.config", XDG_CACHE_HOME=scratch + "/.cache",
-           XDG_DATA_HOME=scratch + "/.local/share", XDG_RUNTIME_DIR=scratch + "/run", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-for sub in ("/.config", "/.cache", "/.local/share", "/run"):
-    os.makedirs(scratch + sub, mode=0o700, exist_ok=True)
-
-
-def start(command, **kwargs):
-    process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
-    started.append(process)
-    return process
-
-
-def read_line(fd, what):
-    # A line that a daemon prints on the pipe once it is ready.
-    deadline = time.time() + WAIT
-    data = b""
-    os.set_blocking(fd, False)
-    while not data.endswith(b"\n"):
-        if time.time() > deadline:
-            skip(what + " did not start")
-        try:
-            chunk = os.read(fd, 4096)
-        except BlockingIOError:
-            time.sleep(0.05)
-            continue
-        if not chunk:
-            skip(what + " did not start")
-        data += chunk
-    os.close(fd)
-    return data.decode().strip()
-
-
-def stop_all():
-    for process in reversed(started):
-        if process.poll() is None:
-            try:
-                os.killpg(process.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
-    shutil.rmtree(scratch, ignore_errors=True)
-
-
-try:
-    # The session bus, and on it the launcher of the accessibility bus and its registry.
-    r, w = os.pipe()
-    start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=%d" % w], pass_fds=[w])
-    os.close(w)
-    env["DBUS_SESSION_BUS_ADDRESS"] = read_line(r, "the session bus")
-    r, w = os.pipe()
-    start(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"], pass_fds=[w])
-    os.close(w)
-    env["DISPLAY"] = ":" + read_line(r, "Xvfb")
-    start([launcher, "--launch-immediately"])
-    os.environ.update(env)
-
-    try:
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import GLib
-        import pyatspi
-    except (ImportError, ValueError) as error:
-        skip("python3-pyatspi is not installed (scripts/packages-test.txt): %s" % error)
-
-    context = GLib.MainContext.default()
-
-    def pump(seconds=0.05):
-        end = time.time() + seconds
-        while time.time() < end:
-            while context.pending():
-                context.iteration(False)
-            time.sleep(0.01)
-
-    def wait_for(predicate, what, timeout=WAIT):
-        deadline = time.time() + timeout
-        while True:
-            try:
-                value = predicate()
-            except Exception:  # an object that went while it was read: ask again
-                value = None
-            if value:
-                return value
-            if time.time() > deadline:
-                check(False, what + " (waited %d s)" % timeout)
-                raise SystemExit(1)
-            pump(0.1)
-
-    def descendants(node, depth=0):
-        if depth > 30:
-            return
-        yield node
-        for i in range(node.childCount):
-            child = node.getChildAtIndex(i)
-            if child is not None:
-                yield from descendants(child, depth + 1)
-
-    def find(root, role=None, name=None, states=()):
-        for node in descendants(root):
-            if role is not None and node.getRole() != role:
-                continue
-            if name is not None and node.name != name:
-                continue
-            if any(not node.getState().contains(s) for s in states):
-                continue
-            return node
-        return None
-
+with DesktopSession() as session:
+    pyatspi = session.pyatspi
+    wait_for, pump, keys = session.wait_for, session.pump, session.keys
     events = []
 
     def heard(event):
         events.append((event.type, event.source, event.detail1, event.detail2, event.any_data))
 
     for kind in ("object:text-changed:insert", "object:text-changed:delete", "object:text-caret-moved",
-                 "object:text-selection-changed"):
+                 "object:text-selection-changed", "object:state-changed:focused"):
         pyatspi.Registry.registerEventListener(heard, kind)
 
-    # The program, with accessibility on as a screen reader would switch it on.
-    env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    app = start([program], stdout=subprocess.DEVNULL)
-    desktop = pyatspi.Registry.getDesktop(0)
-
-    def application():
-        for i in range(desktop.childCount):
-            child = desktop.getChildAtIndex(i)
-            if child is not None and child.name == "pomira":
-                return child
-        return None
-
-    pomira = wait_for(application, "the program shows in the accessibility tree")
-
+    pomira = session.start_program(program)
     # The first-run greeting: message boxes, each read with its text, closed with their OK button.
-    greeted = []
-    deadline = time.time() + WAIT
-    while time.time() < deadline:
-        editor = find(pomira, pyatspi.ROLE_TEXT, states=(pyatspi.STATE_MULTI_LINE,))
-        alert = find(pomira, pyatspi.ROLE_ALERT)
-        if alert is None and editor is not None:
-            break
-        if alert is not None:
-            label = [n.name for n in descendants(alert) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
-            button = find(alert, pyatspi.ROLE_PUSH_BUTTON, "OK")
-            if label and button is not None and (not greeted or greeted[-1] != label[0]):
-                greeted.append(label[0])
-                button.queryAction().doAction(0)
-        pump(0.2)
+    greeted, editor = session.close_greeting(pomira)
     check(len(greeted) > 0 and all(greeted), "the greeting boxes are read with their text: %r" % greeted)
-    editor = wait_for(lambda: find(pomira, pyatspi.ROLE_TEXT, states=(pyatspi.STATE_MULTI_LINE,)),
-                      "the editor is found by its role")
     state = editor.getState()
     check(state.contains(pyatspi.STATE_EDITABLE), "the editor is editable")
 
     # Keys go to the program's window; the editor has the focus there.
-    windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "ﾎﾟﾐﾗ"], env=env,
-                             capture_output=True, text=True, timeout=WAIT).stdout.split()
-    if not windows:
-        skip("the program's window was not found on the X server")
-
-    def focus_window():
-        # The X server has no window manager: the test hands the window the focus itself.
-        subprocess.run(["xdotool", "windowfocus", "--sync", windows[-1]], env=env, timeout=WAIT)
-        wait_for(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED), "the editor has the focus")
-
-    focus_window()
-
-    def keys(*names):
-        subprocess.run(["xdotool", "key", "--delay", "30"] + list(names), env=env, check=True, timeout=WAIT)
+    session.focus_window(editor)
 
     def from_editor(kind):
         return [e for e in events if e[0] == kind and e[1] == editor]
@@ -228,6 +47,14 @@ try:
     check(len(inserted) == 1 and inserted[0][2] == 0 and inserted[0][4] == words,
           "one insertion at 0 with the text: %r" % [(e[2], e[4]) for e in inserted])
     check(text.characterCount == len(words), "the character count is %d" % len(words))
+
+    # The family told is the face drawn: the stored FixedSys is not installed and stands for another.
+    run = text.getAttributeRun(0, False)[0]
+    items = run.split(";") if isinstance(run, str) else list(run)
+    family = [item.split(":", 1)[1].strip() for item in items if item.strip().startswith("family-name:")]
+    installed = subprocess.run(["fc-list", ":", "family"], capture_output=True, text=True).stdout
+    check(len(family) == 1 and family[0] != "FixedSys" and family[0] in installed,
+          "the family told is an installed face: %r" % family)
 
     # The caret: Down steps to the next character in vertical text.
     keys("ctrl+Home")
@@ -277,6 +104,16 @@ try:
     print("       fields are labelled: %r" % list(named))
     find_field = named.get("検索する文字列(N):", fields[0])
     replace_field = named.get("置換後の文字列(P):", fields[-1])
+    # Tab into the still empty replacement box: no caret move of the box is told before its focus,
+    # or a reader takes the box for focused already when the focus comes and announces nothing.
+    session.focus_window(find_field, "置換")
+    events.clear()
+    keys("Tab")
+    wait_for(lambda: [e for e in events if e[0] == "object:state-changed:focused" and e[1] == replace_field and e[2] == 1],
+             "the replacement box's focus is heard")
+    from_box = [e[0] for e in events if e[1] == replace_field]
+    told_first = from_box[:from_box.index("object:state-changed:focused")]
+    check("object:text-caret-moved" not in told_first, "the replacement box's focus is told before its caret: %r" % from_box)
     find_field.queryEditableText().setTextContents("猫")
     replace_field.queryEditableText().setTextContents("犬")
     wait_for(lambda: find_field.queryText().getText(0, -1) == "猫" and replace_field.queryText().getText(0, -1) == "犬",
@@ -296,7 +133,7 @@ try:
           "Replace All is heard as one change: %r" % [(e[0], e[2], e[3]) for e in changes])
 
     # A reader's cut and paste (on this X server's own clipboard): the editor's undoable edits.
-    focus_window()
+    session.focus_window(editor)
     events.clear()
     editable = editor.queryEditableText()
     editable.cutText(0, 2)
@@ -305,10 +142,4 @@ try:
     wait_for(lambda: text.getText(0, -1) == expected[2:] + expected[:2], "Paste puts them at the end")
     keys("ctrl+z")
     wait_for(lambda: text.getText(0, -1) == expected[2:], "Ctrl+Z takes the paste back")
-finally:
-    stop_all()
-
-if failures:
-    print("%d failed: %s" % (len(failures), "; ".join(failures)))
-    sys.exit(1)
-print("all AT-SPI checks passed")
+finish("AT-SPI")

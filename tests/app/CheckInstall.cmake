@@ -22,7 +22,8 @@ set(expected
     ${share}/doc/pomira/copyright
     ${share}/doc/pomira/changelog.gz
     ${share}/man/man1/pomira.1.gz
-    ${share}/man/ja/man1/pomira.1.gz)
+    ${share}/man/ja/man1/pomira.1.gz
+    ${root}/usr/lib/python3/dist-packages/orca/scripts/apps/pomira/__init__.py)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected ${share}/icons/hicolor/${size}x${size}/apps/pomira.png)
 endforeach()

@@ -132,6 +132,10 @@ TEST(FileOnDisk, AReadOnlyFolderStillSavesAWritableFileInPlace)
 {
     withoutRootRights([] {
         TempDir dir;
+        // The record of the new text goes to the user's cache folder, which this user must own.
+        TempDir cache;
+        const std::string savedCache = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+        ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
         const std::string path = dir.write("in-ro.txt", "keep");
         MainWindowFixture f;
         f.create({path});
@@ -142,6 +146,7 @@ TEST(FileOnDisk, AReadOnlyFolderStillSavesAWritableFileInPlace)
         EXPECT_TRUE(f.messages.shown.empty());
         EXPECT_EQ(TempDir::read(path), "xkeep");
         EXPECT_FALSE(f.form->editor()->isModified());
+        ::setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
     });
 }
 

@@ -1,4 +1,4 @@
-// The exact matcher against std::string::find on random bytes, with matches at every place of a vector block.
+// The exact matcher against std::string::find on random bytes, with matches at every place of a vector block, in every vector width.
 #include "editor/text/ExactMatcher.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +27,10 @@ TEST(ExactMatcher, FindsWhatStringFindFinds)
             pattern = text.substr(rng() % text.size(), std::uniform_int_distribution<size_t>(1, 40)(rng));
         const size_t from = std::uniform_int_distribution<size_t>(0, text.size() + 1)(rng);
         const ExactMatcher matcher(pattern);
-        ASSERT_EQ(matcher.find(text, from), from > text.size() ? ExactMatcher::npos : text.find(pattern, from))
-            << testing::PrintToString(text) << " / " << testing::PrintToString(pattern) << " from " << from;
+        for (const VectorWidth width : {VectorWidth::Widest, VectorWidth::Sse2})
+            ASSERT_EQ(matcher.find(text, from, width), from > text.size() ? ExactMatcher::npos : text.find(pattern, from))
+                << testing::PrintToString(text) << " / " << testing::PrintToString(pattern) << " from " << from
+                << ", width " << int(width);
     }
 }
 
@@ -44,7 +46,9 @@ TEST(ExactMatcher, EdgesOfTheText)
         // Cut just after the match, in memory of exactly that size: no block may read past the end.
         for (const size_t cut : {at + 3, at + 2}) {
             const std::vector<char> exact(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut));
-            ASSERT_EQ(matcher.find(std::string_view(exact.data(), exact.size())), cut == at + 3 ? at : ExactMatcher::npos);
+            for (const VectorWidth width : {VectorWidth::Widest, VectorWidth::Sse2})
+                ASSERT_EQ(matcher.find(std::string_view(exact.data(), exact.size()), 0, width),
+                          cut == at + 3 ? at : ExactMatcher::npos);
         }
     }
     EXPECT_EQ(ExactMatcher("").find("abc"), ExactMatcher::npos);

@@ -214,6 +214,36 @@ TEST(LineLayoutCache, PiecesShowExactlyTheColumnsOfTheWholeLineWrapOnAndOffUnder
     }
 }
 
+TEST(LineLayoutCache, PiecesInAFaceWithLigaturesShowTheColumnsOfTheWholeLine)
+{
+    // Noto's ―― is one glyph for two cells, and closing marks may take half a cell at a column's
+    // end: no piece may start inside the one or change the other.
+    EditorFont font;
+    font.name = QStringLiteral("Noto Sans CJK JP");
+    const auto fonts = std::make_shared<FontSet>(font, 16);
+    const CodePage cp(CodePage::Kind::Utf8);
+    const char16_t* words[] = {u"吾輩は猫である", u"。", u"、", u"」", u"「", u"】", u"【", u"――", u"―――", u"——",
+                               u"☀\uFE0F", u"\U0001F1EF\U0001F1F5", u"Word ", u"\t", u"ー", u"…", u"い"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 6; ++round) {
+        std::string line;
+        while (line.size() < 3000)
+            line += cp.fromUnicode(QStringView(words[random() % std::size(words)]));
+        for (const double height : {0.0, 16 * 3.0, 16 * 11.5}) {
+            for (const size_t pieceBytes : {40u, 200u}) {
+                SCOPED_TRACE(testing::Message() << "round " << round << " height " << height << " piece " << pieceBytes);
+                TextDocument doc(cp);
+                doc.setText("\u524D\r\n" + line);
+                LineLayoutCache cache(doc);
+                cache.setFonts(fonts);
+                cache.setColumnHeight(height);
+                cache.setPieceBytes(pieceBytes);
+                expectSameColumns(wholeLine(line, cp, fonts, height), throughPieces(cache, 1, line, cp, fonts));
+            }
+        }
+    }
+}
+
 TEST(LineLayoutCache, MarkClustersLongerThanTheWindowLeaveThePiecesAsTheWholeLine)
 {
     // A cluster of 500 marks is one cell: the columns around it are far longer than a piece's

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace pomira {
 namespace {
@@ -166,6 +169,80 @@ TEST(TextDocumentRandom, EditsInCp932MatchAPlainString)
     const std::vector<std::string> pieces = {"a", "\r\n", "\r", "\n", "\x95\x5c", "\x83\x5c", "\x82\xa0", "\\", "\x81\x81"};
     for (std::uint64_t seed = 100; seed <= 106; ++seed)
         runRandomEdits(seed, cp932, pieces);
+}
+
+// Where the document's characters start, by a walk from the text's start (CR LF is one).
+std::vector<bool> walkedStarts(const CodePage& codePage, const std::string& text)
+{
+    std::vector<bool> start(text.size() + 1, false);
+    for (size_t i = 0; i < text.size();) {
+        start[i] = true;
+        i += text.compare(i, 2, "\r\n") == 0 ? 2 : static_cast<size_t>(std::max(1, codePage.charLength(text.data() + i, text.size() - i)));
+    }
+    start[text.size()] = true;
+    return start;
+}
+
+// Lines of thousands of bytes that could each lead a pair, edited in and around their runs, undone
+// and redone, with the gap anywhere: runs of backward steps and start tests at random places must
+// say what a walk from the start says (the document remembers where long runs start).
+TEST(TextDocumentRandom, Cp932StepsBackThroughLeadByteRunsAsAWalkFromTheStart)
+{
+    const CodePage cp932(CodePage::Kind::Cp932);
+    const std::vector<std::string> pieces = {"\x81\x81", "\x81", "\x89\xe0", "\xe0", "\x9f", "a", "\r\n", "\x82\xa0",
+                                             "\x95\x5c", "\x80", "\xfd", "\x81\x81\x81\x81\x81\x81\x81"};
+    std::mt19937_64 rng(31);
+    const auto run = [&](size_t bytes) {
+        std::string s;
+        while (s.size() < bytes)
+            s += static_cast<char>(rng() % 2 ? 0x81 + rng() % 0x1F : 0xE0 + rng() % 0x1D);
+        return s;
+    };
+    TextDocument doc(cp932);
+    test::TextModel model;
+    model.text = "x" + run(3000) + "\r\n" + run(5001) + "a" + run(4000);
+    doc.setText(model.text);
+    for (int step = 0; step < 400; ++step) {
+        const int what = static_cast<int>(rng() % 100);
+        if (what < 15) {
+            // The byte before a run becomes one that could lead a pair too: the run starts earlier.
+            size_t p = static_cast<size_t>(std::uniform_int_distribution<TextPos>(1, std::max<TextPos>(1, doc.length() - 1))(rng));
+            const auto canLead = [&](size_t i) { return cp932.isLeadByte(static_cast<unsigned char>(model.text[i])); };
+            while (p < model.text.size() && (canLead(p - 1) || !canLead(p)))
+                ++p;
+            if (p >= model.text.size())
+                continue;
+            model.replace(p - 1, 1, "\x81", false);
+            doc.replace(static_cast<TextPos>(p - 1), 1, "\x81");
+        } else if (what < 55) {
+            const TextPos at = std::uniform_int_distribution<TextPos>(0, doc.length())(rng);
+            const TextPos len = std::min<TextPos>(doc.length() - at, static_cast<TextPos>(rng() % 4));
+            std::string with = what < 5 ? run(1 + rng() % 700) : randomText(rng, pieces, 2);
+            if (len == 0 && with.empty())
+                with = "\x81";
+            model.replace(static_cast<size_t>(at), static_cast<size_t>(len), with, false);
+            doc.replace(at, len, with);
+        } else if (what < 65) {
+            ASSERT_EQ(doc.undo(), model.undo());
+        } else if (what < 72) {
+            ASSERT_EQ(doc.redo(), model.redo());
+        } else {
+            doc.prepareForEditAt(std::uniform_int_distribution<TextPos>(0, doc.length())(rng), 1 << 12);
+        }
+        ASSERT_EQ(doc.text(), model.text) << "step " << step;
+        const std::vector<bool> start = walkedStarts(cp932, model.text);
+        for (int k = 0; k < 3; ++k) {
+            TextPos pos = std::uniform_int_distribution<TextPos>(0, doc.length())(rng);
+            ASSERT_EQ(doc.isCharStart(pos), start[static_cast<size_t>(pos)]) << "step " << step << " pos " << pos;
+            for (int back = 0; back < 40 && pos > 0; ++back) {
+                TextPos expected = pos - 1;
+                while (!start[static_cast<size_t>(expected)])
+                    --expected;
+                pos = doc.prevCharStart(pos);
+                ASSERT_EQ(pos, expected) << "step " << step;
+            }
+        }
+    }
 }
 
 } // namespace

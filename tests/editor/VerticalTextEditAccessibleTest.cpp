@@ -1,9 +1,13 @@
 // The editor's accessible interface as a screen reader and a magnifier use it: text, units, cells, edits.
 #include "editor/accessibility/VerticalTextEditAccessible.h"
+#include "editor/layout/FontFace.h"
+#include "editor/layout/FontSet.h"
 #include "editor/view/VerticalTextEdit.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 
 #include <gtest/gtest.h>
 
@@ -219,10 +223,34 @@ TEST_F(AccessibleEditor, AttributesAreTheFontsInOneRun)
     const QString attributes = text->attributes(1, &start, &end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 3);
-    for (const char* expected : {"font-family:IPAGothic;", "font-size:12pt;", "font-weight:bold;", "text-underline-type:single;",
-                                 "color:rgb(255,0,0);"})
+    // The family as the font dialog lists it: IPAゴシック under a Japanese locale.
+    const QString family = QStringLiteral("font-family:%1;").arg(QFontInfo(QFont(font.name)).family());
+    EXPECT_TRUE(attributes.contains(family)) << family.toStdString() << " in " << attributes.toStdString();
+    for (const char* expected : {"font-size:12pt;", "font-weight:bold;", "text-underline-type:single;", "color:rgb(255,0,0);"})
         EXPECT_TRUE(attributes.contains(QLatin1String(expected))) << expected << " in " << attributes.toStdString();
     EXPECT_FALSE(attributes.contains(QLatin1String("italic")));
+}
+
+// The family told is the face the text is drawn in, as the font dialog shows it, not the stored
+// name: FixedSys and ＭＳ ゴシック are not installed here and are drawn in another face.
+TEST_F(AccessibleEditor, TheFamilyToldIsTheFaceDrawn)
+{
+    setText("abc");
+    for (const char* name : {"FixedSys", "ＭＳ ゴシック", "IPAGothic"}) {
+        SCOPED_TRACE(name);
+        EditorFont font;
+        font.name = QString::fromUtf8(name);
+        edit.setEditorFont(font);
+        const QString drawn = QFontInfo(QFont(FontSet(font, edit.emSize()).primary().face->family())).family();
+        ASSERT_TRUE(QFontDatabase::families().contains(drawn)) << drawn.toStdString();
+        int start = -1;
+        int end = -1;
+        const QString attributes = text->attributes(0, &start, &end);
+        EXPECT_TRUE(attributes.contains(QStringLiteral("font-family:%1;").arg(drawn))) << attributes.toStdString();
+        if (!QFontDatabase::families().contains(font.name)) {
+            EXPECT_FALSE(attributes.contains(font.name)) << attributes.toStdString();
+        }
+    }
 }
 
 } // namespace

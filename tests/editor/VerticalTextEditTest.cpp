@@ -1,5 +1,6 @@
-// The editor control driven as a user drives it: keys, mouse, wheel, input method, wrap and scrolling.
-#include "editor/view/VerticalTextEdit.h"
+// The editor control driven as a user drives it: keys, Tab, editing, the clipboard, mouse, wrap, repaints and idle work.
+#include "tests/editor/EditorFixture.h"
+#include "editor/file/DocumentFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ClipboardLineBreaks.h"
 
@@ -9,10 +10,8 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextCharFormat>
 
 #include <gtest/gtest.h>
 
@@ -22,31 +21,6 @@
 
 namespace pomira {
 namespace {
-
-class Editor : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        edit.resize(400, 300);
-        edit.show();
-    }
-    void setText(std::string_view text, TextPos caret = 0)
-    {
-        edit.document().setText(text);
-        edit.setSelectionStart(caret);
-    }
-    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&edit, static_cast<Qt::Key>(k), mods); }
-    TextPos caret() const { return edit.document().caret(); }
-    TextPos anchor() const { return edit.document().anchor(); }
-    // Cells a wrapped column holds at this size.
-    int cellsPerColumn() const
-    {
-        const double em = edit.emSize();
-        return static_cast<int>((edit.viewport()->height() - std::round(em / 2) - em) / em);
-    }
-
-    VerticalTextEdit edit;
-};
 
 struct MoveCase {
     TextPos from;
@@ -236,139 +210,6 @@ TEST_F(Editor, CopiedLineBreaksAreTheSystemsOnTheClipboardAndCrLfWhenPastedBack)
     EXPECT_EQ(edit.document().text(), "一\r\n二\r\n\r\n三一\r\n二\r\n\r\n三");
 }
 
-// Where an input method opens its candidate list for a cursor rectangle `r`: below its bottom
-// left, above its top when the screen ends below, moved left when it ends on the right.
-QRect candidateList(const QRect& r, QSize list, const QRect& screen)
-{
-    QPoint at(r.left(), r.bottom() + 1);
-    if (at.y() + list.height() > screen.bottom() + 1)
-        at.setY(r.top() - list.height());
-    if (at.x() + list.width() > screen.right() + 1)
-        at.setX(screen.right() + 1 - list.width());
-    return QRect(at, list);
-}
-
-// The candidate list never covers the preedit: in the middle of a column, ending at its bottom,
-// and wrapped into the next column; the rectangle is the preedit's, not the whole column's.
-TEST_F(Editor, CandidateListsOpenBesideThePreedit)
-{
-    const int cells = cellsPerColumn();
-    ASSERT_GT(cells, 6);
-    std::string line;
-    for (int i = 0; i < 3 * cells; ++i)
-        line += "あ";
-    const QString preedit = QStringLiteral("かなかな");
-    struct Case {
-        const char* what;
-        int caretCell;  // where the preedit starts in the line
-        int preeditLength;
-        int columns;    // that the preedit takes
-    };
-    const Case cases[] = {
-        {"middle of a column", 2, 3, 1},
-        {"ending at the column's bottom", cells - 3, 3, 1},
-        {"one cell, the column's last", cells - 1, 1, 1},
-        {"wrapped into the next column", cells - 2, 4, 2},
-        {"over two column ends", 2 * cells - 1, 3, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString text = preedit.left(c.preeditLength);
-        const TextPos caretPos = 3 * c.caretCell;
-        // The cells the preedit takes: those of the same text committed.
-        VerticalTextEdit committed;
-        committed.resize(edit.size());
-        committed.show();
-        committed.document().setText(line.substr(0, static_cast<size_t>(caretPos)) + text.toStdString()
-                                     + line.substr(static_cast<size_t>(caretPos)));
-        std::vector<QRect> preeditCells;
-        QRect preeditBox;
-        for (int i = 0; i < c.preeditLength; ++i) {
-            committed.setSelectionStart(caretPos + 3 * i);
-            const QRect cell = committed.cellRect(caretPos + 3 * i).translated(committed.viewport()->pos()).toAlignedRect();
-            ASSERT_FALSE(cell.isEmpty()) << i;
-            preeditCells.push_back(cell);
-            preeditBox |= cell;
-        }
-        ASSERT_EQ(preeditBox.width() > 2 * edit.emSize(), c.columns == 2);
-
-        setText(line, caretPos);
-        QList<QInputMethodEvent::Attribute> attributes;
-        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, c.preeditLength, 1);
-        QInputMethodEvent event(text, attributes);
-        QCoreApplication::sendEvent(&edit, &event);
-        const QRect r = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        EXPECT_EQ(edit.inputMethodQuery(Qt::ImAnchorRectangle).toRect(), r);
-        EXPECT_TRUE(r.contains(preeditBox)) << r.top() << " " << r.bottom() << " / " << preeditBox.top() << " "
-                                            << preeditBox.bottom();
-        // Tight along the column: the list opens right after the preedit's last cell.
-        if (c.columns == 1) {
-            EXPECT_NEAR(r.top(), preeditBox.top(), 2);
-            EXPECT_NEAR(r.bottom(), preeditBox.bottom(), 2);
-        }
-        EXPECT_LE(r.width(), c.columns * edit.columnPitch() + 1);
-
-        // Lists of a few sizes on screens that end right below the editor, or far away.
-        const QRect widget = edit.rect();
-        for (const QRect& screen : {widget.adjusted(-600, -600, 600, 600), widget.adjusted(-600, -600, 0, 0),
-                                    widget.adjusted(0, -600, 0, 20)}) {
-            for (const QSize list : {QSize(120, 200), QSize(400, 40), QSize(60, 60)}) {
-                const QRect shown = candidateList(r, list, screen);
-                for (const QRect& cell : preeditCells)
-                    EXPECT_FALSE(shown.intersects(cell)) << list.width() << "x" << list.height();
-            }
-        }
-        QInputMethodEvent end;
-        QCoreApplication::sendEvent(&edit, &end);
-    }
-}
-
-TEST_F(Editor, InputMethodPreeditCommitAndReplacement)
-{
-    setText("あいう", 9);
-    QList<QInputMethodEvent::Attribute> attributes;
-    QTextCharFormat selected;
-    selected.setBackground(Qt::blue);
-    attributes << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, 2, selected)
-               << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 1, 1);
-    QInputMethodEvent preedit(QStringLiteral("かな"), attributes);
-    QCoreApplication::sendEvent(&edit, &preedit);
-    EXPECT_EQ(edit.document().text(), "あいう");
-    EXPECT_EQ(edit.preeditText(), QStringLiteral("かな"));
-    // The input method is told the whole preedit, wherever its own cursor stands in it.
-    const QRect caretCell = edit.cellRect(9).translated(edit.viewport()->pos()).toAlignedRect();
-    for (int cursor : {1, 0, 2}) {
-        QList<QInputMethodEvent::Attribute> moved = attributes;
-        moved.last() = QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, cursor, 1);
-        QInputMethodEvent event(QStringLiteral("かな"), moved);
-        QCoreApplication::sendEvent(&edit, &event);
-        const QRect preeditBox = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        EXPECT_NEAR(preeditBox.top(), caretCell.top(), 1) << cursor;
-        EXPECT_NEAR(preeditBox.bottom() + 1, caretCell.top() + 2 * edit.emSize(), 1) << cursor;
-        EXPECT_NEAR(preeditBox.center().x(), caretCell.center().x(), 1) << cursor;
-    }
-    EXPECT_EQ(edit.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("あいう"));
-    EXPECT_EQ(edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
-
-    QInputMethodEvent commit;
-    commit.setCommitString(QStringLiteral("仮名"));
-    QCoreApplication::sendEvent(&edit, &commit);
-    EXPECT_EQ(edit.document().text(), "あいう仮名");
-    EXPECT_TRUE(edit.preeditText().isEmpty());
-    EXPECT_EQ(caret(), 15);
-
-    QInputMethodEvent replace;
-    replace.setCommitString(QStringLiteral("エ"), -3, 1); // replaces う
-    QCoreApplication::sendEvent(&edit, &replace);
-    EXPECT_EQ(edit.document().text(), "あいエ仮名");
-
-    edit.document().setSelection(0, 6);
-    EXPECT_EQ(edit.inputMethodQuery(Qt::ImCurrentSelection).toString(), QStringLiteral("あい"));
-    EXPECT_EQ(edit.inputMethodQuery(Qt::ImAnchorPosition).toInt(), 0);
-    EXPECT_EQ(edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
-    EXPECT_TRUE(edit.testAttribute(Qt::WA_InputMethodEnabled));
-}
-
 TEST_F(Editor, WrapToggledTwiceReturnsToTheSameLayoutAndKeepsTheFlag)
 {
     std::string text;
@@ -390,202 +231,6 @@ TEST_F(Editor, WrapToggledTwiceReturnsToTheSameLayoutAndKeepsTheFlag)
         EXPECT_EQ(edit.cellRect(pos), before[static_cast<size_t>(i++)]) << pos;
     EXPECT_TRUE(edit.isModified());
     EXPECT_FALSE(edit.canUndo());
-}
-
-TEST_F(Editor, OpensAtTheRightEdgeWithBothScrollBarsAndScrollsWithTheWheel)
-{
-    setText("あ");
-    const QRectF first = edit.cellRect(0);
-    EXPECT_GT(first.right(), edit.viewport()->width() - 2 * edit.emSize());
-    EXPECT_TRUE(edit.horizontalScrollBar()->isVisible());
-    EXPECT_TRUE(edit.verticalScrollBar()->isVisible());
-    EXPECT_FALSE(edit.horizontalScrollBar()->isEnabled());
-    EXPECT_FALSE(edit.verticalScrollBar()->isEnabled());
-
-    std::string text;
-    for (int i = 0; i < 200; ++i)
-        text += "行" + std::to_string(i) + "\r\n";
-    setText(text);
-    EXPECT_TRUE(edit.horizontalScrollBar()->isEnabled());
-    EXPECT_EQ(edit.horizontalScrollBar()->value(), 0);
-    QWheelEvent down(QPointF(50, 50), edit.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(edit.viewport(), &down);
-    EXPECT_EQ(edit.firstVisibleColumn().line, 3);
-    EXPECT_EQ(edit.horizontalScrollBar()->value(), 3);
-    edit.horizontalScrollBar()->setValue(150);
-    EXPECT_EQ(edit.firstVisibleColumn().line, 150);
-
-    edit.setWordWrap(false);
-    setText(std::string(3000, 'a'));
-    edit.setSelectionStart(0);
-    // One unwrapped column of 3000 letters is far longer than the window is tall; its length is
-    // known once it has been drawn, and the bar follows.
-    (void)edit.grab();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(edit.verticalScrollBar()->isEnabled());
-    EXPECT_GT(edit.verticalScrollBar()->maximum(), edit.viewport()->height());
-    EXPECT_EQ(edit.verticalScrollBar()->value(), 0);
-    key(Qt::Key_End);
-    EXPECT_GT(edit.verticalScrollBar()->value(), 0);
-    EXPECT_FALSE(edit.cellRect(3000).isEmpty());
-    EXPECT_TRUE(edit.viewport()->rect().contains(edit.cellRect(3000).center().toPoint()));
-    const int along = edit.verticalScrollBar()->value();
-    QWheelEvent shifted(QPointF(50, 50), edit.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                        Qt::ShiftModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(edit.viewport(), &shifted);
-    EXPECT_LT(edit.verticalScrollBar()->value(), along);
-}
-
-// Sends the viewport of `edit` a wheel event.
-void wheel(VerticalTextEdit& edit, QPoint angle, QPoint pixels = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWheelEvent e(QPointF(50, 50), edit.mapToGlobal(QPointF(50, 50)), pixels, angle, Qt::NoButton, mods,
-                  Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(edit.viewport(), &e);
-}
-
-// Touchpads and high-resolution wheels send small deltas: they add up to whole columns (three to
-// a notch) and a turn back forgets what was left of the other way.
-TEST(EditorWheel, SmallDeltasAddUpToWholeColumns)
-{
-    std::string text;
-    for (int i = 0; i < 200; ++i)
-        text += "行" + std::to_string(i) + "\r\n";
-    struct Case {
-        const char* what;
-        std::vector<int> deltas; // angle deltas, in eighths of a degree (negative: down)
-        TextPos line;            // the first column shown after them, from line 10
-    };
-    const std::vector<int> eighth(8, -15);
-    const Case cases[] = {
-        {"one notch down", {-120}, 13},
-        {"one notch up", {120}, 7},
-        {"eight eighths of a notch", eighth, 13},
-        {"a notch and a half in eighths", std::vector<int>(12, -15), 14},
-        {"three eighths down, then three up", {-15, -15, -15, 15, 15, 15}, 10},
-        {"a turn back forgets the rest", {-15, -15, 15, 15, 15}, 9},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        VerticalTextEdit edit;
-        edit.resize(400, 300);
-        edit.show();
-        edit.document().setText(text);
-        edit.horizontalScrollBar()->setValue(10);
-        ASSERT_EQ(edit.firstVisibleColumn().line, 10);
-        for (int delta : c.deltas)
-            wheel(edit, QPoint(0, delta));
-        EXPECT_EQ(edit.firstVisibleColumn().line, c.line);
-    }
-
-    // Pixel deltas: a column's pitch of them is one column.
-    VerticalTextEdit edit;
-    edit.resize(400, 300);
-    edit.show();
-    edit.document().setText(text);
-    const int pixels = static_cast<int>(std::ceil(edit.columnPitch()));
-    for (int i = 1; i < pixels; ++i)
-        wheel(edit, QPoint(0, -1), QPoint(0, -1));
-    EXPECT_EQ(edit.firstVisibleColumn().line, 0);
-    wheel(edit, QPoint(0, -1), QPoint(0, -1));
-    EXPECT_EQ(edit.firstVisibleColumn().line, 1);
-}
-
-// The scroll state follows an edit at once, not at the next paint: the first column shown still
-// exists after its line got shorter, and with wrapping off the bar reaches down a long column.
-TEST_F(Editor, ScrollStateFollowsEditsBeforeAnyPaint)
-{
-    const int cells = cellsPerColumn();
-    std::string line;
-    for (int i = 0; i < 10 * cells; ++i)
-        line += "あ";
-    setText(line + "\r\n次の行");
-    wheel(edit, QPoint(0, -2 * WheelSteps::kNotch)); // six columns on
-    ASSERT_EQ(edit.firstVisibleColumn().line, 0);
-    ASSERT_EQ(edit.firstVisibleColumn().column, 6);
-    edit.document().replace(3 * cells, 3 * 8 * cells, {}); // two columns left
-    EXPECT_EQ(edit.firstVisibleColumn().line, 0);
-    EXPECT_EQ(edit.firstVisibleColumn().column, 1);
-    EXPECT_FALSE(edit.cellRect(0).isEmpty() && edit.cellRect(3 * cells).isEmpty());
-
-    edit.setWordWrap(false);
-    setText(std::string(3000, 'a'));
-    EXPECT_TRUE(edit.verticalScrollBar()->isEnabled());
-    EXPECT_GT(edit.verticalScrollBar()->maximum(), edit.viewport()->height());
-}
-
-// With Shift the wheel scrolls down the columns (wrapping off), small deltas adding up as well.
-TEST(EditorWheel, ShiftScrollsDownTheColumnsInWholeNotchesOrTheirParts)
-{
-    const auto scrolled = [](const std::vector<int>& deltas) {
-        VerticalTextEdit edit;
-        edit.resize(400, 300);
-        edit.show();
-        edit.setWordWrap(false);
-        edit.document().setText(std::string(3000, 'a'));
-        (void)edit.grab();
-        QCoreApplication::processEvents();
-        edit.verticalScrollBar()->setValue(500);
-        for (int delta : deltas)
-            wheel(edit, QPoint(0, delta), {}, Qt::ShiftModifier);
-        EXPECT_EQ(edit.firstVisibleColumn().line, 0); // across the columns nothing moves
-        return edit.verticalScrollBar()->value() - 500;
-    };
-    const int notch = scrolled({-120});
-    EXPECT_GT(notch, 0);
-    EXPECT_EQ(scrolled(std::vector<int>(8, -15)), notch);
-    EXPECT_EQ(scrolled({120}), -notch);
-}
-
-TEST_F(Editor, SelectingFarAwayScrollsItIntoView)
-{
-    std::string text;
-    for (int i = 0; i < 500; ++i)
-        text += "検索対象の行\r\n";
-    setText(text);
-    const TextPos target = edit.lineStart(400) + 6;
-    EXPECT_TRUE(edit.cellRect(target).isEmpty());
-    edit.setSelectionStart(target);
-    edit.setSelectionLength(6);
-    const QRectF cell = edit.cellRect(target);
-    ASSERT_FALSE(cell.isEmpty());
-    EXPECT_TRUE(edit.viewport()->rect().contains(cell.center().toPoint()));
-    key(Qt::Key_End, Qt::ControlModifier);
-    EXPECT_TRUE(edit.viewport()->rect().contains(edit.cellRect(caret()).center().toPoint()));
-}
-
-TEST_F(Editor, ALineLongerThanAPieceKeepsItsColumnsAcrossThePieces)
-{
-    // Over the first piece boundary: every column of a wrapped line of kanji holds as
-    // many cells as the first one, and without wrapping the line stays one column.
-    const std::string kanji = edit.document().codePage().fromUnicode(u"漢");
-    std::string text;
-    for (int i = 0; i < 12000; ++i)
-        text += kanji;
-    const auto width = static_cast<TextPos>(kanji.size());
-    const int first = static_cast<int>(VerticalLayout::kPieceBytes / kanji.size()) - 150;
-    for (const bool wrap : {true, false}) {
-        SCOPED_TRACE(wrap ? "wrap on" : "wrap off");
-        edit.setWordWrap(wrap);
-        setText(text, first * width);
-        edit.setSelectionLength(0); // scrolls the caret into view
-        const int cells = cellsPerColumn();
-        double x = 0;
-        for (int i = first; i < first + 300; ++i, key(Qt::Key_Down)) {
-            ASSERT_EQ(caret(), i * width);
-            const QRectF cell = edit.cellRect(caret());
-            ASSERT_FALSE(cell.isEmpty()) << i;
-            const double top = wrap ? cell.top() : cell.top() + edit.verticalScrollBar()->value();
-            const int down = wrap ? i % cells : i;
-            EXPECT_NEAR(top, std::round(edit.emSize() / 2) + down * edit.emSize(), 0.5) << "character " << i;
-            EXPECT_EQ(edit.positionAt(QPointF(cell.center().x(), cell.top() + edit.emSize() / 4)), caret()) << "character " << i;
-            if (!wrap && i > first) {
-                EXPECT_EQ(cell.center().x(), x) << "character " << i;
-            }
-            x = cell.center().x();
-        }
-    }
 }
 
 TEST_F(Editor, SelectionIsPaintedWithoutFocus)
@@ -717,7 +362,7 @@ TEST_F(Editor, IdleTimeBringsTheGapToTheCaretWithoutChangingTheText)
     for (int i = 0; file.size() < (12u << 20); ++i)
         file += "あいうえおかきくけこ" + std::to_string(i) + "\n";
     const test::TempDir dir;
-    edit.loadFile(dir.write("large.txt", file));
+    DocumentFile(edit.document()).load(dir.write("large.txt", file));
     const TextPos length = edit.document().length();
     ASSERT_EQ(gapOf(edit.document()), length); // as loaded
     ASSERT_EQ(caret(), 0);

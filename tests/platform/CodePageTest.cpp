@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 namespace pomira {
 namespace {
 
@@ -27,6 +31,42 @@ TEST(CodePage, Cp932TrailBackslashIsNoCharStart)
     EXPECT_EQ(cp.nextCharStart(text, 1), 3u);
     EXPECT_EQ(cp.toUnicode(text), QStringLiteral(u"a表ソ\\"));
     EXPECT_EQ(cp.fromUnicode(u"a表ソ\\"), text);
+}
+
+// Long runs of bytes that could each lead a pair (＝ is 81 81), stray lead and trail bytes, bytes
+// that are neither (80, A0, FD-FF), ASCII and line breaks: a step back and the start test must say
+// what a walk from the text's start says.
+TEST(CodePage, Cp932StepsBackAsAWalkFromTheStart)
+{
+    const CodePage cp(CodePage::Kind::Cp932);
+    std::mt19937_64 rng(932);
+    const std::vector<std::string> others = {"a", "\\", "\r\n", "\x82\xa0", "\x95\x5c", "\x80", "\xa0", "\xfd", "\xff", "\x40"};
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        while (text.size() < 2000) {
+            if (rng() % 3 == 0) {
+                text += others[rng() % others.size()];
+                continue;
+            }
+            for (size_t n = rng() % (round % 2 ? 600 : 40); n > 0; --n) {
+                const unsigned lead = rng() % 2 ? 0x81 + rng() % 0x1F : 0xE0 + rng() % 0x1D;
+                text += static_cast<char>(rng() % 4 == 0 ? 0x81 : lead);
+            }
+        }
+        std::vector<bool> start(text.size() + 1, false);
+        for (size_t i = 0; i < text.size(); i = cp.nextCharStart(text, i))
+            start[i] = true;
+        start[text.size()] = true;
+        size_t previous = 0;
+        for (size_t pos = 0; pos <= text.size(); ++pos) {
+            ASSERT_EQ(cp.isCharStart(text, pos), start[pos]) << "round " << round << " pos " << pos;
+            if (pos > 0) {
+                ASSERT_EQ(cp.prevCharStart(text, pos), previous) << "round " << round << " pos " << pos;
+            }
+            if (start[pos])
+                previous = pos;
+        }
+    }
 }
 
 TEST(CodePage, Utf8InvalidBytesAreOneMarkEach)

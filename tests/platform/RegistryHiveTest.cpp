@@ -108,6 +108,9 @@ TEST(FileRegistry, BrokenFileIsKeptAsideBeforeTheNextWrite)
                 aside = name;
         ASSERT_FALSE(aside.empty());
         EXPECT_EQ(TempDir::read(dir.file(aside)), bytes);
+        // Told once.
+        EXPECT_EQ(hive.takeKeptAside(), std::vector<std::string>{dir.file(aside)});
+        EXPECT_TRUE(hive.takeKeptAside().empty());
         EXPECT_TRUE(RegFileFormat::parse(TempDir::read(path)).ok());
         EXPECT_TRUE(hive.keyExists(u"Software\\Tarvix\\Pomira"));
     }
@@ -486,18 +489,49 @@ TEST(FileRegistry, BatchHoldsTheLockSoOtherCopiesWait)
     EXPECT_EQ(*again.queryValue(u"K", u"theirs"), RegValue::string("2"));
 }
 
-TEST(FileRegistry, LinkedHiveStaysLinked)
+TEST(FileRegistry, LinkWithinTheFolderStaysALinkAndOneToAFileElsewhereIsLeftAlone)
 {
     TempDir dir;
-    std::filesystem::create_directory(dir.file("dotfiles"));
-    std::filesystem::create_directory(dir.file("config"));
-    const std::string real = dir.write("dotfiles/hkcu.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\n");
-    std::filesystem::create_symlink(real, dir.file("config/hkcu.reg"));
-    FileRegistry hive(dir.file("config/hkcu.reg"));
-    ASSERT_TRUE(hive.setValue(u"K", u"v", RegValue::string("1")));
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("config/hkcu.reg")));
-    EXPECT_NE(TempDir::read(real).find("\"v\"=\"1\""), std::string::npos);
-    EXPECT_EQ(filesIn(dir.file("dotfiles")), (std::vector<std::string>{"hkcu.reg"}));
+    std::filesystem::create_directories(dir.file("config/profiles"));
+    std::filesystem::create_directory(dir.file("home"));
+    // Within the folder: written through, also when the file it names is not there yet.
+    for (const char* real : {"profiles/hkcu.reg", "profiles/new.reg"}) {
+        SCOPED_TRACE(real);
+        const std::string hive = dir.file("config/hkcu.reg");
+        std::filesystem::remove(hive);
+        std::filesystem::create_symlink(real, hive);
+        FileRegistry registry(hive);
+        ASSERT_TRUE(registry.createKey(u"K"));
+        ASSERT_TRUE(registry.setValue(u"K", u"v", RegValue::string("1")));
+        EXPECT_TRUE(std::filesystem::is_symlink(hive));
+        EXPECT_NE(TempDir::read(dir.file(std::string("config/") + real)).find("\"v\"=\"1\""), std::string::npos);
+    }
+    // Elsewhere: a file of the user's that is no hive, one that is, and one not there yet. Reads
+    // see an empty hive, changes are refused, nothing is renamed, made or written.
+    const std::string hive = dir.file("config/hkcu.reg");
+    const std::string notes = dir.write("home/notes.txt", "my own notes, not a hive");
+    const std::string other = dir.write("home/hkcu.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=\"old\"\n\n");
+    for (const std::string& target : {notes, other, dir.file("home/missing.reg")}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(hive);
+        std::filesystem::create_symlink(target, hive);
+        const bool existed = std::filesystem::exists(target);
+        const std::string before = existed ? TempDir::read(target) : "";
+        FileRegistry registry(hive);
+        EXPECT_FALSE(registry.keyExists(u"K"));
+        EXPECT_FALSE(registry.createKey(u"Software\\Tarvix\\Pomira"));
+        EXPECT_FALSE(registry.setValue(u"K", u"v", RegValue::string("new")));
+        registry.beginBatch();
+        EXPECT_FALSE(registry.createKey(u"K\\Settings"));
+        registry.commitBatch();
+        EXPECT_TRUE(registry.takeKeptAside().empty());
+        EXPECT_TRUE(std::filesystem::is_symlink(hive));
+        EXPECT_EQ(std::filesystem::exists(target), existed);
+        if (existed) {
+            EXPECT_EQ(TempDir::read(target), before);
+        }
+    }
+    EXPECT_EQ(filesIn(dir.file("home")), (std::vector<std::string>{"hkcu.reg", "notes.txt"}));
 }
 
 TEST(FileRegistry, RefusesNamesTheFileCannotHold)

@@ -141,5 +141,45 @@ TEST(FindDialogKeys, ReplaceDialogByKeys)
     EXPECT_TRUE(owner.hasFocusBack());
 }
 
+// A screen reader hears a box's caret moves as the box makes them, and its focus only once the box
+// has handled the focus; a caret move made on the way in is heard first, and the reader then takes
+// the box for focused already and announces nothing. The box's caret-moved signal is what Qt's
+// accessibility events follow (without a platform accessibility bridge the events are not made).
+TEST(FindDialogKeys, ReachingTheEmptyReplacementBoxMovesNoCaretBeforeItsFocusIsTold)
+{
+    struct Way {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool fromWholeWord; // else from the find box
+    };
+    const Way ways[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, false},
+        {"Shift+Tab", Qt::Key_Tab, Qt::ShiftModifier, true},
+        {"Alt+P", Qt::Key_P, Qt::AltModifier, false},
+    };
+    OwnerWindow owner;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ReplaceDialog dialog(utf8(), &owner.window);
+        dialog.execute();
+        ASSERT_TRUE(isActive(&dialog));
+        ASSERT_TRUE(focusIn(dialog.findEdit()));
+        type(QStringLiteral("a"));
+        if (way.fromWholeWord)
+            dialog.wholeWordBox()->setFocus(Qt::TabFocusReason);
+        std::vector<int> caretMoves;
+        QObject::connect(dialog.replaceEdit(), &QLineEdit::cursorPositionChanged,
+                         [&](int, int now) { caretMoves.push_back(now); });
+        press(way.key, way.mods);
+        ASSERT_TRUE(dialog.replaceEdit()->hasFocus());
+        EXPECT_EQ(caretMoves, std::vector<int>{});
+        type(QStringLiteral("b")); // the box works as before
+        EXPECT_EQ(dialog.replaceEdit()->text(), QStringLiteral("b"));
+        EXPECT_EQ(caretMoves, std::vector<int>{1});
+        dialog.closeDialog();
+    }
+}
+
 } // namespace
 } // namespace pomira

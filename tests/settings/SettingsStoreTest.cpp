@@ -72,6 +72,20 @@ protected:
         return values;
     }
 
+    // The hive files kept aside in the folder.
+    std::vector<std::string> keptAside() const
+    {
+        std::vector<std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().rfind("hkcu.reg.broken-", 0) == 0)
+                kept.push_back(entry.path().string());
+        return kept;
+    }
+    static QString keptAsideText(const std::string& aside)
+    {
+        return u"設定ﾌｧｲﾙを読み取れなかったため、"_qs + QString::fromStdString(aside) + u" に名前を変えて残しました。"_qs;
+    }
+
     std::vector<QString> texts() const
     {
         std::vector<QString> t;
@@ -314,22 +328,39 @@ TEST_F(SettingsStoreTest, NumberStoredAsDwordStopsStartUpAndTheNextCloseRewrites
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(SettingsStoreTest, BrokenHiveIsKeptAsideAndReadsAsAFirstStart)
+TEST_F(SettingsStoreTest, BrokenHiveIsKeptAsideToldOnceAndReadsAsAFirstStart)
 {
     const std::string broken = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tarvix\\Pomira\\Settings]\n\"First?\"=\"0";
     dir.write("hkcu.reg", broken);
     ASSERT_TRUE(startUp());
-    EXPECT_EQ(texts(), Greeting);
+    const std::vector<std::string> kept = keptAside();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(TempDir::read(kept[0]), broken);
+    // One box first, then the greeting of a first start.
+    std::vector<QString> expected{keptAsideText(kept[0])};
+    expected.insert(expected.end(), Greeting.begin(), Greeting.end());
+    EXPECT_EQ(texts(), expected);
     EXPECT_EQ(edit.editorFont(), EditorFont());
+    messages.shown.clear();
     ASSERT_TRUE(close());
+    store.tellKeptAside(application);
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(stored(), FirstClose);
-    int kept = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        if (entry.path().filename().string().rfind("hkcu.reg.broken-", 0) == 0) {
-            ++kept;
-            EXPECT_EQ(TempDir::read(entry.path().string()), broken);
-        }
-    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(keptAside().size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, HiveBrokenWhileRunningIsKeptAsideByTheCloseAndToldThen)
+{
+    seed("\"First?\"=\"0\"\n");
+    ASSERT_TRUE(startUp());
+    EXPECT_TRUE(messages.shown.empty());
+    dir.write("hkcu.reg", "garbage from another program");
+    ASSERT_TRUE(close());
+    store.tellKeptAside(application);
+    const std::vector<std::string> kept = keptAside();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(texts(), std::vector<QString>{keptAsideText(kept[0])});
+    EXPECT_EQ(stored(), FirstClose);
 }
 
 TEST_F(SettingsStoreTest, UnwritableFolderFallsBackToTheRootAndTheCloseFails)

@@ -1,6 +1,9 @@
 // pomira-stress: the full-size reliability runs that are too long for the test suite (kills during
-// saves of a large file, many copies closing against one hive, kills of those copies, invalid-byte
-// round trips), each printing its figures. Run through tools/stress/reliability.sh.
+// saves of a large file, through a rename and in place, many copies closing against one hive, kills
+// of those copies, invalid-byte round trips), each printing its figures. Run through
+// tools/stress/reliability.sh.
+#include "editor/file/DocumentFile.h"
+#include "editor/file/InterruptedSaves.h"
 #include "editor/text/TextDocument.h"
 #include "platform/text/CodePage.h"
 #include "platform/Exception.h"
@@ -23,12 +26,14 @@
 #include <thread>
 #include <vector>
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using pomira::CodePage;
+using pomira::DocumentFile;
 using pomira::TextDocument;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -63,8 +68,10 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Starts `program` with `args`; with `ready` set, waits for its first line on stdout.
-pid_t spawn(const std::string& program, const std::vector<std::string>& args, bool ready)
+// Starts this program again with `args`; with `ready` set, waits for its first line on stdout.
+// With `asNobody` it runs as the user nobody when this one runs as root (who may create files in
+// any folder, and would never save in place for want of room in one).
+pid_t spawnProgram(const std::string& program, const std::vector<std::string>& args, bool ready, bool asNobody = false)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -74,12 +81,14 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, bo
         ::dup2(out[1], 1);
         ::close(out[0]);
         ::close(out[1]);
+        if (asNobody && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
+        ::execv(self.c_str(), argv.data());
         ::_exit(4);
     }
     ::close(out[1]);
@@ -90,6 +99,12 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, bo
     }
     ::close(out[0]);
     return pid;
+}
+
+// Starts this program again with `args` (see spawnProgram).
+pid_t spawn(const std::vector<std::string>& args, bool ready, bool asNobody = false)
+{
+    return spawnProgram(self, args, ready, asNobody);
 }
 
 int waitFor(pid_t pid)
@@ -107,15 +122,26 @@ int saveLoop(const char* target, const char* a, const char* b)
 {
     const CodePage codePage(CodePage::Kind::Utf8);
     TextDocument first(codePage), second(codePage);
+    DocumentFile firstFile(first), secondFile(second);
     const bool holdsA = fs::file_size(target) == fs::file_size(a);
-    first.loadFromFile(holdsA ? b : a);
-    second.loadFromFile(holdsA ? a : b);
+    firstFile.load(holdsA ? b : a);
+    secondFile.load(holdsA ? a : b);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     for (;;) {
-        first.saveToFile(target);
-        second.saveToFile(target);
+        firstFile.save(target);
+        secondFile.save(target);
     }
+}
+
+// open PATH: opens PATH as the program does: an interrupted save of it is completed first.
+int openFile(const char* path)
+{
+    const CodePage codePage(CodePage::Kind::Utf8);
+    TextDocument doc(codePage);
+    pomira::InterruptedSaves::completeFor(path);
+    DocumentFile(doc).load(path);
+    return 0;
 }
 
 // --- runs -----------------------------------------------------------------------------------
@@ -139,9 +165,10 @@ bool killDuringSaves(const std::string& dir, int cycles, size_t size)
     double saveSeconds = 0;
     {
         TextDocument doc(codePage);
-        doc.loadFromFile(pathA);
+        DocumentFile file(doc);
+        file.load(pathA);
         const auto start = Clock::now();
-        doc.saveToFile(target);
+        file.save(target);
         saveSeconds = secondsSince(start);
     }
     const auto start = Clock::now();
@@ -150,7 +177,7 @@ bool killDuringSaves(const std::string& dir, int cycles, size_t size)
     int sawA = 0, sawB = 0, corrupt = 0;
     size_t mostLeftovers = 0;
     for (int k = 0; k < cycles; ++k) {
-        const pid_t pid = spawn(self, {"save-loop", target, pathA, pathB}, true);
+        const pid_t pid = spawn({"save-loop", target, pathA, pathB}, true);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
         ::kill(pid, SIGKILL);
         waitFor(pid);
@@ -163,14 +190,15 @@ bool killDuringSaves(const std::string& dir, int cycles, size_t size)
             ++corrupt;
             std::printf("  cycle %d: the file has %zu bytes of neither text\n", k, now.size());
         }
-        mostLeftovers = std::max(mostLeftovers, filesIn(dir).size() - 3);
+        mostLeftovers = std::max(mostLeftovers, filesIn(dir).size() - 4);
     }
     {
         TextDocument doc(codePage);
-        doc.loadFromFile(pathA);
-        doc.saveToFile(target);
+        DocumentFile file(doc);
+        file.load(pathA);
+        file.save(target);
     }
-    const size_t leftovers = filesIn(dir).size() - 3;
+    const size_t leftovers = filesIn(dir).size() - 4; // beside a.src, b.src, doc.txt and the cache folder
     std::printf("kill -9 during saves of a %.0f MB file: %d cycles, %d corrupt (%d old, %d new text); "
                 "one save %.2f s; temporary files after a kill at most %zu, after the next save %zu; %.0f s\n",
                 size / 1e6, cycles, corrupt, sawA, sawB, saveSeconds, mostLeftovers, leftovers,
@@ -179,6 +207,80 @@ bool killDuringSaves(const std::string& dir, int cycles, size_t size)
     fs::remove(pathB);
     fs::remove(target);
     return corrupt == 0 && leftovers == 0;
+}
+
+// The same for the two files that a save overwrites in place: one with a second name, and one in a
+// folder that takes no new files (saved as nobody when this runs as root). After each kill the
+// file is looked at, then opened as the program opens it, and looked at again: the open must
+// complete every save that the kill cut short.
+bool killDuringInPlaceSaves(const std::string& dir, int cycles, size_t size)
+{
+    std::string a(size, 'a'), b(size - 4096, 'b');
+    for (size_t i = 100; i + 1 < b.size(); i += 100) {
+        a[i] = b[i] = '\r';
+        a[i + 1] = b[i + 1] = '\n';
+    }
+    const std::string pathA = dir + "/a.src", pathB = dir + "/b.src";
+    writeFile(pathA, a);
+    writeFile(pathB, b);
+    bool ok = true;
+    for (const bool locked : {false, true}) {
+        const std::string folder = dir + (locked ? "/locked" : "/linked");
+        const std::string target = folder + "/doc.txt";
+        // A cache folder of the run's own, which the saving user may make its folder in.
+        const std::string cache = dir + (locked ? "/cache-locked" : "/cache-linked");
+        fs::create_directories(folder);
+        fs::create_directories(cache);
+        fs::permissions(cache, fs::perms::all);
+        ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        writeFile(target, a);
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+        if (locked)
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        else
+            fs::create_hard_link(target, folder + "/other-name.txt");
+        // One save, timed, to spread the kills over a few saves.
+        const auto timed = Clock::now();
+        waitFor(spawn({"open-save", target, pathA}, false, locked));
+        const double saveSeconds = secondsSince(timed);
+        const auto start = Clock::now();
+        std::mt19937 rng(locked ? 2027 : 2028);
+        std::uniform_int_distribution<int> delay(0, std::max(1, static_cast<int>(saveSeconds * 2.5e6)));
+        int tornAfterKill = 0, tornAfterOpen = 0, leftAfterOpen = 0;
+        for (int k = 0; k < cycles; ++k) {
+            const pid_t pid = spawn({"save-loop", target, pathA, pathB}, true, locked);
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+            ::kill(pid, SIGKILL);
+            waitFor(pid);
+            const auto whole = [&] {
+                const std::string now = readFile(target);
+                return now == a || now == b;
+            };
+            tornAfterKill += !whole();
+            waitFor(spawn({"open", target}, false, locked));
+            if (!whole()) {
+                ++tornAfterOpen;
+                std::printf("  cycle %d: the file has neither text after the next open\n", k);
+            }
+            for (const std::string& place : {folder, cache + "/pomira"})
+                if (fs::exists(place))
+                    for (const auto& name : filesIn(place))
+                        leftAfterOpen += name.ends_with(".redo") || name.ends_with(".redo-part");
+        }
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        std::printf("kill -9 during in-place saves of a %.0f MB file %s: %d cycles, torn %d right after the kill, "
+                    "torn %d after the next open; records left after an open %d; one save %.2f s; %.0f s\n",
+                    size / 1e6, locked ? "in a folder that takes no new files" : "with a second name", cycles,
+                    tornAfterKill, tornAfterOpen, leftAfterOpen, saveSeconds, secondsSince(start));
+        ok = ok && tornAfterOpen == 0 && leftAfterOpen == 0;
+        fs::remove_all(folder);
+        fs::remove_all(cache);
+    }
+    fs::remove(pathA);
+    fs::remove(pathB);
+    return ok;
 }
 
 struct HiveCheck {
@@ -211,7 +313,7 @@ bool runWriters(const std::string& hive, int copies, int closes)
 {
     std::vector<pid_t> pids;
     for (int id = 0; id < copies; ++id)
-        pids.push_back(spawn(POMIRA_SETTINGS_WRITER, {hive, std::to_string(id), std::to_string(closes)}, false));
+        pids.push_back(spawnProgram(POMIRA_SETTINGS_WRITER, {hive, std::to_string(id), std::to_string(closes)}, false));
     bool ok = true;
     for (const pid_t pid : pids) {
         const int status = waitFor(pid);
@@ -258,7 +360,7 @@ bool killHiveWriters(const std::string& dir, int rounds, int copies)
     for (int r = 0; r < rounds; ++r) {
         std::vector<pid_t> pids;
         for (int id = 0; id < copies; ++id)
-            pids.push_back(spawn(POMIRA_SETTINGS_WRITER, {hive, std::to_string(id), "0"}, true));
+            pids.push_back(spawnProgram(POMIRA_SETTINGS_WRITER, {hive, std::to_string(id), "0"}, true));
         std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
         for (const pid_t pid : pids)
             ::kill(pid, SIGKILL);
@@ -312,8 +414,9 @@ bool invalidByteRoundTrips(const std::string& dir, int files)
             const CodePage codePage(kind);
             const std::string saved = dir + "/saved.bin";
             TextDocument doc(codePage);
-            doc.loadFromFile(source);
-            doc.saveToFile(saved);
+            DocumentFile file(doc);
+            file.load(source);
+            file.save(saved);
             ++tried;
             const std::string cmp = "cmp -s '" + source + "' '" + saved + "'";
             if (std::system(cmp.c_str()) == 0)
@@ -332,7 +435,7 @@ bool invalidByteRoundTrips(const std::string& dir, int files)
 int usage()
 {
     std::fprintf(stderr, "usage: pomira-stress SCRATCH-FOLDER [--kills N] [--megabytes N] [--copies N] [--closes N] "
-                         "[--rounds N] [--files N] [--only saves|writers|kills|bytes]\n");
+                         "[--rounds N] [--files N] [--only saves|inplace|writers|kills|bytes]\n");
     return 2;
 }
 
@@ -344,13 +447,23 @@ int main(int argc, char* argv[])
     try {
         if (argc == 5 && std::strcmp(argv[1], "save-loop") == 0)
             return saveLoop(argv[2], argv[3], argv[4]);
-    } catch (const pomira::Exception& e) {
+        if (argc == 3 && std::strcmp(argv[1], "open") == 0)
+            return openFile(argv[2]);
+        if (argc == 4 && std::strcmp(argv[1], "open-save") == 0) {
+            const CodePage codePage(CodePage::Kind::Utf8);
+            TextDocument doc(codePage);
+            DocumentFile file(doc);
+            file.load(argv[3]);
+            file.save(argv[2]);
+            return 0;
+        }
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
         return 1;
     }
     if (argc < 2 || argv[1][0] == '-')
         return usage();
-    const std::string dir = argv[1];
+    const std::string dir = fs::absolute(argv[1]).string();
     int kills = 340, megabytes = 50, copies = 16, closes = 100, rounds = 60, files = 10;
     std::string only;
     for (int i = 2; i + 1 < argc; i += 2) {
@@ -380,20 +493,26 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "pomira-stress: %s is not empty\n", dir.c_str());
         return 2;
     }
+    // Notes of killed saves go to a cache folder of the run's own, never the user's.
+    fs::create_directories(dir + "/cache");
+    ::setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
     bool ok = true;
     try {
         if (only.empty() || only == "saves")
             ok = killDuringSaves(dir, kills, static_cast<size_t>(megabytes) * 1000 * 1000) && ok;
+        if (only.empty() || only == "inplace")
+            ok = killDuringInPlaceSaves(dir, kills, static_cast<size_t>(megabytes) * 1000 * 1000) && ok;
         if (only.empty() || only == "writers")
             ok = concurrentWriters(dir, copies, closes) && ok;
         if (only.empty() || only == "kills")
             ok = killHiveWriters(dir, rounds, copies) && ok;
         if (only.empty() || only == "bytes")
             ok = invalidByteRoundTrips(dir, files) && ok;
-    } catch (const pomira::Exception& e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "pomira-stress: %s\n", e.what());
         return 1;
     }
+    fs::remove_all(dir + "/cache");
     std::fflush(stdout);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,64 @@
+// An open file of the system's, closed when the handle goes; never inherited by programs it starts.
+#pragma once
+
+#include "platform/files/WriteHooks.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pomira {
+
+class FileHandle {
+public:
+    FileHandle() = default;
+    // Takes an open descriptor.
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() { close(); }
+    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    // An existing file for reading; a FIFO or device does not wait for the other end.
+    static FileHandle openForReading(const std::string& path);
+    // An existing file for writing in place.
+    static FileHandle openForWriting(const std::string& path);
+    // An existing file for reading and writing in place.
+    static FileHandle openForUpdate(const std::string& path);
+    // A file for reading and writing, made with `mode` less the process's umask when missing.
+    static FileHandle openOrCreate(const std::string& path, unsigned mode);
+    // A file that must not exist yet, made with `mode` less the process's umask.
+    static FileHandle createNew(const std::string& path, unsigned mode);
+    // A folder, to flush its entries.
+    static FileHandle openFolder(const std::string& path);
+
+    bool isOpen() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // False when the system reports an error on closing (the last writes may be lost).
+    bool close();
+
+    // Writes all of `bytes` at the current offset, through hooks.write when it is set.
+    bool writeAll(std::string_view bytes, const WriteHooks& hooks = {}) const;
+    // Reads n bytes at `offset`; false on an error or when the file ends before them.
+    bool readAt(char* to, std::size_t n, std::int64_t offset) const;
+    // The whole file from its start, at most `limit` bytes; nothing on an error or a longer file.
+    std::optional<std::string> readAll(std::size_t limit) const;
+    // Takes the file's exclusive advisory lock if nobody holds it; it goes with the handle.
+    bool tryLock() const;
+    // Flushes the file's data and size to the disk.
+    bool flush(const WriteHooks& hooks = {}) const;
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace pomira

@@ -1,0 +1,27 @@
+// The parts of a file's path, and the file that a path finally names once its links are followed.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace pomira {
+
+class FilePath {
+public:
+    // The folder of `path`: "." for a bare name, "/" for a file in the root.
+    static std::string folderOf(const std::string& path);
+    // The last component of `path`.
+    static std::string nameOf(const std::string& path);
+    // `path` with every symbolic link along its last component followed, so that a write can
+    // replace the file a link points to and leave the link as it is; the file need not exist.
+    // Nothing for a loop of links or a link that cannot be read.
+    static std::optional<std::string> followLinks(const std::string& path);
+    // Makes the folder and the missing ones above it, each with `mode`; true when it is a folder now.
+    static bool makeFolders(const std::string& path, unsigned mode);
+    // True when `path` is `folder` or lies below it (both canonical).
+    static bool isWithin(const std::string& path, const std::string& folder);
+    // The canonical form of an existing folder or file (no links, no "." or ".."), or nothing.
+    static std::optional<std::string> canonical(const std::string& path);
+};
+
+} // namespace pomira

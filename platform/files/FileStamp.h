@@ -1,0 +1,26 @@
+// What a load or save found on disk, so that a change by another program can be told later.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct stat;
+
+namespace pomira {
+
+struct FileStamp {
+    bool known = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t mtimeSeconds = 0;
+    std::int64_t mtimeNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+
+    static FileStamp of(const struct stat& st);
+    // True when this stamp is known and the file at `path` exists and differs from it. A missing
+    // file has not changed: a save creates it again.
+    bool changedAt(const std::string& path) const;
+};
+
+} // namespace pomira
