@@ -5,14 +5,9 @@
 #include "editor/file/InPlaceWriter.h"
 #include "platform/files/ContentHash.h"
 #include "platform/files/FilePath.h"
-
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files/FileStatus.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -92,8 +87,8 @@ struct Contents {
 // head and paths only.
 std::optional<Contents> readRecord(const FileHandle& file, bool whole)
 {
-    struct stat st{};
-    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    const FileStatus st = FileStatus::of(file);
+    if (!st.isRegular() || !st.ownedByUser)
         return std::nullopt;
     char head[HeadSize];
     if (!file.readAt(head, HeadSize, 0))
@@ -103,7 +98,7 @@ std::optional<Contents> readRecord(const FileHandle& file, bool whole)
         return std::nullopt;
     const std::uint64_t pathsEnd = HeadSize + h->targetLength + h->userLength;
     const std::uint64_t textStart = pathsEnd + 8 * h->blockCount;
-    if (static_cast<std::uint64_t>(st.st_size) != textStart + h->newSize + 8)
+    if (static_cast<std::uint64_t>(st.size) != textStart + h->newSize + 8)
         return std::nullopt;
     Contents c;
     c.head = *h;
@@ -136,15 +131,14 @@ std::optional<Contents> readRecord(const FileHandle& file, bool whole)
 
 // The hashes of the 512-byte blocks of the file at `target`, which must be the file `st` tells
 // of; nothing when it cannot be read.
-std::optional<std::string> oldBlockHashes(const std::string& target, const struct stat& st)
+std::optional<std::string> oldBlockHashes(const std::string& target, const FileStatus& st)
 {
     const FileHandle reader = FileHandle::openForReading(target);
-    struct stat same{};
-    if (!reader.isOpen() || ::fstat(reader.get(), &same) != 0 || same.st_dev != st.st_dev || same.st_ino != st.st_ino)
+    if (!reader.isOpen() || !FileStatus::of(reader).sameFile(st))
         return std::nullopt;
     std::string hashes;
     std::vector<char> chunk(ChunkSize);
-    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const auto size = static_cast<std::uint64_t>(st.size);
     for (std::uint64_t at = 0; at < size; at += ChunkSize) {
         const auto n = static_cast<size_t>(std::min<std::uint64_t>(ChunkSize, size - at));
         if (!reader.readAt(chunk.data(), n, static_cast<std::int64_t>(at)))
@@ -208,12 +202,7 @@ State stateOf(const FileHandle& file, std::uint64_t size, const Contents& c)
 }
 
 // Renames a written record to its name without "-part", never over another file.
-bool publish(const std::string& part, const std::string& record)
-{
-    if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, record.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    return errno == EINVAL && ::access(record.c_str(), F_OK) != 0 && ::rename(part.c_str(), record.c_str()) == 0;
-}
+bool publish(const std::string& part, const std::string& record) { return FilePath::renameNoReplace(part, record); }
 
 } // namespace
 
@@ -231,17 +220,17 @@ SaveRecord SaveRecord::write(const std::string& path, const std::string& target,
                              std::string_view first, std::string_view second, const std::string& cacheFolder,
                              const WriteHooks& hooks)
 {
-    struct stat st{};
-    if (::fstat(file.get(), &st) != 0)
+    const FileStatus st = FileStatus::of(file);
+    if (!st.exists())
         throw FileError(FileError::Kind::Create, path);
     const std::optional<std::string> hashes = oldBlockHashes(target, st);
     ContentHash newHash;
     newHash.add(first);
     newHash.add(second);
     Head h;
-    h.device = st.st_dev;
-    h.inode = st.st_ino;
-    h.oldSize = static_cast<std::uint64_t>(st.st_size);
+    h.device = st.device;
+    h.inode = st.inode;
+    h.oldSize = static_cast<std::uint64_t>(st.size);
     h.flags = hashes ? HasOldHashes : 0;
     h.newSize = first.size() + second.size();
     h.newHash = newHash.value();
@@ -275,7 +264,7 @@ SaveRecord SaveRecord::write(const std::string& path, const std::string& target,
         written = written && record.writeAll(sum, hooks) && record.flush(hooks) && publish(part, name);
         hooks.stepDone();
         if (!written) {
-            ::unlink(part.c_str());
+            FilePath::remove(part);
             continue;
         }
         if (const FileHandle folder = FileHandle::openFolder(place.folder); folder.isOpen())
@@ -287,7 +276,7 @@ SaveRecord SaveRecord::write(const std::string& path, const std::string& target,
 
 void SaveRecord::remove(const WriteHooks& hooks)
 {
-    ::unlink(path_.c_str());
+    FilePath::remove(path_);
     hooks.stepDone();
     file_.close();
 }
@@ -311,29 +300,29 @@ SaveRecord::Outcome SaveRecord::complete(const std::string& recordPath, const st
         return Outcome::InUse;
     // Another look at the name: a save that finished meanwhile removed the record before its
     // lock went.
-    struct stat opened{}, named{};
-    if (::fstat(record.get(), &opened) != 0 || ::lstat(recordPath.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
-        opened.st_dev != named.st_dev)
+    const FileStatus opened = FileStatus::of(record);
+    const FileStatus named = FileStatus::ofLink(recordPath);
+    if (!opened.exists() || !named.exists() || !opened.sameFile(named))
         return Outcome::InUse;
     const std::optional<Contents> c = readRecord(record, true);
     const auto drop = [&](Outcome outcome) {
-        ::unlink(recordPath.c_str());
+        FilePath::remove(recordPath);
         hooks.stepDone();
         return outcome;
     };
     if (!c)
-        return opened.st_uid == ::geteuid() ? drop(Outcome::Broken) : Outcome::Broken;
+        return opened.ownedByUser ? drop(Outcome::Broken) : Outcome::Broken;
     if (target)
         *target = c->target;
     const FileHandle saved = FileHandle::openForUpdate(file.empty() ? c->target.path : file);
     if (!saved.isOpen())
         return Outcome::Unreachable;
-    struct stat st{};
-    if (::fstat(saved.get(), &st) != 0)
+    const FileStatus st = FileStatus::of(saved);
+    if (!st.exists())
         return Outcome::Unreachable;
-    if (!S_ISREG(st.st_mode) || st.st_dev != c->head.device || st.st_ino != c->head.inode)
+    if (!st.isRegular() || st.device != c->head.device || st.inode != c->head.inode)
         return drop(Outcome::NotItsFile);
-    switch (stateOf(saved, static_cast<std::uint64_t>(st.st_size), *c)) {
+    switch (stateOf(saved, static_cast<std::uint64_t>(st.size), *c)) {
     case State::New:
     case State::Old:
         return drop(Outcome::Whole);

@@ -48,6 +48,10 @@ public:
 
     // Writes all of `bytes` at the current offset, through hooks.write when it is set.
     bool writeAll(std::string_view bytes, const WriteHooks& hooks = {}) const;
+    // Reads at most n bytes at the current offset: how many it read, 0 at the end, -1 on an error.
+    std::int64_t read(char* to, std::size_t n) const;
+    // Reads at most n bytes at `offset` without moving the offset: as read().
+    std::int64_t readSome(char* to, std::size_t n, std::int64_t offset) const;
     // Reads n bytes at `offset`; false on an error or when the file ends before them.
     bool readAt(char* to, std::size_t n, std::int64_t offset) const;
     // The whole file from its start, at most `limit` bytes; nothing on an error or a longer file.
@@ -56,6 +60,16 @@ public:
     bool tryLock() const;
     // Flushes the file's data and size to the disk.
     bool flush(const WriteHooks& hooks = {}) const;
+    // Tells the system that the first `length` bytes are about to be read (POSIX_FADV_WILLNEED).
+    void willRead(std::int64_t length) const;
+    // Moves the offset to `offset` from the start.
+    bool seek(std::int64_t offset) const;
+    // Cuts or lengthens (with zeros) the file to `length` bytes.
+    bool resize(std::int64_t length) const;
+    // Room on disk for the first `length` bytes without changing what the file holds (its size may
+    // grow to `length`, with zeros). Unsupported where the file system cannot reserve.
+    enum class Reservation { Reserved, Unsupported, Failed };
+    Reservation reserve(std::int64_t length) const;
 
 private:
     int fd_ = -1;

@@ -73,6 +73,26 @@ bool FileHandle::writeAll(std::string_view bytes, const WriteHooks& hooks) const
     return true;
 }
 
+std::int64_t FileHandle::read(char* to, std::size_t n) const
+{
+    for (;;) {
+        const ssize_t r = ::read(fd_, to, n);
+        if (r < 0 && errno == EINTR)
+            continue;
+        return r;
+    }
+}
+
+std::int64_t FileHandle::readSome(char* to, std::size_t n, std::int64_t offset) const
+{
+    for (;;) {
+        const ssize_t r = ::pread(fd_, to, n, static_cast<off_t>(offset));
+        if (r < 0 && errno == EINTR)
+            continue;
+        return r;
+    }
+}
+
 bool FileHandle::readAt(char* to, std::size_t n, std::int64_t offset) const
 {
     std::size_t done = 0;
@@ -104,6 +124,33 @@ std::optional<std::string> FileHandle::readAll(std::size_t limit) const
         bytes.append(buffer, static_cast<std::size_t>(r));
         at += r;
     }
+}
+
+void FileHandle::willRead(std::int64_t length) const
+{
+#ifdef POSIX_FADV_WILLNEED
+    ::posix_fadvise(fd_, 0, static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+#else
+    static_cast<void>(length);
+#endif
+}
+
+bool FileHandle::seek(std::int64_t offset) const
+{
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+bool FileHandle::resize(std::int64_t length) const { return ::ftruncate(fd_, static_cast<off_t>(length)) == 0; }
+
+FileHandle::Reservation FileHandle::reserve(std::int64_t length) const
+{
+    int result;
+    do
+        result = ::fallocate(fd_, 0, 0, static_cast<off_t>(length));
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return Reservation::Reserved;
+    return errno == EOPNOTSUPP || errno == ENOSYS ? Reservation::Unsupported : Reservation::Failed;
 }
 
 bool FileHandle::tryLock() const { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }

@@ -1,12 +1,17 @@
 // Paths on POSIX systems: "/" separates the components, readlink and realpath resolve links.
 #include "platform/files/FilePath.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace pomira {
 
@@ -72,6 +77,52 @@ std::optional<std::string> FilePath::canonical(const std::string& path)
     std::string out(resolved);
     std::free(resolved);
     return out;
+}
+
+std::string FilePath::absolute(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(path, error);
+    return error ? path : whole.string();
+}
+
+std::vector<std::string> FilePath::entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+bool FilePath::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool FilePath::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool FilePath::renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems without RENAME_NOREPLACE: a look first, then the plain rename.
+    return errno == EINVAL && ::access(to.c_str(), F_OK) != 0 && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool FilePath::isWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+std::string FilePath::cacheFolder()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && cache[0] == '/')
+        return std::string(cache) + "/pomira";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+        return {};
+    return std::string(home) + "/.cache/pomira";
 }
 
 } // namespace pomira

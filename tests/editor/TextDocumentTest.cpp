@@ -1,6 +1,6 @@
 // Lines, characters, selection, typing and undo groups of the text model.
-#include "editor/text/PageMemory.h"
 #include "editor/text/TextDocument.h"
+#include "platform/files/PageMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -202,12 +202,11 @@ TEST(TextDocument, InsertionBeyondTheLimitIsCutAtACharacterBoundary)
     // Untouched page memory reads as zeros without taking any: a cheap big text.
     const size_t size = static_cast<size_t>(TextDocument::MaxLength - 5);
     const std::int64_t pages = PageMemory::roundUp(static_cast<std::int64_t>(size));
-    char* zeros = PageMemory::allocate(pages);
-    ASSERT_NE(zeros, nullptr);
+    char* zeros = PageMemory::take(pages);
     const CodePage utf8(CodePage::Kind::Utf8);
     TextDocument doc(utf8);
     doc.setText(std::string_view(zeros, size));
-    PageMemory::release(zeros, pages);
+    PageMemory::give(zeros, pages);
     ASSERT_EQ(doc.length(), TextDocument::MaxLength - 5);
     doc.setSelStart(doc.length());
     doc.setSelText("ab\r\n\xE3\x81\x82"); // 4 bytes fit; あ does not
