@@ -93,39 +93,6 @@ std::int64_t FileHandle::readSome(char* to, std::size_t n, std::int64_t offset) 
     }
 }
 
-bool FileHandle::readAt(char* to, std::size_t n, std::int64_t offset) const
-{
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(fd_, to + done, n - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        done += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
-std::optional<std::string> FileHandle::readAll(std::size_t limit) const
-{
-    std::string bytes;
-    char buffer[4096];
-    for (std::int64_t at = 0;;) {
-        const ssize_t r = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(at));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return std::nullopt;
-        if (r == 0)
-            return bytes;
-        if (bytes.size() + static_cast<std::size_t>(r) > limit)
-            return std::nullopt;
-        bytes.append(buffer, static_cast<std::size_t>(r));
-        at += r;
-    }
-}
-
 void FileHandle::willRead(std::int64_t length) const
 {
 #ifdef POSIX_FADV_WILLNEED

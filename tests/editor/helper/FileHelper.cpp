@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <csignal>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +28,17 @@
 using pomira::CodePage;
 using pomira::DocumentFile;
 using pomira::TextDocument;
+
+// Ends this process at once, as a kill -9 (or Task Manager's End task) does: nothing runs after it.
+[[noreturn]] void killNow()
+{
+#ifdef _WIN32
+    ::TerminateProcess(::GetCurrentProcess(), 137);
+#else
+    std::raise(SIGKILL);
+#endif
+    std::abort();
+}
 
 int main(int argc, char* argv[])
 {
@@ -51,7 +65,7 @@ int main(int argc, char* argv[])
             hooks.write = [](int fd, const void* data, size_t size) { return ::write(fd, data, std::min<size_t>(size, 1024)); };
             hooks.afterStep = [&] {
                 if (++steps == kill)
-                    std::raise(SIGKILL);
+                    killNow();
             };
             TextDocument doc(codePage);
             DocumentFile file(doc, {}, hooks);
