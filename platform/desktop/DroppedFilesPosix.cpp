@@ -1,11 +1,9 @@
-// Reading the local file names out of a drop.
+// Reading the local file names out of a drop on Linux: the raw URI list first, for names that are bytes.
 #include "platform/desktop/DroppedFiles.h"
 
-#include "platform/desktop/FileSystemName.h"
 #include "platform/desktop/UriList.h"
 
 #include <QMimeData>
-#include <QUrl>
 
 namespace pomira {
 
@@ -18,11 +16,7 @@ std::vector<std::string> droppedLocalFiles(const QMimeData& data)
         if (!files.empty())
             return files;
     }
-    std::vector<std::string> files;
-    for (const QUrl& url : data.urls())
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            files.push_back(fileSystemPath(url.toLocalFile()));
-    return files;
+    return droppedUrlFiles(data);
 }
 
 } // namespace pomira
