@@ -1,8 +1,10 @@
-// The in-place write: room reserved (or the part past the old end written first), then the text, the cut, the flush.
+// The in-place write: fallocate (or the part past the old end written first), then the text, the cut, the flush.
 #include "editor/file/InPlaceWriter.h"
 
 #include "platform/files/FileHandle.h"
 #include "platform/files/FileStatus.h"
+
+#include <cerrno>
 
 namespace pomira {
 
@@ -19,11 +21,11 @@ bool InPlaceWriter::reserve(const FileHandle& file, std::string_view first, std:
         return false;
     if (length <= before.size)
         return true;
-    const FileHandle::Reservation reservation = file.reserve(length);
+    const int error = file.reserve(length);
     hooks.stepDone();
-    if (reservation == FileHandle::Reservation::Reserved)
+    if (error == 0)
         return true;
-    if (reservation == FileHandle::Reservation::Unsupported) {
+    if (error == EOPNOTSUPP || error == ENOSYS) {
         const auto oldEnd = static_cast<size_t>(before.size);
         if (oldEnd >= first.size()) {
             second.remove_prefix(oldEnd - first.size());
@@ -56,10 +58,10 @@ InPlaceWriter::Result InPlaceWriter::write(const FileHandle& file, std::string_v
         hooks.stepDone();
     }
     written = written && file.flush(hooks);
-    const FileStatus st = FileStatus::of(file);
-    if (!written || !st.exists())
+    if (written)
+        stamp = FileStamp::ofOpen(file.get());
+    if (!written || !stamp.known)
         return Result::Failed;
-    stamp = st.stamp;
     return Result::Written;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -13,8 +14,8 @@
 
 namespace pomira {
 
-PieceLoader::PieceLoader(const FileHandle& file, Pos size, Pos pieceLength, Pos readLength)
-    : file_(file), size_(size), readLength_(std::max<Pos>(1, std::min({readLength, pieceLength, size})))
+PieceLoader::PieceLoader(int fd, Pos size, Pos pieceLength, Pos readLength)
+    : fd_(fd), size_(size), readLength_(std::max<Pos>(1, std::min({readLength, pieceLength, size})))
 {
     bounds_.push_back(0);
     for (Pos at = pieceLength; at < size; at += pieceLength) {
@@ -61,7 +62,7 @@ PieceLoader::Pos PieceLoader::readAt(char* to, Pos n, Pos at) const
 {
     Pos done = 0;
     while (done < n) {
-        const std::int64_t r = file_.readSome(to + done, static_cast<size_t>(n - done), at + done);
+        const std::int64_t r = FileHandle::readSomeAt(fd_, to + done, static_cast<size_t>(n - done), at + done);
         if (r < 0)
             return -1;
         if (r == 0)

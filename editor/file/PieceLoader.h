@@ -7,8 +7,6 @@
 
 namespace pomira {
 
-class FileHandle;
-
 // A first pass counts each piece's line breaks (so that a text too long for the limit is refused
 // before any memory is taken, and each piece knows where its text goes), a second reads each piece
 // straight to its place, making its breaks CR LF on the way. Each thread touches only its own part
@@ -18,9 +16,9 @@ class PieceLoader {
 public:
     using Pos = std::int64_t;
 
-    // The open file, of `size` bytes, read in pieces of about pieceLength bytes, each in reads of
-    // at most readLength bytes.
-    PieceLoader(const FileHandle& file, Pos size, Pos pieceLength, Pos readLength);
+    // The file open as fd, of `size` bytes, read in pieces of about pieceLength bytes, each in
+    // reads of at most readLength bytes.
+    PieceLoader(int fd, Pos size, Pos pieceLength, Pos readLength);
 
     // First pass. False when the file is shorter than its size or cannot be read.
     bool count();
@@ -51,7 +49,7 @@ private:
     template <typename Work>
     bool runPieces(Work work);
 
-    const FileHandle& file_;
+    const int fd_;
     const Pos size_;
     const Pos readLength_;
     std::vector<Pos> bounds_;

@@ -88,7 +88,7 @@ struct Contents {
 std::optional<Contents> readRecord(const FileHandle& file, bool whole)
 {
     const FileStatus st = FileStatus::of(file);
-    if (!st.isRegular() || !st.ownedByUser)
+    if (!st.isRegular() || !file.isOwnedByUser())
         return std::nullopt;
     char head[HeadSize];
     if (!file.readAt(head, HeadSize, 0))
@@ -131,10 +131,13 @@ std::optional<Contents> readRecord(const FileHandle& file, bool whole)
 
 // The hashes of the 512-byte blocks of the file at `target`, which must be the file `st` tells
 // of; nothing when it cannot be read.
-std::optional<std::string> oldBlockHashes(const std::string& target, const FileStatus& st)
+std::optional<std::string> oldBlockHashes(const std::string& target, const FileStamp& st)
 {
     const FileHandle reader = FileHandle::openForReading(target);
-    if (!reader.isOpen() || !FileStatus::of(reader).sameFile(st))
+    if (!reader.isOpen())
+        return std::nullopt;
+    const FileStamp same = FileStamp::ofOpen(reader.get());
+    if (!same.known || same.device != st.device || same.inode != st.inode)
         return std::nullopt;
     std::string hashes;
     std::vector<char> chunk(ChunkSize);
@@ -202,7 +205,10 @@ State stateOf(const FileHandle& file, std::uint64_t size, const Contents& c)
 }
 
 // Renames a written record to its name without "-part", never over another file.
-bool publish(const std::string& part, const std::string& record) { return FilePath::renameNoReplace(part, record); }
+bool publish(const std::string& part, const std::string& record)
+{
+    return FilePath::renameWithoutReplacing(part, record);
+}
 
 } // namespace
 
@@ -220,8 +226,8 @@ SaveRecord SaveRecord::write(const std::string& path, const std::string& target,
                              std::string_view first, std::string_view second, const std::string& cacheFolder,
                              const WriteHooks& hooks)
 {
-    const FileStatus st = FileStatus::of(file);
-    if (!st.exists())
+    const FileStamp st = FileStamp::ofOpen(file.get());
+    if (!st.known)
         throw FileError(FileError::Kind::Create, path);
     const std::optional<std::string> hashes = oldBlockHashes(target, st);
     ContentHash newHash;
@@ -300,9 +306,9 @@ SaveRecord::Outcome SaveRecord::complete(const std::string& recordPath, const st
         return Outcome::InUse;
     // Another look at the name: a save that finished meanwhile removed the record before its
     // lock went.
-    const FileStatus opened = FileStatus::of(record);
-    const FileStatus named = FileStatus::ofLink(recordPath);
-    if (!opened.exists() || !named.exists() || !opened.sameFile(named))
+    const FileStamp opened = FileStamp::ofOpen(record.get());
+    const FileStamp named = FileStamp::ofName(recordPath);
+    if (!opened.known || !named.known || opened.inode != named.inode || opened.device != named.device)
         return Outcome::InUse;
     const std::optional<Contents> c = readRecord(record, true);
     const auto drop = [&](Outcome outcome) {
@@ -311,7 +317,7 @@ SaveRecord::Outcome SaveRecord::complete(const std::string& recordPath, const st
         return outcome;
     };
     if (!c)
-        return opened.ownedByUser ? drop(Outcome::Broken) : Outcome::Broken;
+        return record.isOwnedByUser() ? drop(Outcome::Broken) : Outcome::Broken;
     if (target)
         *target = c->target;
     const FileHandle saved = FileHandle::openForUpdate(file.empty() ? c->target.path : file);
@@ -320,7 +326,8 @@ SaveRecord::Outcome SaveRecord::complete(const std::string& recordPath, const st
     const FileStatus st = FileStatus::of(saved);
     if (!st.exists())
         return Outcome::Unreachable;
-    if (!st.isRegular() || st.device != c->head.device || st.inode != c->head.inode)
+    const FileStamp savedStamp = FileStamp::ofOpen(saved.get());
+    if (!st.isRegular() || savedStamp.device != c->head.device || savedStamp.inode != c->head.inode)
         return drop(Outcome::NotItsFile);
     switch (stateOf(saved, static_cast<std::uint64_t>(st.size), *c)) {
     case State::New:

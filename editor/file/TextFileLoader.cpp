@@ -109,8 +109,7 @@ TextFileLoader::Loaded TextFileLoader::loadSequentially(const FileHandle& file, 
             break;
         done += n;
     }
-    if (const FileStatus after = FileStatus::of(file); after.exists())
-        out.stamp = after.stamp;
+    out.stamp = FileStamp::ofOpen(file.get());
     const Pos added = scanBreaks(d, done, out.lineStarts);
     if (done + added > maxLength)
         throw openError(path);
@@ -146,7 +145,7 @@ TextFileLoader::Loaded TextFileLoader::load(const std::string& path, Pos maxLeng
             // pieces' threads find their pages coming in at the disk's full rate (a 1 GiB open
             // 0.37 s → 0.22 s here); with the file cached this costs nothing that can be measured.
             file.willRead(size);
-            PieceLoader pieces(file, size, options.pieceLength > 0 ? options.pieceLength : Options().pieceLength,
+            PieceLoader pieces(file.get(), size, options.pieceLength > 0 ? options.pieceLength : Options().pieceLength,
                                options.readLength > 0 ? options.readLength : Options().readLength);
             if (!pieces.count())
                 return loadSequentially(file, path, maxLength);
@@ -166,8 +165,7 @@ TextFileLoader::Loaded TextFileLoader::load(const std::string& path, Pos maxLeng
             again.reread = true;
             return again;
         }
-        if (const FileStatus after = FileStatus::of(file); after.exists())
-            loaded.stamp = after.stamp;
+        loaded.stamp = FileStamp::ofOpen(file.get());
         return loaded;
     }();
     TextFileSaver::removeLeftovers(path);

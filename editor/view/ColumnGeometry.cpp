@@ -200,4 +200,20 @@ double ColumnGeometry::alongExtentInView() const
     return extent;
 }
 
+std::optional<QRect> ColumnGeometry::editedColumns(const TextChange& change, const QRect& band, int columnsShown) const
+{
+    const TextPos line = change.firstLine;
+    if (cache_.hasPiece(line, 1))
+        return std::nullopt;
+    const auto layout = cache_.layout(line, 0);
+    if (layout->columnCount() != columnsShown)
+        return std::nullopt;
+    const int edited = layout->columnOf(static_cast<uint32_t>(change.position - document_.lineStart(line)));
+    const int slot = slotOf({line, 0, std::max(0, edited - 1)});
+    if (slot < 0)
+        return std::nullopt;
+    const int right = static_cast<int>(std::ceil(columnCentre(slot) + columnPitch() / 2));
+    return QRect(QPoint(band.left(), 0), QPoint(std::min(right, band.right()), viewport_.height() - 1));
+}
+
 } // namespace pomira

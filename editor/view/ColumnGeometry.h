@@ -4,8 +4,10 @@
 #include "editor/layout/LineLayoutCache.h"
 
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 
+#include <optional>
 #include <utility>
 
 class QWidget;
@@ -67,6 +69,11 @@ public:
     std::pair<Hit, Hit> columnEdges(TextPos pos, Affinity affinity) const;
     // The start of the cell under a viewport point.
     TextPos cellUnder(QPointF point) const;
+    // The part of `band`, where a short line (one piece) is shown whole in `columnsShown` columns,
+    // that an edit inside it changed, when the line keeps its number of columns: from the column
+    // before the edit's (the line-breaking rules may pull a character back into it) to the
+    // line's last. None when the line changed its number of columns or is not shown so.
+    std::optional<QRect> editedColumns(const TextChange& change, const QRect& band, int columnsShown) const;
     // After an edit of its line: `top` moved to a column that still exists.
     void keepTopInText();
     // Scrolls as little as it takes to show the cell at `place`: its column among the whole

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace pomira {
@@ -290,25 +291,12 @@ void VerticalTextEdit::textChanged(const TextChange& change)
     if (std::exchange(topMayHaveGone_, false))
         geometry_.keepTopInText();
     idle_.columnsChanged();
-    repaint_.textChanged(change, wordWrap_, [&](const ViewPainter::PaintedLine& painted) { return changedColumns(change, painted); });
+    repaint_.textChanged(change, wordWrap_, [&](const ViewPainter::PaintedLine& painted) {
+        const bool whole = painted.first == ColumnRef{change.firstLine, 0, 0} && painted.complete;
+        return whole ? geometry_.editedColumns(change, painted.band, painted.columns) : std::nullopt;
+    });
 }
 
-std::optional<QRect> VerticalTextEdit::changedColumns(const TextChange& change, const ViewPainter::PaintedLine& painted) const
-{
-    const TextPos line = change.firstLine;
-    if (painted.first != ColumnRef{line, 0, 0} || !painted.complete || cache_.hasPiece(line, 1))
-        return std::nullopt;
-    const auto layout = cache_.layout(line, 0);
-    if (layout->columnCount() != painted.columns)
-        return std::nullopt;
-    // The line breaking rules may pull a character back into the column before the edit's.
-    const int edited = layout->columnOf(static_cast<uint32_t>(change.position - document_.lineStart(line)));
-    const int slot = geometry_.slotOf({line, 0, std::max(0, edited - 1)});
-    if (slot < 0)
-        return std::nullopt;
-    const int right = static_cast<int>(std::ceil(geometry_.columnCentre(slot) + geometry_.columnPitch() / 2));
-    return QRect(QPoint(painted.band.left(), 0), QPoint(std::min(right, painted.band.right()), viewport()->height() - 1));
-}
 
 void VerticalTextEdit::selectionChanged()
 {

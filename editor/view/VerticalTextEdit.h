@@ -26,7 +26,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -180,9 +179,6 @@ private:
     void removeRange(TextPos from, TextPos to);
     void updateMicroFocus();
     void handleKey(QKeyEvent* event);
-    // The part of a short line's band that an edit inside it changed, when the line keeps its
-    // number of columns: from the column before the edit's to the line's last.
-    std::optional<QRect> changedColumns(const TextChange& change, const ViewPainter::PaintedLine& painted) const;
     // The caret shows again and blinks from now on.
     void restartBlink();
     void scrollColumns(std::int64_t columns);

@@ -17,7 +17,6 @@ class AtomicFile {
 public:
     // The temporary's name: prefix + six random letters and digits + suffix.
     struct TemporaryName {
-        static constexpr size_t RandomLength = 6;
         std::string prefix;
         std::string suffix;
         bool matches(std::string_view fileName) const;
@@ -64,10 +63,6 @@ public:
     static void removeLeftovers(const std::string& folder, const TemporaryName& name);
     // The same for the one file at `path`.
     static void removeLeftover(const std::string& path);
-
-private:
-    // TemporaryName::RandomLength letters and digits from the system's random source.
-    static std::string randomLetters();
 };
 
 } // namespace pomira

@@ -19,6 +19,27 @@ namespace pomira {
 
 namespace {
 
+constexpr size_t RandomLength = 6;
+
+std::string randomLetters()
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[RandomLength];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+        for (unsigned char& b : bytes) {
+            x = x * 6364136223846793005u + 1442695040888963407u;
+            b = static_cast<unsigned char>(x >> 56);
+        }
+    }
+    std::string out;
+    for (const unsigned char b : bytes)
+        out += letters[b % (sizeof letters - 1)];
+    return out;
+}
+
 // The owner, group and mode of the file the temporary replaces.
 bool takeOver(const FileHandle& file, const struct stat& replaced, AtomicFile::Owner owner)
 {
@@ -39,23 +60,21 @@ bool takeOver(const FileHandle& file, const struct stat& replaced, AtomicFile::O
 
 } // namespace
 
-std::string AtomicFile::randomLetters()
+FileHandle AtomicFile::createUnique(const std::string& folder, const TemporaryName& name, unsigned mode, std::string& path)
 {
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[AtomicFile::TemporaryName::RandomLength];
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
-        for (unsigned char& b : bytes) {
-            x = x * 6364136223846793005u + 1442695040888963407u;
-            b = static_cast<unsigned char>(x >> 56);
-        }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = folder + "/" + name.prefix + randomLetters() + name.suffix;
+        FileHandle file = FileHandle::createNew(path, mode);
+        if (file.isOpen() || errno != EEXIST)
+            return file;
     }
-    std::string out;
-    for (const unsigned char b : bytes)
-        out += letters[b % (sizeof letters - 1)];
-    return out;
+    return {};
+}
+
+bool AtomicFile::TemporaryName::matches(std::string_view fileName) const
+{
+    return fileName.size() == prefix.size() + RandomLength + suffix.size() && fileName.substr(0, prefix.size()) == prefix &&
+           fileName.substr(fileName.size() - suffix.size()) == suffix;
 }
 
 AtomicFile::Outcome AtomicFile::replace(const std::string& target, std::initializer_list<std::string_view> pieces,

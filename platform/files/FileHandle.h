@@ -50,14 +50,20 @@ public:
     bool writeAll(std::string_view bytes, const WriteHooks& hooks = {}) const;
     // Reads at most n bytes at the current offset: how many it read, 0 at the end, -1 on an error.
     std::int64_t read(char* to, std::size_t n) const;
-    // Reads at most n bytes at `offset` without moving the offset: as read().
-    std::int64_t readSome(char* to, std::size_t n, std::int64_t offset) const;
     // Reads n bytes at `offset`; false on an error or when the file ends before them.
     bool readAt(char* to, std::size_t n, std::int64_t offset) const;
+    // One read of at most n bytes of `fd` at `offset`, leaving the file's offset as it was: the
+    // count read, 0 at the end, -1 on an error (errno tells which).
+    static std::int64_t readSomeAt(int fd, char* to, std::size_t n, std::int64_t offset);
+    // Makes the file at least `size` bytes long with its space taken on disk: 0, or the errno
+    // (EOPNOTSUPP where the file system cannot reserve space).
+    int reserve(std::int64_t size) const;
     // The whole file from its start, at most `limit` bytes; nothing on an error or a longer file.
     std::optional<std::string> readAll(std::size_t limit) const;
     // Takes the file's exclusive advisory lock if nobody holds it; it goes with the handle.
     bool tryLock() const;
+    // True when the file is this user's own (on Windows, where each user has their own folders, always).
+    bool isOwnedByUser() const;
     // Flushes the file's data and size to the disk.
     bool flush(const WriteHooks& hooks = {}) const;
     // Tells the system that the first `length` bytes are about to be read (POSIX_FADV_WILLNEED).
@@ -66,10 +72,6 @@ public:
     bool seek(std::int64_t offset) const;
     // Cuts or lengthens (with zeros) the file to `length` bytes.
     bool resize(std::int64_t length) const;
-    // Room on disk for the first `length` bytes without changing what the file holds (its size may
-    // grow to `length`, with zeros). Unsupported where the file system cannot reserve.
-    enum class Reservation { Reserved, Unsupported, Failed };
-    Reservation reserve(std::int64_t length) const;
 
 private:
     int fd_ = -1;

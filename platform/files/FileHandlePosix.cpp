@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,24 +74,75 @@ bool FileHandle::writeAll(std::string_view bytes, const WriteHooks& hooks) const
     return true;
 }
 
-std::int64_t FileHandle::read(char* to, std::size_t n) const
+bool FileHandle::readAt(char* to, std::size_t n, std::int64_t offset) const
 {
-    for (;;) {
-        const ssize_t r = ::read(fd_, to, n);
-        if (r < 0 && errno == EINTR)
-            continue;
-        return r;
+    std::size_t done = 0;
+    while (done < n) {
+        const std::int64_t r = readSomeAt(fd_, to + done, n - done, offset + static_cast<std::int64_t>(done));
+        if (r <= 0)
+            return false;
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+std::int64_t FileHandle::readSomeAt(int fd, char* to, std::size_t n, std::int64_t offset)
+{
+    ssize_t r;
+    do
+        r = ::pread(fd, to, n, static_cast<off_t>(offset));
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
+int FileHandle::reserve(std::int64_t size) const
+{
+    int result;
+    do
+        result = ::fallocate(fd_, 0, 0, static_cast<off_t>(size));
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
+std::optional<std::string> FileHandle::readAll(std::size_t limit) const
+{
+    std::string bytes;
+    char buffer[4096];
+    for (std::int64_t at = 0;;) {
+        const std::int64_t r = readSomeAt(fd_, buffer, sizeof buffer, at);
+        if (r < 0)
+            return std::nullopt;
+        if (r == 0)
+            return bytes;
+        if (bytes.size() + static_cast<std::size_t>(r) > limit)
+            return std::nullopt;
+        bytes.append(buffer, static_cast<std::size_t>(r));
+        at += r;
     }
 }
 
-std::int64_t FileHandle::readSome(char* to, std::size_t n, std::int64_t offset) const
+bool FileHandle::tryLock() const { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+bool FileHandle::isOwnedByUser() const
 {
-    for (;;) {
-        const ssize_t r = ::pread(fd_, to, n, static_cast<off_t>(offset));
-        if (r < 0 && errno == EINTR)
-            continue;
-        return r;
-    }
+    struct stat st{};
+    return ::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid();
+}
+
+bool FileHandle::flush(const WriteHooks& hooks) const
+{
+    const bool flushed = ::fsync(fd_) == 0;
+    hooks.stepDone();
+    return flushed;
+}
+
+std::int64_t FileHandle::read(char* to, std::size_t n) const
+{
+    ssize_t r;
+    do
+        r = ::read(fd_, to, n);
+    while (r < 0 && errno == EINTR);
+    return r;
 }
 
 void FileHandle::willRead(std::int64_t length) const
@@ -108,25 +160,5 @@ bool FileHandle::seek(std::int64_t offset) const
 }
 
 bool FileHandle::resize(std::int64_t length) const { return ::ftruncate(fd_, static_cast<off_t>(length)) == 0; }
-
-FileHandle::Reservation FileHandle::reserve(std::int64_t length) const
-{
-    int result;
-    do
-        result = ::fallocate(fd_, 0, 0, static_cast<off_t>(length));
-    while (result != 0 && errno == EINTR);
-    if (result == 0)
-        return Reservation::Reserved;
-    return errno == EOPNOTSUPP || errno == ENOSYS ? Reservation::Unsupported : Reservation::Failed;
-}
-
-bool FileHandle::tryLock() const { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
-
-bool FileHandle::flush(const WriteHooks& hooks) const
-{
-    const bool flushed = ::fsync(fd_) == 0;
-    hooks.stepDone();
-    return flushed;
-}
 
 } // namespace pomira

@@ -1,8 +1,9 @@
-// File handles on Windows: CreateFileW on the wide-character name, shared for reading, writing and
-// deletion, not inheritable, behind a C runtime descriptor in binary mode.
+// File handles on Windows: CreateFileW on the wide name, shared for reading, writing and deletion
+// as POSIX files are, never inherited, behind a C runtime descriptor in binary mode.
 #include "platform/files/FileHandle.h"
 
-#include "platform/files/WinFileNames.h"
+#include "platform/files/WideName.h"
+#include "platform/files/WinErrno.h"
 
 #include <windows.h>
 
@@ -16,28 +17,25 @@ namespace pomira {
 
 namespace {
 
-HANDLE handleOf(int fd) { return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
-
-FileHandle openWide(const std::string& path, DWORD access, DWORD disposition)
+// `mode` keeps only its write bits: a new file without any is made read-only.
+int openWide(const std::string& path, DWORD access, DWORD disposition, unsigned mode = 0666)
 {
-    // Other programs may read, write, rename and delete the file meanwhile, as on POSIX systems.
-    const HANDLE h = ::CreateFileW(WinFileNames::toWide(path).c_str(), access,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        errno = WinFileNames::toErrno(::GetLastError());
-        return {};
+    // Other programs may read, write, rename and delete the file meanwhile: a save can put a new
+    // file in place, and a lock file be removed, while it is open.
+    const HANDLE file = ::CreateFileW(WideName::of(path).c_str(), access,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                                      (mode & 0222) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = WinErrno::of(::GetLastError());
+        return -1;
     }
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | (access & GENERIC_WRITE ? 0 : _O_RDONLY));
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | (access & GENERIC_WRITE ? 0 : _O_RDONLY));
     if (fd < 0)
-        ::CloseHandle(h);
-    return FileHandle(fd);
+        ::CloseHandle(file);
+    return fd;
 }
 
-// A byte far past any file's end: locking it marks the file as held without keeping anybody from
-// its bytes (Windows' locks are mandatory for the ranges they cover).
-constexpr DWORD LockOffsetHigh = 0x7FFFFFFF;
-constexpr DWORD LockOffsetLow = 0xFFFFFFFE;
+HANDLE handleOf(int fd) { return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
 } // namespace
 
@@ -50,28 +48,46 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
     return *this;
 }
 
-FileHandle FileHandle::openForReading(const std::string& path) { return openWide(path, GENERIC_READ, OPEN_EXISTING); }
+FileHandle FileHandle::openForReading(const std::string& path)
+{
+    return FileHandle(openWide(path, GENERIC_READ, OPEN_EXISTING));
+}
 
-FileHandle FileHandle::openForWriting(const std::string& path) { return openWide(path, GENERIC_WRITE, OPEN_EXISTING); }
+FileHandle FileHandle::openForWriting(const std::string& path)
+{
+    return FileHandle(openWide(path, GENERIC_WRITE, OPEN_EXISTING));
+}
 
 FileHandle FileHandle::openForUpdate(const std::string& path)
 {
-    return openWide(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    return FileHandle(openWide(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING));
 }
 
-// Windows gives new files the folder's permissions: the modes have no part there.
-FileHandle FileHandle::openOrCreate(const std::string& path, unsigned)
+FileHandle FileHandle::openOrCreate(const std::string& path, unsigned mode)
 {
-    return openWide(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    return FileHandle(openWide(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, mode));
 }
 
-FileHandle FileHandle::createNew(const std::string& path, unsigned)
+FileHandle FileHandle::createNew(const std::string& path, unsigned mode)
 {
-    return openWide(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    return FileHandle(openWide(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, mode));
 }
 
-// A folder's entries reach the disk with the files' own flushes on Windows: nothing to open.
-FileHandle FileHandle::openFolder(const std::string&) { return {}; }
+FileHandle FileHandle::openFolder(const std::string& path)
+{
+    // The C runtime opens no folders: the system's handle is wrapped instead.
+    const HANDLE folder = ::CreateFileW(WideName::of(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        errno = ENOENT;
+        return {};
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(folder), _O_RDONLY);
+    if (fd < 0)
+        ::CloseHandle(folder);
+    return FileHandle(fd);
+}
 
 bool FileHandle::close()
 {
@@ -84,19 +100,13 @@ bool FileHandle::writeAll(std::string_view bytes, const WriteHooks& hooks) const
 {
     while (!bytes.empty()) {
         const size_t chunk = std::min<size_t>(bytes.size(), size_t(1) << 30);
-        std::ptrdiff_t n = -1;
-        if (hooks.write) {
-            n = hooks.write(fd_, bytes.data(), chunk);
-        } else {
-            DWORD written = 0;
-            if (::WriteFile(handleOf(fd_), bytes.data(), static_cast<DWORD>(chunk), &written, nullptr))
-                n = written;
-            else
-                errno = WinFileNames::toErrno(::GetLastError());
-        }
+        const std::ptrdiff_t n = hooks.write ? hooks.write(fd_, bytes.data(), chunk)
+                                             : ::_write(fd_, bytes.data(), static_cast<unsigned>(chunk));
         const int error = errno;
         hooks.stepDone();
         errno = error;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return false;
         bytes.remove_prefix(static_cast<size_t>(n));
@@ -104,42 +114,106 @@ bool FileHandle::writeAll(std::string_view bytes, const WriteHooks& hooks) const
     return true;
 }
 
-std::int64_t FileHandle::read(char* to, std::size_t n) const
+bool FileHandle::readAt(char* to, std::size_t n, std::int64_t offset) const
 {
-    DWORD got = 0;
-    if (!::ReadFile(handleOf(fd_), to, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &got, nullptr))
-        return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
-    return got;
+    std::size_t done = 0;
+    while (done < n) {
+        const std::int64_t r = readSomeAt(fd_, to + done, n - done, offset + static_cast<std::int64_t>(done));
+        if (r <= 0)
+            return false;
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
 }
 
-std::int64_t FileHandle::readSome(char* to, std::size_t n, std::int64_t offset) const
+std::int64_t FileHandle::readSomeAt(int fd, char* to, std::size_t n, std::int64_t offset)
 {
-    // A read at its own offset: several threads may read one file at once. (The handle's offset
-    // moves, which no positional reader relies on.)
+    const HANDLE file = handleOf(fd);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    // A read at an offset moves a synchronous handle's offset; the writes that follow expect it kept.
+    LARGE_INTEGER kept{};
+    const bool seekable = ::SetFilePointerEx(file, LARGE_INTEGER{}, &kept, FILE_CURRENT) != 0;
     OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
     DWORD got = 0;
-    if (!::ReadFile(handleOf(fd_), to, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &got, &at))
-        return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
-    return got;
+    const BOOL read = ::ReadFile(file, to, static_cast<DWORD>(std::min<std::size_t>(n, std::size_t(1) << 30)), &got, &at);
+    const DWORD error = read ? 0 : ::GetLastError();
+    if (seekable)
+        ::SetFilePointerEx(file, kept, nullptr, FILE_BEGIN);
+    if (read || error == ERROR_HANDLE_EOF)
+        return read ? static_cast<std::int64_t>(got) : 0;
+    errno = error == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    return -1;
+}
+
+int FileHandle::reserve(std::int64_t size) const
+{
+    const HANDLE file = handleOf(fd_);
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = size;
+    if (file == INVALID_HANDLE_VALUE ||
+        !::SetFileInformationByHandle(file, FileAllocationInfo, &allocation, sizeof allocation))
+        return EOPNOTSUPP;
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = size;
+    if (!::SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end))
+        return ::GetLastError() == ERROR_DISK_FULL ? ENOSPC : EIO;
+    return 0;
+}
+
+std::optional<std::string> FileHandle::readAll(std::size_t limit) const
+{
+    std::string bytes;
+    char buffer[4096];
+    for (std::int64_t at = 0;;) {
+        const std::int64_t r = readSomeAt(fd_, buffer, sizeof buffer, at);
+        if (r < 0)
+            return std::nullopt;
+        if (r == 0)
+            return bytes;
+        if (bytes.size() + static_cast<std::size_t>(r) > limit)
+            return std::nullopt;
+        bytes.append(buffer, static_cast<std::size_t>(r));
+        at += r;
+    }
 }
 
 bool FileHandle::tryLock() const
 {
+    // Windows locks forbid reading what they cover: a byte far past any end stands for the file.
     OVERLAPPED at{};
-    at.Offset = LockOffsetLow;
-    at.OffsetHigh = LockOffsetHigh;
+    at.Offset = 0xFFFFFFFEu;
+    at.OffsetHigh = 0x7FFFFFFFu;
     return ::LockFileEx(handleOf(fd_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
 }
 
+bool FileHandle::isOwnedByUser() const { return fd_ >= 0; }
+
 bool FileHandle::flush(const WriteHooks& hooks) const
 {
-    const bool flushed = ::FlushFileBuffers(handleOf(fd_)) != 0;
+    const bool flushed = ::_commit(fd_) == 0;
     hooks.stepDone();
     return flushed;
 }
 
+std::int64_t FileHandle::read(char* to, std::size_t n) const
+{
+    DWORD got = 0;
+    if (!::ReadFile(handleOf(fd_), to, static_cast<DWORD>(std::min<std::size_t>(n, std::size_t(1) << 30)), &got, nullptr)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE)
+            return 0;
+        errno = WinErrno::of(error);
+        return -1;
+    }
+    return got;
+}
+
+// Windows reads ahead of a sequential reader by itself.
 void FileHandle::willRead(std::int64_t) const {}
 
 bool FileHandle::seek(std::int64_t offset) const
@@ -154,17 +228,6 @@ bool FileHandle::resize(std::int64_t length) const
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = length;
     return ::SetFileInformationByHandle(handleOf(fd_), FileEndOfFileInfo, &end, sizeof end) != 0;
-}
-
-FileHandle::Reservation FileHandle::reserve(std::int64_t length) const
-{
-    // The room on disk without a change of the size; the file system may round it up.
-    FILE_ALLOCATION_INFO room{};
-    room.AllocationSize.QuadPart = length;
-    if (::SetFileInformationByHandle(handleOf(fd_), FileAllocationInfo, &room, sizeof room))
-        return Reservation::Reserved;
-    const DWORD error = ::GetLastError();
-    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? Reservation::Failed : Reservation::Unsupported;
 }
 
 } // namespace pomira

@@ -19,6 +19,8 @@ public:
     static std::optional<std::string> followLinks(const std::string& path);
     // Makes the folder and the missing ones above it, each with `mode`; true when it is a folder now.
     static bool makeFolders(const std::string& path, unsigned mode);
+    // Renames `from` to `to` unless `to` exists; false (errno EEXIST among others) when it did not.
+    static bool renameWithoutReplacing(const std::string& from, const std::string& to);
     // True when `path` is `folder` or lies below it (both canonical).
     static bool isWithin(const std::string& path, const std::string& folder);
     // `path` from the root, relative to the current folder; `path` itself when that fails.
@@ -32,8 +34,6 @@ public:
     static bool remove(const std::string& path);
     // Gives the file `from` the name `to`, replacing a file of that name.
     static bool rename(const std::string& from, const std::string& to);
-    // The same, but fails when `to` exists.
-    static bool renameNoReplace(const std::string& from, const std::string& to);
     // This user may write the existing file `path`.
     static bool isWritable(const std::string& path);
     // The program's folder for what it keeps between runs but may lose (saves' redo records):

@@ -61,6 +61,14 @@ bool FilePath::makeFolders(const std::string& path, unsigned mode)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool FilePath::renameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems without RENAME_NOREPLACE: a look first, which a racing writer could beat.
+    return errno == EINVAL && ::access(to.c_str(), F_OK) != 0 && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool FilePath::isWithin(const std::string& path, const std::string& folder)
 {
     if (path == folder)
@@ -103,14 +111,6 @@ std::vector<std::string> FilePath::entries(const std::string& folder)
 bool FilePath::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool FilePath::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
-
-bool FilePath::renameNoReplace(const std::string& from, const std::string& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    // File systems without RENAME_NOREPLACE: a look first, then the plain rename.
-    return errno == EINVAL && ::access(to.c_str(), F_OK) != 0 && ::rename(from.c_str(), to.c_str()) == 0;
-}
 
 bool FilePath::isWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 

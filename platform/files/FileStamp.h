@@ -18,6 +18,10 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 
     static FileStamp of(const struct stat& st);
+    // The open file's stamp; not known on an error.
+    static FileStamp ofOpen(int fd);
+    // The stamp of what `path` names, a link itself rather than what it points to.
+    static FileStamp ofName(const std::string& path);
     // True when this stamp is known and the file at `path` exists and differs from it. A missing
     // file has not changed: a save creates it again.
     bool changedAt(const std::string& path) const;

@@ -17,6 +17,18 @@ FileStamp FileStamp::of(const struct stat& st)
     return stamp;
 }
 
+FileStamp FileStamp::ofOpen(int fd)
+{
+    struct stat st{};
+    return ::fstat(fd, &st) == 0 ? of(st) : FileStamp{};
+}
+
+FileStamp FileStamp::ofName(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 ? of(st) : FileStamp{};
+}
+
 bool FileStamp::changedAt(const std::string& path) const
 {
     struct stat st{};

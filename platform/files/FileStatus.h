@@ -1,7 +1,5 @@
-// What the system says of a file: its kind, size, identity, links, owner and write protection.
+// What the system says of a file: its kind, size, identity, links and write protection.
 #pragma once
-
-#include "platform/files/FileStamp.h"
 
 #include <cstdint>
 #include <string>
@@ -20,11 +18,8 @@ struct FileStatus {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t links = 0;
-    // The running user owns it (on Windows, where access is the ACL's business, always).
-    bool ownedByUser = false;
     // Write-protected for everybody: no write permission bit at all, or Windows' read-only attribute.
     bool readOnly = false;
-    FileStamp stamp; // known when it exists
 
     bool exists() const { return type != Type::Missing; }
     bool isRegular() const { return type == Type::Regular; }

@@ -4,7 +4,6 @@
 #include "platform/files/FileHandle.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace pomira {
 
@@ -21,9 +20,7 @@ FileStatus statusOf(const struct stat& st)
     s.device = st.st_dev;
     s.inode = st.st_ino;
     s.links = st.st_nlink;
-    s.ownedByUser = st.st_uid == ::geteuid();
     s.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    s.stamp = FileStamp::of(st);
     return s;
 }
 

@@ -3,7 +3,7 @@
 #include "platform/files/FileStatus.h"
 
 #include "platform/files/FileHandle.h"
-#include "platform/files/WinFileNames.h"
+#include "platform/files/WideName.h"
 
 #include <windows.h>
 
@@ -12,10 +12,6 @@
 namespace pomira {
 
 namespace {
-
-// Windows counts file times in 100 ns steps from 1601.
-constexpr std::int64_t TicksPerSecond = 10000000;
-constexpr std::int64_t SecondsFrom1601To1970 = 11644473600;
 
 FileStatus statusOf(HANDLE h, bool link)
 {
@@ -33,23 +29,14 @@ FileStatus statusOf(HANDLE h, bool link)
     s.device = info.dwVolumeSerialNumber;
     s.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     s.links = info.nNumberOfLinks;
-    s.ownedByUser = true;
     s.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-    const std::int64_t ticks = static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
-    s.stamp.known = true;
-    s.stamp.device = s.device;
-    s.stamp.inode = s.inode;
-    s.stamp.size = s.size;
-    s.stamp.mtimeSeconds = ticks / TicksPerSecond - SecondsFrom1601To1970;
-    s.stamp.mtimeNanoseconds = ticks % TicksPerSecond * 100;
     return s;
 }
 
 FileStatus statusOfName(const std::string& path, DWORD flags)
 {
     // Attributes only: a file that another program holds open can still be looked at.
-    const HANDLE h = ::CreateFileW(WinFileNames::toWide(path).c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE h = ::CreateFileW(WideName::of(path).c_str(), FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
     if (h == INVALID_HANDLE_VALUE)

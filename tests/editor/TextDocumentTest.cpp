@@ -1,6 +1,6 @@
 // Lines, characters, selection, typing and undo groups of the text model.
-#include "editor/text/TextDocument.h"
 #include "platform/files/PageMemory.h"
+#include "editor/text/TextDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +203,7 @@ TEST(TextDocument, InsertionBeyondTheLimitIsCutAtACharacterBoundary)
     const size_t size = static_cast<size_t>(TextDocument::MaxLength - 5);
     const std::int64_t pages = PageMemory::roundUp(static_cast<std::int64_t>(size));
     char* zeros = PageMemory::take(pages);
+    ASSERT_NE(zeros, nullptr);
     const CodePage utf8(CodePage::Kind::Utf8);
     TextDocument doc(utf8);
     doc.setText(std::string_view(zeros, size));

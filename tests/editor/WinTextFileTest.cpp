@@ -6,7 +6,7 @@
 #include "editor/text/TextDocument.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileStatus.h"
-#include "platform/files/WinFileNames.h"
+#include "platform/files/WideName.h"
 #include "tests/support/TempDir.h"
 
 #include <QProcess>
@@ -37,7 +37,7 @@ std::vector<std::string> filesIn(const std::string& folder)
     return names;
 }
 
-DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(WinFileNames::toWide(path).c_str()); }
+DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(WideName::of(path).c_str()); }
 
 TEST(WinTextFile, JapaneseNamesOfAnyKindAreSavedAndReadBackByteForByte)
 {
@@ -65,7 +65,7 @@ TEST(WinTextFile, SavingReplacesTheFileAndKeepsItsAttributes)
 {
     TempDir dir;
     const std::string path = dir.write("memo.txt", "old text\r\n");
-    ASSERT_TRUE(::SetFileAttributesW(WinFileNames::toWide(path).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(::SetFileAttributesW(WideName::of(path).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     const FileStatus before = FileStatus::ofPath(path);
     TextDocument doc(cp932());
     doc.setText("new\r\n");
@@ -82,7 +82,7 @@ TEST(WinTextFile, FileWithSeveralNamesIsSavedInPlace)
     TempDir dir;
     const std::string first = dir.write("最初.txt", "old text that is longer\r\n");
     const std::string second = dir.file("二番目.txt");
-    ASSERT_TRUE(::CreateHardLinkW(WinFileNames::toWide(second).c_str(), WinFileNames::toWide(first).c_str(), nullptr));
+    ASSERT_TRUE(::CreateHardLinkW(WideName::of(second).c_str(), WideName::of(first).c_str(), nullptr));
     const FileStatus before = FileStatus::ofPath(first);
     ASSERT_EQ(before.links, 2u);
     TextDocument doc(cp932());
@@ -101,14 +101,14 @@ TEST(WinTextFile, ReadOnlyAndHeldFilesAreRefusedAndStayAsTheyWere)
     TextDocument doc(cp932());
     doc.setText("new");
     const std::string readOnly = dir.write("読み取り専用.txt", "old");
-    ASSERT_TRUE(::SetFileAttributesW(WinFileNames::toWide(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(::SetFileAttributesW(WideName::of(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_TRUE(FileStatus::ofPath(readOnly).readOnly);
     EXPECT_THROW(DocumentFile(doc).save(readOnly), FileError);
     EXPECT_EQ(TempDir::read(readOnly), "old");
 
     // Another program holds the file open and lets nobody else in.
     const std::string held = dir.write("使用中.txt", "old");
-    const HANDLE other = ::CreateFileW(WinFileNames::toWide(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    const HANDLE other = ::CreateFileW(WideName::of(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     try {
@@ -141,7 +141,7 @@ TEST(WinTextFile, AChangeByAnotherProgramIsNoticedAndTheSaveForgetsIt)
     t.QuadPart += 10000000; // a second later
     later.dwLowDateTime = t.LowPart;
     later.dwHighDateTime = t.HighPart;
-    const HANDLE h = ::CreateFileW(WinFileNames::toWide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+    const HANDLE h = ::CreateFileW(WideName::of(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
                                    OPEN_EXISTING, 0, nullptr);
     ASSERT_TRUE(::SetFileTime(h, nullptr, nullptr, &later));
     ::CloseHandle(h);

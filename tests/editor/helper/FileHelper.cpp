@@ -18,9 +18,6 @@
 
 #include <algorithm>
 #include <csignal>
-#ifdef _WIN32
-#include <windows.h>
-#endif
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,17 +25,6 @@
 using pomira::CodePage;
 using pomira::DocumentFile;
 using pomira::TextDocument;
-
-// Ends this process at once, as a kill -9 (or Task Manager's End task) does: nothing runs after it.
-[[noreturn]] void killNow()
-{
-#ifdef _WIN32
-    ::TerminateProcess(::GetCurrentProcess(), 137);
-#else
-    std::raise(SIGKILL);
-#endif
-    std::abort();
-}
 
 int main(int argc, char* argv[])
 {
@@ -64,8 +50,13 @@ int main(int argc, char* argv[])
             pomira::WriteHooks hooks;
             hooks.write = [](int fd, const void* data, size_t size) { return ::write(fd, data, std::min<size_t>(size, 1024)); };
             hooks.afterStep = [&] {
-                if (++steps == kill)
-                    killNow();
+                if (++steps == kill) {
+#ifdef SIGKILL
+                    std::raise(SIGKILL);
+#else
+                    std::_Exit(137); // Windows: gone at once, no clean-up, as a killed process
+#endif
+                }
             };
             TextDocument doc(codePage);
             DocumentFile file(doc, {}, hooks);
