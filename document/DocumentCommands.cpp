@@ -12,14 +12,12 @@
 #include "platform/desktop/Application.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/desktop/DrawingLock.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileStatus.h"
 
 #include <QGuiApplication>
 #include <QWidget>
 
-#include <filesystem>
-#include <system_error>
-
-#include <sys/stat.h>
 
 namespace pomira {
 
@@ -117,11 +115,8 @@ void DocumentCommands::open()
     // The dialog starts at the document, also when it came from the command line or a drop or was
     // last saved elsewhere; an untitled one starts at the dialog's previous choice.
     const std::string previousChoice = openDialog_.fileName;
-    if (!isUntitled()) {
-        std::error_code error;
-        const std::filesystem::path whole = std::filesystem::absolute(fileName_, error);
-        openDialog_.fileName = error ? fileName_ : whole.string();
-    }
+    if (!isUntitled())
+        openDialog_.fileName = FilePath::absolute(fileName_);
     if (!openDialog_.execute()) {
         openDialog_.fileName = previousChoice;
         return;
@@ -201,8 +196,11 @@ bool DocumentCommands::isDocumentFile(const std::string& name) const
 {
     if (isUntitled())
         return false;
-    std::error_code error;
-    return name == fileName_ || std::filesystem::equivalent(name, fileName_, error);
+    if (name == fileName_)
+        return true;
+    const FileStatus chosen = FileStatus::ofPath(name);
+    const FileStatus own = FileStatus::ofPath(fileName_);
+    return chosen.exists() && own.exists() && chosen.sameFile(own);
 }
 
 bool DocumentCommands::mayOverwrite(const std::string& name)
@@ -217,8 +215,7 @@ void DocumentCommands::saveTo(const std::string& name)
 {
     // A file without any write permission is read-only for everybody, the administrator included:
     // saving over it must not succeed just because the user has the rights to override it.
-    struct stat st{};
-    if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    if (const FileStatus st = FileStatus::ofPath(name); st.isRegular() && st.readOnly)
         throw Exception(formatMessage(u"ﾌｧｲﾙ %s を作成できません", {fileSystemDisplayName(name, codePage_)}));
     const WaitCursor wait;
     withFileMessages([&] { file_.save(name); });

@@ -1,11 +1,8 @@
-// The in-place write: fallocate (or the part past the old end written first), then the text, the cut, fsync.
+// The in-place write: fallocate (or the part past the old end written first), then the text, the cut, the flush.
 #include "editor/file/InPlaceWriter.h"
 
 #include "platform/files/FileHandle.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files/FileStatus.h"
 
 #include <cerrno>
 
@@ -18,33 +15,31 @@ namespace pomira {
 bool InPlaceWriter::reserve(const FileHandle& file, std::string_view first, std::string_view second,
                             const WriteHooks& hooks, bool& touched)
 {
-    const int fd = file.get();
-    const auto length = static_cast<off_t>(first.size() + second.size());
-    struct stat before{};
-    if (::fstat(fd, &before) != 0)
+    const auto length = static_cast<std::int64_t>(first.size() + second.size());
+    const FileStatus before = FileStatus::of(file);
+    if (!before.exists())
         return false;
-    if (length <= before.st_size)
+    if (length <= before.size)
         return true;
     const int error = file.reserve(length);
     hooks.stepDone();
     if (error == 0)
         return true;
     if (error == EOPNOTSUPP || error == ENOSYS) {
-        const auto oldEnd = static_cast<size_t>(before.st_size);
+        const auto oldEnd = static_cast<size_t>(before.size);
         if (oldEnd >= first.size()) {
             second.remove_prefix(oldEnd - first.size());
             first = {};
         } else {
             first.remove_prefix(oldEnd);
         }
-        if (::lseek(fd, before.st_size, SEEK_SET) == before.st_size && file.writeAll(first, hooks) &&
-            file.writeAll(second, hooks))
+        if (file.seek(before.size) && file.writeAll(first, hooks) && file.writeAll(second, hooks))
             return true;
     }
     // A failed reservation may have lengthened the file: give it back its own length.
-    struct stat after{};
-    if (::fstat(fd, &after) == 0 && after.st_size != before.st_size) {
-        touched = ::ftruncate(fd, before.st_size) != 0;
+    const FileStatus after = FileStatus::of(file);
+    if (after.exists() && after.size != before.size) {
+        touched = !file.resize(before.size);
         hooks.stepDone();
     }
     return false;
@@ -56,10 +51,10 @@ InPlaceWriter::Result InPlaceWriter::write(const FileHandle& file, std::string_v
     bool touched = false;
     if (!reserve(file, first, second, hooks, touched))
         return touched ? Result::Failed : Result::NoRoom;
-    const auto total = static_cast<off_t>(first.size() + second.size());
-    bool written = ::lseek(file.get(), 0, SEEK_SET) == 0 && file.writeAll(first, hooks) && file.writeAll(second, hooks);
+    const auto total = static_cast<std::int64_t>(first.size() + second.size());
+    bool written = file.seek(0) && file.writeAll(first, hooks) && file.writeAll(second, hooks);
     if (written) {
-        written = ::ftruncate(file.get(), total) == 0;
+        written = file.resize(total);
         hooks.stepDone();
     }
     written = written && file.flush(hooks);

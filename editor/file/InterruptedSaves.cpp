@@ -6,12 +6,8 @@
 #include "editor/file/TextFileSaver.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FilePath.h"
+#include "platform/files/FileStatus.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <functional>
 
 namespace pomira {
@@ -21,13 +17,7 @@ namespace {
 // Calls f(name, path) for every entry of `folder`.
 void forEachEntry(const std::string& folder, const std::function<void(const std::string&, const std::string&)>& f)
 {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d))
-            names.emplace_back(e->d_name);
-        ::closedir(d);
-    }
-    for (const std::string& name : names)
+    for (const std::string& name : FilePath::entries(folder))
         f(name, folder + "/" + name);
 }
 
@@ -55,23 +45,14 @@ bool handleRecords(const std::string& folder, std::uint64_t device, std::uint64_
         if (complete)
             completed |= SaveRecord::complete(path, file, hooks, nullptr) == SaveRecord::Outcome::Completed;
         else if (const FileHandle record = FileHandle::openForReading(path); record.isOpen() && record.tryLock())
-            ::unlink(path.c_str());
+            FilePath::remove(path);
     });
     return completed;
 }
 
 } // namespace
 
-std::string InterruptedSaves::cacheFolder()
-{
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && cache[0] == '/')
-        return std::string(cache) + "/pomira";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/')
-        return {};
-    return std::string(home) + "/.cache/pomira";
-}
+std::string InterruptedSaves::cacheFolder() { return FilePath::cacheFolder(); }
 
 std::vector<std::string> InterruptedSaves::completeAll(const WriteHooks& hooks)
 {
@@ -110,13 +91,15 @@ std::vector<std::string> InterruptedSaves::completeAll(const WriteHooks& hooks)
 bool InterruptedSaves::completeFor(const std::string& path, const WriteHooks& hooks)
 {
     const auto target = FilePath::followLinks(path);
-    struct stat st{};
-    if (!target || ::stat(target->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!target)
+        return false;
+    const FileStatus st = FileStatus::ofPath(*target);
+    if (!st.isRegular())
         return false;
     // Beside the file, under any of its names, and in the cache folder.
-    bool completed = handleRecords(FilePath::folderOf(*target), st.st_dev, st.st_ino, *target, true, hooks);
+    bool completed = handleRecords(FilePath::folderOf(*target), st.device, st.inode, *target, true, hooks);
     if (const std::string cache = cacheFolder(); !cache.empty())
-        completed |= handleRecords(cache, st.st_dev, st.st_ino, *target, true, hooks);
+        completed |= handleRecords(cache, st.device, st.inode, *target, true, hooks);
     return completed;
 }
 

@@ -4,8 +4,6 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FilePath.h"
 
-#include <unistd.h>
-
 namespace pomira {
 
 namespace {
@@ -21,7 +19,7 @@ SaveNote SaveNote::take(const std::string& target, const std::string& cacheFolde
     if (!file.isOpen())
         return SaveNote({}, {});
     if (!file.tryLock() || !file.writeAll(target)) {
-        ::unlink(path.c_str());
+        FilePath::remove(path);
         return SaveNote({}, {});
     }
     return SaveNote(std::move(file), path);
@@ -30,7 +28,7 @@ SaveNote SaveNote::take(const std::string& target, const std::string& cacheFolde
 SaveNote::~SaveNote()
 {
     if (!path_.empty())
-        ::unlink(path_.c_str());
+        FilePath::remove(path_);
 }
 
 bool SaveNote::isNoteName(const std::string& fileName) { return noteName.matches(fileName); }
@@ -41,7 +39,7 @@ std::optional<std::string> SaveNote::takeOver(const std::string& notePath)
     if (!note.isOpen() || !note.tryLock())
         return std::nullopt;
     const std::optional<std::string> target = note.readAll(1 << 16);
-    ::unlink(notePath.c_str());
+    FilePath::remove(notePath);
     if (!target || target->empty())
         return std::nullopt;
     return target;

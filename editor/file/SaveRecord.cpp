@@ -5,14 +5,9 @@
 #include "editor/file/InPlaceWriter.h"
 #include "platform/files/ContentHash.h"
 #include "platform/files/FilePath.h"
-
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files/FileStatus.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -92,8 +87,8 @@ struct Contents {
 // head and paths only.
 std::optional<Contents> readRecord(const FileHandle& file, bool whole)
 {
-    struct stat st{};
-    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || !file.isOwnedByUser())
+    const FileStatus st = FileStatus::of(file);
+    if (!st.isRegular() || !file.isOwnedByUser())
         return std::nullopt;
     char head[HeadSize];
     if (!file.readAt(head, HeadSize, 0))
@@ -103,7 +98,7 @@ std::optional<Contents> readRecord(const FileHandle& file, bool whole)
         return std::nullopt;
     const std::uint64_t pathsEnd = HeadSize + h->targetLength + h->userLength;
     const std::uint64_t textStart = pathsEnd + 8 * h->blockCount;
-    if (static_cast<std::uint64_t>(st.st_size) != textStart + h->newSize + 8)
+    if (static_cast<std::uint64_t>(st.size) != textStart + h->newSize + 8)
         return std::nullopt;
     Contents c;
     c.head = *h;
@@ -275,7 +270,7 @@ SaveRecord SaveRecord::write(const std::string& path, const std::string& target,
         written = written && record.writeAll(sum, hooks) && record.flush(hooks) && publish(part, name);
         hooks.stepDone();
         if (!written) {
-            ::unlink(part.c_str());
+            FilePath::remove(part);
             continue;
         }
         if (const FileHandle folder = FileHandle::openFolder(place.folder); folder.isOpen())
@@ -287,7 +282,7 @@ SaveRecord SaveRecord::write(const std::string& path, const std::string& target,
 
 void SaveRecord::remove(const WriteHooks& hooks)
 {
-    ::unlink(path_.c_str());
+    FilePath::remove(path_);
     hooks.stepDone();
     file_.close();
 }
@@ -317,7 +312,7 @@ SaveRecord::Outcome SaveRecord::complete(const std::string& recordPath, const st
         return Outcome::InUse;
     const std::optional<Contents> c = readRecord(record, true);
     const auto drop = [&](Outcome outcome) {
-        ::unlink(recordPath.c_str());
+        FilePath::remove(recordPath);
         hooks.stepDone();
         return outcome;
     };
@@ -328,13 +323,13 @@ SaveRecord::Outcome SaveRecord::complete(const std::string& recordPath, const st
     const FileHandle saved = FileHandle::openForUpdate(file.empty() ? c->target.path : file);
     if (!saved.isOpen())
         return Outcome::Unreachable;
-    struct stat st{};
-    if (::fstat(saved.get(), &st) != 0)
+    const FileStatus st = FileStatus::of(saved);
+    if (!st.exists())
         return Outcome::Unreachable;
     const FileStamp savedStamp = FileStamp::ofOpen(saved.get());
-    if (!S_ISREG(st.st_mode) || savedStamp.device != c->head.device || savedStamp.inode != c->head.inode)
+    if (!st.isRegular() || savedStamp.device != c->head.device || savedStamp.inode != c->head.inode)
         return drop(Outcome::NotItsFile);
-    switch (stateOf(saved, static_cast<std::uint64_t>(st.st_size), *c)) {
+    switch (stateOf(saved, static_cast<std::uint64_t>(st.size), *c)) {
     case State::New:
     case State::Old:
         return drop(Outcome::Whole);

@@ -7,13 +7,9 @@
 #include "editor/file/TextFileSaver.h"
 #include "editor/text/LineBreakScan.h"
 #include "platform/files/FileHandle.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files/FileStatus.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -74,14 +70,14 @@ void expandBreaks(char* d, Pos n, Pos added, const RawVector<std::uint32_t>& sta
 
 } // namespace
 
-// The whole file read to its end, for files whose size fstat does not tell (the kernel's own
+// The whole file read to its end, for files whose size the system does not tell (the kernel's own
 // files) or that changed while they were read in pieces.
-TextFileLoader::Loaded TextFileLoader::loadSequentially(int fd, const std::string& path, Pos maxLength)
+TextFileLoader::Loaded TextFileLoader::loadSequentially(const FileHandle& file, const std::string& path, Pos maxLength)
 {
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || st.st_size > maxLength || ::lseek(fd, 0, SEEK_SET) != 0)
+    const FileStatus st = FileStatus::of(file);
+    if (!st.exists() || st.size > maxLength || !file.seek(0))
         throw openError(path);
-    const Pos size = st.st_size;
+    const Pos size = st.size;
     const Pos reserve = gapReserve(size);
     Loaded out;
     try {
@@ -106,16 +102,14 @@ TextFileLoader::Loaded TextFileLoader::loadSequentially(int fd, const std::strin
             }
             d = out.bytes.data();
         }
-        const ssize_t n = ::read(fd, d + done, static_cast<size_t>(out.bytes.capacity() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const std::int64_t n = file.read(d + done, static_cast<size_t>(out.bytes.capacity() - done));
         if (n < 0)
             throw openError(path);
         if (n == 0)
             break;
         done += n;
     }
-    out.stamp = FileStamp::ofOpen(fd);
+    out.stamp = FileStamp::ofOpen(file.get());
     const Pos added = scanBreaks(d, done, out.lineStarts);
     if (done + added > maxLength)
         throw openError(path);
@@ -137,27 +131,24 @@ TextFileLoader::Loaded TextFileLoader::load(const std::string& path, Pos maxLeng
     const FileHandle file = FileHandle::openForReading(path);
     if (!file.isOpen())
         throw openError(path);
-    const int fd = file.get();
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxLength)
+    const FileStatus st = FileStatus::of(file);
+    if (!st.isRegular() || st.size > maxLength)
         throw openError(path);
     Loaded out = [&] {
-        const Pos size = st.st_size;
+        const Pos size = st.size;
         if (size == 0)
-            return loadSequentially(fd, path, maxLength);
+            return loadSequentially(file, path, maxLength);
         Loaded loaded;
         bool whole;
         try {
-#ifdef POSIX_FADV_WILLNEED
             // The reads of the whole file are queued at once, so that from a cold page cache the
             // pieces' threads find their pages coming in at the disk's full rate (a 1 GiB open
             // 0.37 s → 0.22 s here); with the file cached this costs nothing that can be measured.
-            ::posix_fadvise(fd, 0, size, POSIX_FADV_WILLNEED);
-#endif
-            PieceLoader pieces(fd, size, options.pieceLength > 0 ? options.pieceLength : Options().pieceLength,
+            file.willRead(size);
+            PieceLoader pieces(file.get(), size, options.pieceLength > 0 ? options.pieceLength : Options().pieceLength,
                                options.readLength > 0 ? options.readLength : Options().readLength);
             if (!pieces.count())
-                return loadSequentially(fd, path, maxLength);
+                return loadSequentially(file, path, maxLength);
             const Pos length = size + pieces.added();
             if (length > maxLength)
                 throw openError(path);
@@ -170,11 +161,11 @@ TextFileLoader::Loaded TextFileLoader::load(const std::string& path, Pos maxLeng
         }
         if (!whole) {
             loaded = {};
-            Loaded again = loadSequentially(fd, path, maxLength);
+            Loaded again = loadSequentially(file, path, maxLength);
             again.reread = true;
             return again;
         }
-        loaded.stamp = FileStamp::ofOpen(fd);
+        loaded.stamp = FileStamp::ofOpen(file.get());
         return loaded;
     }();
     TextFileSaver::removeLeftovers(path);

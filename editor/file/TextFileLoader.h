@@ -10,6 +10,8 @@
 
 namespace pomira {
 
+class FileHandle;
+
 class TextFileLoader {
 public:
     using Pos = std::int64_t;
@@ -38,7 +40,7 @@ public:
     static Loaded load(const std::string& path, Pos maxLength) { return load(path, maxLength, Options()); }
 
 private:
-    static Loaded loadSequentially(int fd, const std::string& path, Pos maxLength);
+    static Loaded loadSequentially(const FileHandle& file, const std::string& path, Pos maxLength);
 };
 
 } // namespace pomira

@@ -9,9 +9,7 @@
 #include "editor/file/SaveRecord.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/FilePath.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files/FileStatus.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -74,12 +72,12 @@ FileStamp TextFileSaver::save(const std::string& path, std::string_view first, s
     if (!resolved)
         throw createError(path);
     const std::string& target = *resolved;
-    struct stat st{};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0))
+    const FileStatus st = FileStatus::ofPath(target);
+    const bool exists = st.exists();
+    if (exists && (!st.isRegular() || !FilePath::isWritable(target)))
         throw createError(path);
     // A save through a temporary would part the file from its other names.
-    if (exists && st.st_nlink > 1)
+    if (exists && st.links > 1)
         return saveInPlace(path, target, first, second);
 
     const AtomicFile::TemporaryName temporary = temporaryName(FilePath::nameOf(target));

@@ -33,6 +33,21 @@ std::string randomLetters()
     return out;
 }
 
+// ReplaceFileW keeps the replaced file's attributes, security and creation time; a new file, or a
+// file system that cannot replace (FAT), takes the plain move, written through.
+bool putInPlace(const std::wstring& temporary, const std::wstring& target, bool replacing)
+{
+    const DWORD attributes = replacing ? ::GetFileAttributesW(target.c_str()) : INVALID_FILE_ATTRIBUTES;
+    bool placed = replacing && ::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                                              REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
+    placed = placed || ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    // The old file's attributes (hidden, archive...) also where the move, or wine's ReplaceFileW,
+    // did not keep them.
+    if (placed && attributes != INVALID_FILE_ATTRIBUTES && ::GetFileAttributesW(target.c_str()) != attributes)
+        ::SetFileAttributesW(target.c_str(), attributes);
+    return placed;
+}
+
 bool isRegularFile(DWORD attributes)
 {
     return attributes != INVALID_FILE_ATTRIBUTES &&
@@ -80,13 +95,7 @@ AtomicFile::Outcome AtomicFile::replace(const std::string& target, std::initiali
     written = written && file.flush(options.hooks);
     written = file.close() && written;
     const std::wstring wideTemporary = WideName::of(temporary);
-    bool renamed = false;
-    if (written) {
-        renamed = exists ? ::ReplaceFileW(wideTarget.c_str(), wideTemporary.c_str(), nullptr,
-                                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-                         : ::MoveFileExW(wideTemporary.c_str(), wideTarget.c_str(),
-                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    }
+    const bool renamed = written && putInPlace(wideTemporary, wideTarget, exists);
     options.hooks.stepDone();
     if (!renamed) {
         outcome.result = written ? Result::CannotRename : Result::WriteFailed;

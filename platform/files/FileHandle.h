@@ -48,6 +48,8 @@ public:
 
     // Writes all of `bytes` at the current offset, through hooks.write when it is set.
     bool writeAll(std::string_view bytes, const WriteHooks& hooks = {}) const;
+    // Reads at most n bytes at the current offset: how many it read, 0 at the end, -1 on an error.
+    std::int64_t read(char* to, std::size_t n) const;
     // Reads n bytes at `offset`; false on an error or when the file ends before them.
     bool readAt(char* to, std::size_t n, std::int64_t offset) const;
     // One read of at most n bytes of `fd` at `offset`, leaving the file's offset as it was: the
@@ -64,6 +66,12 @@ public:
     bool isOwnedByUser() const;
     // Flushes the file's data and size to the disk.
     bool flush(const WriteHooks& hooks = {}) const;
+    // Tells the system that the first `length` bytes are about to be read (POSIX_FADV_WILLNEED).
+    void willRead(std::int64_t length) const;
+    // Moves the offset to `offset` from the start.
+    bool seek(std::int64_t offset) const;
+    // Cuts or lengthens (with zeros) the file to `length` bytes.
+    bool resize(std::int64_t length) const;
 
 private:
     int fd_ = -1;

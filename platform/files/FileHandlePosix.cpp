@@ -136,4 +136,29 @@ bool FileHandle::flush(const WriteHooks& hooks) const
     return flushed;
 }
 
+std::int64_t FileHandle::read(char* to, std::size_t n) const
+{
+    ssize_t r;
+    do
+        r = ::read(fd_, to, n);
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
+void FileHandle::willRead(std::int64_t length) const
+{
+#ifdef POSIX_FADV_WILLNEED
+    ::posix_fadvise(fd_, 0, static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+#else
+    static_cast<void>(length);
+#endif
+}
+
+bool FileHandle::seek(std::int64_t offset) const
+{
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+bool FileHandle::resize(std::int64_t length) const { return ::ftruncate(fd_, static_cast<off_t>(length)) == 0; }
+
 } // namespace pomira

@@ -1,13 +1,14 @@
-// File handles over the C runtime's descriptors on Windows: wide names, binary, never inherited.
+// File handles on Windows: CreateFileW on the wide name, shared for reading, writing and deletion
+// as POSIX files are, never inherited, behind a C runtime descriptor in binary mode.
 #include "platform/files/FileHandle.h"
 
 #include "platform/files/WideName.h"
+#include "platform/files/WinErrno.h"
 
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,14 +17,25 @@ namespace pomira {
 
 namespace {
 
-int permission(unsigned mode) { return (mode & 0222) != 0 ? _S_IREAD | _S_IWRITE : _S_IREAD; }
-
-int openWide(const std::string& path, int flags, unsigned mode = 0666)
+// `mode` keeps only its write bits: a new file without any is made read-only.
+int openWide(const std::string& path, DWORD access, DWORD disposition, unsigned mode = 0666)
 {
-    return ::_wopen(WideName::of(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, permission(mode));
+    // Other programs may read, write, rename and delete the file meanwhile: a save can put a new
+    // file in place, and a lock file be removed, while it is open.
+    const HANDLE file = ::CreateFileW(WideName::of(path).c_str(), access,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                                      (mode & 0222) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = WinErrno::of(::GetLastError());
+        return -1;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | (access & GENERIC_WRITE ? 0 : _O_RDONLY));
+    if (fd < 0)
+        ::CloseHandle(file);
+    return fd;
 }
 
-HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+HANDLE handleOf(int fd) { return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
 } // namespace
 
@@ -36,20 +48,29 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
     return *this;
 }
 
-FileHandle FileHandle::openForReading(const std::string& path) { return FileHandle(openWide(path, _O_RDONLY)); }
+FileHandle FileHandle::openForReading(const std::string& path)
+{
+    return FileHandle(openWide(path, GENERIC_READ, OPEN_EXISTING));
+}
 
-FileHandle FileHandle::openForWriting(const std::string& path) { return FileHandle(openWide(path, _O_WRONLY)); }
+FileHandle FileHandle::openForWriting(const std::string& path)
+{
+    return FileHandle(openWide(path, GENERIC_WRITE, OPEN_EXISTING));
+}
 
-FileHandle FileHandle::openForUpdate(const std::string& path) { return FileHandle(openWide(path, _O_RDWR)); }
+FileHandle FileHandle::openForUpdate(const std::string& path)
+{
+    return FileHandle(openWide(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING));
+}
 
 FileHandle FileHandle::openOrCreate(const std::string& path, unsigned mode)
 {
-    return FileHandle(openWide(path, _O_RDWR | _O_CREAT, mode));
+    return FileHandle(openWide(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, mode));
 }
 
 FileHandle FileHandle::createNew(const std::string& path, unsigned mode)
 {
-    return FileHandle(openWide(path, _O_RDWR | _O_CREAT | _O_EXCL, mode));
+    return FileHandle(openWide(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, mode));
 }
 
 FileHandle FileHandle::openFolder(const std::string& path)
@@ -177,6 +198,36 @@ bool FileHandle::flush(const WriteHooks& hooks) const
     const bool flushed = ::_commit(fd_) == 0;
     hooks.stepDone();
     return flushed;
+}
+
+std::int64_t FileHandle::read(char* to, std::size_t n) const
+{
+    DWORD got = 0;
+    if (!::ReadFile(handleOf(fd_), to, static_cast<DWORD>(std::min<std::size_t>(n, std::size_t(1) << 30)), &got, nullptr)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE)
+            return 0;
+        errno = WinErrno::of(error);
+        return -1;
+    }
+    return got;
+}
+
+// Windows reads ahead of a sequential reader by itself.
+void FileHandle::willRead(std::int64_t) const {}
+
+bool FileHandle::seek(std::int64_t offset) const
+{
+    LARGE_INTEGER to;
+    to.QuadPart = offset;
+    return ::SetFilePointerEx(handleOf(fd_), to, nullptr, FILE_BEGIN) != 0;
+}
+
+bool FileHandle::resize(std::int64_t length) const
+{
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = length;
+    return ::SetFileInformationByHandle(handleOf(fd_), FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
 } // namespace pomira

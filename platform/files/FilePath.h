@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pomira {
 
@@ -22,8 +23,23 @@ public:
     static bool renameWithoutReplacing(const std::string& from, const std::string& to);
     // True when `path` is `folder` or lies below it (both canonical).
     static bool isWithin(const std::string& path, const std::string& folder);
+    // `path` from the root, relative to the current folder; `path` itself when that fails.
+    static std::string absolute(const std::string& path);
     // The canonical form of an existing folder or file (no links, no "." or ".."), or nothing.
     static std::optional<std::string> canonical(const std::string& path);
+
+    // The names in `folder` (without "." and ".."); none when it cannot be read.
+    static std::vector<std::string> entries(const std::string& folder);
+    // Removes the name `path` (a file or a link, not a folder).
+    static bool remove(const std::string& path);
+    // Gives the file `from` the name `to`, replacing a file of that name.
+    static bool rename(const std::string& from, const std::string& to);
+    // This user may write the existing file `path`.
+    static bool isWritable(const std::string& path);
+    // The program's folder for what it keeps between runs but may lose (saves' redo records):
+    // $XDG_CACHE_HOME/pomira or ~/.cache/pomira, on Windows %LOCALAPPDATA%/Pomira/cache; empty
+    // when the system names none.
+    static std::string cacheFolder();
 };
 
 } // namespace pomira

@@ -1,6 +1,7 @@
 // Paths on POSIX systems: "/" separates the components, readlink and realpath resolve links.
 #include "platform/files/FilePath.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace pomira {
 
@@ -82,6 +85,44 @@ std::optional<std::string> FilePath::canonical(const std::string& path)
     std::string out(resolved);
     std::free(resolved);
     return out;
+}
+
+std::string FilePath::absolute(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(path, error);
+    return error ? path : whole.string();
+}
+
+std::vector<std::string> FilePath::entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+bool FilePath::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool FilePath::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool FilePath::isWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+std::string FilePath::cacheFolder()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && cache[0] == '/')
+        return std::string(cache) + "/pomira";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+        return {};
+    return std::string(home) + "/.cache/pomira";
 }
 
 } // namespace pomira

@@ -2,9 +2,13 @@
 #include "platform/files/FilePath.h"
 
 #include "platform/files/WideName.h"
+#include "platform/files/WinErrno.h"
 
 #include <windows.h>
 
+#include <shlobj.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -117,5 +121,81 @@ bool FilePath::isWithin(const std::string& path, const std::string& folder)
 }
 
 std::optional<std::string> FilePath::canonical(const std::string& path) { return resolved(path); }
+
+std::string FilePath::absolute(const std::string& path)
+{
+    const std::wstring wide = WideName::of(path);
+    const DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return path;
+    std::wstring full(n, L'\0');
+    const DWORD written = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n)
+        return path;
+    // With "/" between the parts, as Qt's dialogs and drops give names.
+    std::string absolute = WideName::toUtf8(full.c_str());
+    std::replace(absolute.begin(), absolute.end(), '\\', '/');
+    return absolute;
+}
+
+std::vector<std::string> FilePath::entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(WideName::of(folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = WideName::toUtf8(found.cFileName);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+bool FilePath::remove(const std::string& path)
+{
+    if (::DeleteFileW(WideName::of(path).c_str()))
+        return true;
+    errno = WinErrno::of(::GetLastError());
+    return false;
+}
+
+bool FilePath::rename(const std::string& from, const std::string& to)
+{
+    if (::MoveFileExW(WideName::of(from).c_str(), WideName::of(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    errno = WinErrno::of(::GetLastError());
+    return false;
+}
+
+bool FilePath::isWritable(const std::string& path)
+{
+    // The read-only attribute, then the file's own permissions (its ACL): an open for writing,
+    // which changes nothing.
+    const std::wstring wide = WideName::of(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(file);
+    return true;
+}
+
+std::string FilePath::cacheFolder()
+{
+    PWSTR local = nullptr;
+    std::string folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local))) {
+        folder = WideName::toUtf8(local) + "/Pomira/cache";
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+    }
+    ::CoTaskMemFree(local);
+    return folder;
+}
 
 } // namespace pomira

@@ -5,6 +5,7 @@
 #include "platform/fakes/FakePrinterService.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ShownNames.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -66,7 +67,8 @@ TEST_F(OutputMenuTest, APrintedFileIsNamedAfterItsPathCutToWholeCharacters)
     ASSERT_NE(seen, nullptr);
     const CodePage& codePage = CodePage::current();
     const std::string name = codePage.fromUnicode(seen->docName());
-    const std::string whole = f.fileName();
+    // The path as the job's name shows it (with "\" on Windows).
+    const std::string whole = codePage.fromUnicode(test::shown(f.fileName()));
     ASSERT_GT(whole.size(), 31u);
     EXPECT_LE(name.size(), 31u);
     EXPECT_EQ(whole.compare(0, name.size(), name), 0) << "not the start of the path";

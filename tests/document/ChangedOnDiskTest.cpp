@@ -1,5 +1,6 @@
 // Saves over a file that another program changed after it was opened or last saved: asked first.
 #include "tests/document/DocumentFixture.h"
+#include "tests/support/ShownNames.h"
 
 #include <chrono>
 #include <filesystem>
@@ -11,7 +12,7 @@ class ChangedOnDisk : public DocumentFixture {
 protected:
     QString question(const std::string& path) const
     {
-        return QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) +
+        return QStringLiteral("ﾌｧｲﾙ ") + test::shown(path) +
                QStringLiteral(" は他のﾌﾟﾛｸﾞﾗﾑによって変更されています。上書きしますか?");
     }
 

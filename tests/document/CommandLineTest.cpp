@@ -1,5 +1,6 @@
 // Opening the file named by the first command-line argument at start-up.
 #include "tests/document/DocumentFixture.h"
+#include "tests/support/ShownNames.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -32,7 +33,7 @@ TEST_F(CommandLine, ARelativeNameStaysRelativeInCaptionAndPrompt)
     ASSERT_TRUE(startWith("sub/rel.txt"));
     EXPECT_EQ(doc.fileName(), "sub/rel.txt");
     EXPECT_EQ(edit.document().text(), "line\r\n");
-    EXPECT_EQ(form.windowTitle(), u"sub/rel.txt - ﾎﾟﾐﾗ");
+    EXPECT_EQ(form.windowTitle(), test::shown(u"sub/rel.txt - ﾎﾟﾐﾗ"_qs));
     EXPECT_EQ(app.title(), u"rel.txt - ﾎﾟﾐﾗ");
     EXPECT_FALSE(edit.isModified());
 
@@ -40,7 +41,7 @@ TEST_F(CommandLine, ARelativeNameStaysRelativeInCaptionAndPrompt)
     messages.answers = {MessageAnswer::Yes};
     ASSERT_TRUE(run([&] { EXPECT_TRUE(doc.closeQuery()); }));
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, u"ﾌｧｲﾙ sub/rel.txt の内容が変更されています。\r\r変更を保存しますか？");
+    EXPECT_EQ(messages.shown[0].text, test::shown(u"ﾌｧｲﾙ sub/rel.txt の内容が変更されています。\r\r変更を保存しますか？"_qs));
     EXPECT_EQ(TempDir::read(dir.file("sub/rel.txt")), "line\r\nx");
 }
 
@@ -101,7 +102,7 @@ TEST_F(CommandLine, AFileThatCannotBeOpenedIsReportedAndTheDocumentStaysUntitled
         messages.shown.clear();
         EXPECT_FALSE(startWith(argument));
         ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(argument) + u" は開けません."_qs);
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ ") + test::shown(argument) + u" は開けません."_qs);
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
         EXPECT_EQ(messages.shown[0].caption, u"無題 - ﾎﾟﾐﾗ");
         EXPECT_TRUE(doc.isUntitled());

@@ -1,5 +1,6 @@
 // Open, Save, Save As, New and drops against real files: names, captions, bytes on disk, failures.
 #include "tests/document/DocumentFixture.h"
+#include "tests/support/ShownNames.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,7 +35,7 @@ TEST_F(FileCommands, OpenLoadsWithDrawingLockedAndNamesTheDocument)
     EXPECT_TRUE(form.updatesEnabled());
     EXPECT_EQ(edit.document().text(), "一行目\r\n二行目");
     EXPECT_EQ(doc.fileName(), path);
-    EXPECT_EQ(form.windowTitle(), QString::fromStdString(path) + u" - ﾎﾟﾐﾗ"_qs);
+    EXPECT_EQ(form.windowTitle(), test::shown(path) + u" - ﾎﾟﾐﾗ"_qs);
     EXPECT_EQ(app.title(), u"メモ.txt - ﾎﾟﾐﾗ");
     EXPECT_FALSE(edit.isModified());
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -65,7 +66,7 @@ TEST_F(FileCommands, FailedOpenOrDropReportsAndKeepsEverything)
         }
         const auto errors = errorBoxes();
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(c.name) + u" は開けません."_qs);
+        EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙ ") + test::shown(c.name) + u" は開けません."_qs);
         EXPECT_EQ(errors[0].caption, u"a.txt - ﾎﾟﾐﾗ");
         EXPECT_TRUE(form.updatesEnabled()) << "drawing stays locked after a failed load";
         EXPECT_EQ(doc.fileName(), path);
@@ -164,7 +165,7 @@ TEST_F(FileCommands, SavingOverAReadOnlyFileFailsAndTheDocumentStaysChanged)
         EXPECT_FALSE(run([&] { saveAs ? doc.saveAs() : doc.save(); }));
         const auto errors = errorBoxes();
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) + u" を作成できません."_qs);
+        EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙ ") + test::shown(path) + u" を作成できません."_qs);
         EXPECT_EQ(TempDir::read(path), "keep");
         EXPECT_TRUE(edit.isModified());
         EXPECT_EQ(doc.fileName(), path);
@@ -179,7 +180,7 @@ TEST_F(FileCommands, SavingIntoAMissingFolderFailsAndKeepsTheUntitledDocument)
     EXPECT_FALSE(run([&] { doc.save(); }));
     const auto errors = errorBoxes();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(target) + u" を作成できません."_qs);
+    EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙ ") + test::shown(target) + u" を作成できません."_qs);
     EXPECT_EQ(errors[0].caption, u"無題 - ﾎﾟﾐﾗ");
     EXPECT_TRUE(doc.isUntitled());
     EXPECT_EQ(form.windowTitle(), u"無題 - ﾎﾟﾐﾗ");
@@ -204,7 +205,7 @@ TEST_F(FileCommands, FileFormatOnTheWayInAndOut)
         {"an rtf file is plain text", "doc.rtf", rtf, rtf, rtf},
         {"a byte-order mark is text", "bom.txt", "\xef\xbb\xbfx", "\xef\xbb\xbfx", "\xef\xbb\xbfx"},
         {"an empty file", "empty.txt", "", "", ""},
-        {"NUL bytes are kept", "nul.bin", std::string("a\0b\0", 4), std::string("a\0b\0", 4), std::string("a\0b\0", 4)},
+        {"NUL bytes are kept", "zeros.bin", std::string("a\0b\0", 4), std::string("a\0b\0", 4), std::string("a\0b\0", 4)},
         {"a CR at the very end is a line break", "cr-end.txt", "a\r", "a\r\n", "a\r\n"},
     };
     for (const Case& c : cases) {
@@ -260,13 +261,13 @@ TEST_F(FileCommands, InShiftJisNamesAreShiftJisBytes)
     EXPECT_EQ(dialogs.shown[0].fileName, "\x96\xb3\x91\xe8.txt");
     EXPECT_EQ(TempDir::read(chosen), "abc");
     EXPECT_EQ(app.title(), u"表.txt - ﾎﾟﾐﾗ");
-    EXPECT_EQ(form.windowTitle(), QString::fromStdString(dir.path()) + u"/表.txt - ﾎﾟﾐﾗ"_qs);
+    EXPECT_EQ(form.windowTitle(), test::shown(dir.file("表.txt")) + u" - ﾎﾟﾐﾗ"_qs);
 
     type("d");
     messages.answers = {MessageAnswer::Cancel};
     EXPECT_FALSE(sjis.closeQuery());
     EXPECT_EQ(messages.shown.back().text,
-              QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(dir.path()) + u"/表.txt の内容が変更されています。\r\r変更を保存しますか？"_qs);
+              QStringLiteral("ﾌｧｲﾙ ") + test::shown(dir.file("表.txt")) + u" の内容が変更されています。\r\r変更を保存しますか？"_qs);
 }
 
 TEST_F(FileCommands, InShiftJisAUtf8NameIsShownAsUtf8AndKeptAsItsBytes)
@@ -284,12 +285,12 @@ TEST_F(FileCommands, InShiftJisAUtf8NameIsShownAsUtf8AndKeptAsItsBytes)
     EXPECT_EQ(TempDir::read(utf8Name), "abc");
     EXPECT_EQ(sjis.fileName(), utf8Name);
     EXPECT_EQ(app.title(), u"日本語名.txt - ﾎﾟﾐﾗ");
-    EXPECT_EQ(form.windowTitle(), folder + u"/日本語名.txt - ﾎﾟﾐﾗ"_qs);
+    EXPECT_EQ(form.windowTitle(), test::shown(folder + u"/日本語名.txt - ﾎﾟﾐﾗ"_qs));
     type("d");
     messages.answers = {MessageAnswer::Cancel};
     EXPECT_FALSE(sjis.closeQuery());
     EXPECT_EQ(messages.shown.back().text,
-              u"ﾌｧｲﾙ "_qs + folder + u"/日本語名.txt の内容が変更されています。\r\r変更を保存しますか？"_qs);
+              test::shown(u"ﾌｧｲﾙ "_qs + folder + u"/日本語名.txt の内容が変更されています。\r\r変更を保存しますか？"_qs));
     EXPECT_EQ(messages.shown.back().caption, u"ﾎﾟﾐﾗ");
 
     // A file that cannot be written: the error box names it as the caption does.
@@ -297,7 +298,7 @@ TEST_F(FileCommands, InShiftJisAUtf8NameIsShownAsUtf8AndKeptAsItsBytes)
     messages.shown.clear();
     EXPECT_FALSE(run([&] { sjis.save(); }));
     ASSERT_EQ(errorBoxes().size(), 1u);
-    EXPECT_EQ(errorBoxes()[0].text, u"ﾌｧｲﾙ "_qs + folder + u"/日本語名.txt を作成できません."_qs);
+    EXPECT_EQ(errorBoxes()[0].text, test::shown(u"ﾌｧｲﾙ "_qs + folder + u"/日本語名.txt を作成できません."_qs));
     EXPECT_EQ(errorBoxes()[0].caption, u"日本語名.txt - ﾎﾟﾐﾗ");
 
     // A dropped Shift-JIS name next to it still shows as Shift-JIS, and opening a missing UTF-8
@@ -310,7 +311,7 @@ TEST_F(FileCommands, InShiftJisAUtf8NameIsShownAsUtf8AndKeptAsItsBytes)
     messages.shown.clear();
     EXPECT_FALSE(run([&] { sjis.openDroppedFiles({dir.file("無い.txt")}); }));
     ASSERT_EQ(errorBoxes().size(), 1u);
-    EXPECT_EQ(errorBoxes()[0].text, u"ﾌｧｲﾙ "_qs + folder + u"/無い.txt は開けません."_qs);
+    EXPECT_EQ(errorBoxes()[0].text, test::shown(u"ﾌｧｲﾙ "_qs + folder + u"/無い.txt は開けません."_qs));
     EXPECT_EQ(sjis.fileName(), sjisName);
 }
 

@@ -1,5 +1,6 @@
 // The boxes a failed open or save shows: the same words for each kind of file error, whoever raised it.
 #include "document/FileMessages.h"
+#include "tests/support/ShownNames.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,12 @@ TEST(FileMessages, EachKindOfFileErrorHasItsOwnWords)
         {FileError::Kind::Write, "/tmp/a.txt", QStringLiteral("ｽﾄﾘｰﾑへの書き込みに失敗しました")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fileErrorMessage(FileError(c.kind, c.path)), c.text) << c.path;
+        EXPECT_EQ(fileErrorMessage(FileError(c.kind, c.path)), test::shown(c.text)) << c.path;
         try {
             withFileMessages([&] { throw FileError(c.kind, c.path); });
             ADD_FAILURE() << "nothing raised";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.message(), c.text);
+            EXPECT_EQ(e.message(), test::shown(c.text));
         }
     }
 }

@@ -1,5 +1,6 @@
 // Captions, application title, save prompt and Save As proposals from a document's name.
 #include "document/FileNameRules.h"
+#include "tests/support/ShownNames.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -50,8 +51,8 @@ TEST(FileNameRules, CaptionAndApplicationTitle)
         {utf8(), "/tmp/\xff\xfe.txt", u"/tmp/\uFFFD\uFFFD.txt - ﾎﾟﾐﾗ"_qs, u"\uFFFD\uFFFD.txt - ﾎﾟﾐﾗ"_qs},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(windowCaption(c.fileName, c.codePage), c.caption) << c.fileName;
-        EXPECT_EQ(applicationTitle(c.fileName, c.codePage), c.title) << c.fileName;
+        EXPECT_EQ(windowCaption(c.fileName, c.codePage), test::shown(c.caption)) << c.fileName;
+        EXPECT_EQ(applicationTitle(c.fileName, c.codePage), test::shown(c.title)) << c.fileName;
     }
 }
 
@@ -87,11 +88,11 @@ TEST(FileNameRules, SaveAsProposal)
 TEST(FileNameRules, SaveChangesPromptNamesTheWholePath)
 {
     EXPECT_EQ(saveChangesPrompt("/home/kana/メモ.txt", utf8()),
-              u"ﾌｧｲﾙ /home/kana/メモ.txt の内容が変更されています。\r\r変更を保存しますか？"_qs);
+              test::shown(u"ﾌｧｲﾙ /home/kana/メモ.txt の内容が変更されています。\r\r変更を保存しますか？"_qs));
     EXPECT_EQ(saveChangesPrompt(untitledFileName(cp932()), cp932()),
               u"ﾌｧｲﾙ 無題 の内容が変更されています。\r\r変更を保存しますか？"_qs);
     EXPECT_EQ(saveChangesPrompt("/home/kana/日本語名.txt", cp932()),
-              u"ﾌｧｲﾙ /home/kana/日本語名.txt の内容が変更されています。\r\r変更を保存しますか？"_qs);
+              test::shown(u"ﾌｧｲﾙ /home/kana/日本語名.txt の内容が変更されています。\r\r変更を保存しますか？"_qs));
 }
 
 TEST(FileNameRules, BracketStarInANameShowsLiterally)

@@ -2,14 +2,15 @@
 #include "document/InterruptedSaveNotices.h"
 #include "editor/file/DocumentFile.h"
 #include "editor/file/FileError.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/FileStatus.h"
 #include "tests/document/DocumentFixture.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "tests/support/ShownNames.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace pomira::test {
 namespace {
@@ -18,25 +19,30 @@ class InterruptedSaveNotice : public DocumentFixture {
 protected:
     InterruptedSaveNotice()
     {
-        ::setenv("XDG_CACHE_HOME", cacheHome.path().c_str(), 1);
+        // (Windows keeps the cache in the test prefix's own %LOCALAPPDATA%.)
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cacheHome.path()));
         for (int i = 0; i < 3000; ++i)
             newText += "新しい行 " + std::to_string(i) + "\r\n";
     }
-    ~InterruptedSaveNotice() override { ::setenv("XDG_CACHE_HOME", savedCache.c_str(), 1); }
+    ~InterruptedSaveNotice() override { qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(savedCache)); }
 
     // A file with a second name whose save in place failed at the 20th write into the file: part
     // new, part old.
     std::string cutShortSave(const std::string& name)
     {
         const std::string path = dir.write(name, std::string(40000, 'o'));
-        EXPECT_EQ(::link(path.c_str(), (path + ".other-name").c_str()), 0);
-        struct stat file{};
-        EXPECT_EQ(::stat(path.c_str(), &file), 0);
+        std::error_code linked;
+        std::filesystem::create_hard_link(TempDir::nativePath(path), TempDir::nativePath(path + ".other-name"), linked);
+        EXPECT_FALSE(linked);
+        const FileStatus file = FileStatus::ofPath(path);
+        EXPECT_TRUE(file.exists());
         TextDocument text(edit.document().codePage());
         text.setText(newText);
-        WriteHooks failing{[calls = 0, inode = file.st_ino](int fd, const void* data, size_t size) mutable -> ssize_t {
-            struct stat written{};
-            if (::fstat(fd, &written) == 0 && written.st_ino == inode && ++calls == 20) {
+        WriteHooks failing{[calls = 0, file](int fd, const void* data, size_t size) mutable -> std::ptrdiff_t {
+            FileHandle borrowed(fd);
+            const FileStatus written = FileStatus::of(borrowed);
+            borrowed.release();
+            if (written.sameFile(file) && ++calls == 20) {
                 errno = EIO;
                 return -1;
             }
@@ -50,7 +56,7 @@ protected:
 
     QString completedText(const std::string& path) const
     {
-        return u"ﾌｧｲﾙ "_qs + QString::fromStdString(path) + u" の上書き保存が中断されていたため、保存を完了しました。"_qs;
+        return u"ﾌｧｲﾙ "_qs + test::shown(path) + u" の上書き保存が中断されていたため、保存を完了しました。"_qs;
     }
 
     std::string savedCache = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";

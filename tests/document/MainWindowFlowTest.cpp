@@ -2,6 +2,7 @@
 #include "platform/dialogs/FileDialog.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MainWindowLookup.h"
+#include "tests/support/ShownNames.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -50,7 +51,7 @@ TEST_F(MainFormFlow, StartsUntitledOrWithTheCommandLineFile)
     MainWindow& g = create({path, "ignored"});
     EXPECT_EQ(g.fileName(), path);
     EXPECT_EQ(g.editor()->document().text(), "本文\r\n");
-    EXPECT_EQ(g.windowTitle(), QString::fromStdString(path) + u" - ﾎﾟﾐﾗ"_qs);
+    EXPECT_EQ(g.windowTitle(), test::shown(path) + u" - ﾎﾟﾐﾗ"_qs);
     EXPECT_EQ(g.windowIconText(), u"縦書き.txt - ﾎﾟﾐﾗ");
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -66,7 +67,7 @@ TEST_F(MainFormFlow, AMissingCommandLineFileIsReportedBeforeTheWindowAndStopsSta
     MainWindow& f = create({missing});
 
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(missing) + u" は開けません."_qs);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ﾌｧｲﾙ ") + test::shown(missing) + u" は開けません."_qs);
     EXPECT_EQ(messages.shown[0].caption, u"無題 - ﾎﾟﾐﾗ");
     EXPECT_FALSE(visibleDuringBox);
     EXPECT_EQ(steps.back(), "command line");
@@ -135,7 +136,7 @@ TEST_P(ClosingAChangedDocument, AsAnswered)
     ASSERT_EQ(messages.shown.size(), c.readOnly ? 2u : 1u);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
     if (c.readOnly) {
-        EXPECT_EQ(messages.shown[1].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) + u" を作成できません."_qs);
+        EXPECT_EQ(messages.shown[1].text, QStringLiteral("ﾌｧｲﾙ ") + test::shown(path) + u" を作成できません."_qs);
     }
     if (c.closes) {
         EXPECT_EQ(steps, (std::vector<std::string>{"close guard", "close action", "write settings"}));

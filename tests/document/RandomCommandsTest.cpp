@@ -1,6 +1,7 @@
 // Seeded random runs of typing, New, Open, Save, Save As, drops and close requests with random
 // answers and failing files, checked step by step against a plain model of the document and the disk.
 #include "tests/document/DocumentFixture.h"
+#include "tests/support/ShownNames.h"
 
 #include <filesystem>
 #include <map>
@@ -190,7 +191,7 @@ TEST_F(RandomCommands, AgreeWithAPlainModel)
             ASSERT_EQ(doc.fileName(), model.name);
             ASSERT_EQ(edit.document().text(), model.text);
             ASSERT_EQ(edit.isModified(), model.modified);
-            ASSERT_EQ(form.windowTitle(), QString::fromStdString(model.name) + u" - ﾎﾟﾐﾗ"_qs);
+            ASSERT_EQ(form.windowTitle(), test::shown(model.name) + u" - ﾎﾟﾐﾗ"_qs);
             ASSERT_EQ(errorBoxes().size(), model.error ? 1u : 0u);
             for (const auto& [path, bytes] : model.disk) {
                 ASSERT_EQ(TempDir::read(path), bytes) << path;

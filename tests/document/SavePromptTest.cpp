@@ -1,5 +1,6 @@
 // The save prompt before New, Open, a drop and a close, answered every way.
 #include "tests/document/DocumentFixture.h"
+#include "tests/support/ShownNames.h"
 
 #include <sys/stat.h>
 
@@ -46,7 +47,7 @@ protected:
         EXPECT_EQ(doc.fileName(), path);
         EXPECT_EQ(edit.document().text(), "old+");
         EXPECT_TRUE(edit.isModified());
-        EXPECT_EQ(form.windowTitle(), QString::fromStdString(path) + u" - ﾎﾟﾐﾗ"_qs);
+        EXPECT_EQ(form.windowTitle(), test::shown(path) + u" - ﾎﾟﾐﾗ"_qs);
         EXPECT_EQ(app.title(), u"a.txt - ﾎﾟﾐﾗ");
         if (command == Command::Open) {
             for (const FileDialogRequest& shown : dialogs.shown) {
@@ -104,7 +105,7 @@ TEST_F(SavePrompt, EveryAnswerForEveryCommand)
 
             ASSERT_EQ(messages.shown.size(), 1u);
             const MessageBoxRequest& box = messages.shown[0];
-            EXPECT_EQ(box.text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) +
+            EXPECT_EQ(box.text, QStringLiteral("ﾌｧｲﾙ ") + test::shown(path) +
                                     u" の内容が変更されています。\r\r変更を保存しますか？"_qs);
             EXPECT_EQ(box.caption, u"ﾎﾟﾐﾗ");
             EXPECT_EQ(box.buttons, MessageButtons::YesNoCancel);
@@ -137,7 +138,7 @@ TEST_F(SavePrompt, YesWithAFailingSaveStopsTheCommand)
 
         const auto errors = errorBoxes();
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(path) + u" を作成できません."_qs);
+        EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙ ") + test::shown(path) + u" を作成できません."_qs);
         EXPECT_EQ(errors[0].caption, u"a.txt - ﾎﾟﾐﾗ");
         EXPECT_EQ(TempDir::read(path), "old");
         expectStopped(command, path);

@@ -6,6 +6,7 @@
 #include "platform/desktop/QtClipboard.h"
 #include "platform/dialogs/FontDialog.h"
 #include "platform/fakes/FakeFontDialogService.h"
+#include "tests/support/ClipboardLineBreaks.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -157,12 +158,12 @@ TEST(EditingSequence, RandomCommandsAgreeWithAPlainString)
             }
             ASSERT_EQ(edit->document().text(), text) << "step " << step << " command " << op;
             if (copies) {
-                // Other programs read the copied text with LF line breaks.
+                // Other programs read the copied text with the system's line breaks (LF on Linux).
                 std::string lf;
                 for (std::size_t i = 0; i < clip.size(); ++i)
                     if (!(clip[i] == '\r' && i + 1 < clip.size() && clip[i + 1] == '\n'))
                         lf += clip[i];
-                EXPECT_EQ(QGuiApplication::clipboard()->text(), cp.toUnicode(lf)) << "step " << step;
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), test::onClipboard(cp.toUnicode(lf))) << "step " << step;
             }
             if (insertion) {
                 EXPECT_EQ(edit->selectionLength(), 0);

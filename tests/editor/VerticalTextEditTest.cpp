@@ -2,6 +2,7 @@
 #include "tests/editor/EditorFixture.h"
 #include "editor/file/DocumentFile.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ClipboardLineBreaks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -195,14 +196,14 @@ TEST_F(Editor, ClipboardGoesThroughTheCodePage)
     EXPECT_EQ(edit.document().text(), "日a\r\nb\r\nc");
 }
 
-TEST_F(Editor, CopiedLineBreaksAreLfOnTheClipboardAndCrLfWhenPastedBack)
+TEST_F(Editor, CopiedLineBreaksAreTheSystemsOnTheClipboardAndCrLfWhenPastedBack)
 {
     setText("一\r\n二\r\n\r\n三");
     edit.selectAll();
     edit.copy();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("一\n二\n\n三"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), test::onClipboard(QStringLiteral("一\n二\n\n三")));
     edit.cut();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("一\n二\n\n三"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), test::onClipboard(QStringLiteral("一\n二\n\n三")));
     EXPECT_EQ(edit.document().text(), "");
     edit.paste();
     edit.paste();

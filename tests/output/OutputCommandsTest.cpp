@@ -276,10 +276,10 @@ TEST_F(OutputCommandsTest, TheJobIsNamedAfterTheDocumentReadAtEachPrint)
 {
     fileName = toCodePage(QStringLiteral("/tmp/メモ.txt"));
     ASSERT_TRUE(run(&OutputCommands::print));
-    EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("/tmp/メモ.txt"));
+    EXPECT_EQ(printer.qprinter().docName(), QDir::toNativeSeparators(QStringLiteral("/tmp/メモ.txt")));
     fileName = toCodePage(QStringLiteral("/tmp/b.txt"));
     ASSERT_TRUE(run(&OutputCommands::print));
-    EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("/tmp/b.txt"));
+    EXPECT_EQ(printer.qprinter().docName(), QDir::toNativeSeparators(QStringLiteral("/tmp/b.txt")));
 }
 
 TEST_F(OutputCommandsTest, InShiftJisTheJobNameShowsAUtf8FileNameAsUtf8)
@@ -290,10 +290,10 @@ TEST_F(OutputCommandsTest, InShiftJisTheJobNameShowsAUtf8FileNameAsUtf8)
     const auto print = [&] { return app.guard([&] { sjis.print(); }); };
     fileName = "/tmp/日本語名.txt";
     ASSERT_TRUE(print());
-    EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("/tmp/日本語名.txt"));
+    EXPECT_EQ(printer.qprinter().docName(), QDir::toNativeSeparators(QStringLiteral("/tmp/日本語名.txt")));
     fileName = "/tmp/\x95\x5c.txt";
     ASSERT_TRUE(print());
-    EXPECT_EQ(printer.qprinter().docName(), QStringLiteral("/tmp/表.txt"));
+    EXPECT_EQ(printer.qprinter().docName(), QDir::toNativeSeparators(QStringLiteral("/tmp/表.txt")));
 }
 
 TEST_F(OutputCommandsTest, WhileAJobRunsThePrinterIsBusyAndTheWindowKeepsRepainting)
@@ -392,7 +392,12 @@ TEST_F(OutputCommandsTest, HelpOpensTheHelpDocumentInTheViewerAndSaysWhereItIsWh
 
 TEST(HelpFile, IsFoundFromTheProgramsOwnFolderWhereTheBuildTreeHasACopy)
 {
+#ifdef _WIN32
+    // The Windows folder has the help beside the program.
+    EXPECT_EQ(HelpFile::besideProgram(QStringLiteral("C:/Pomira")), QStringLiteral("C:/Pomira/help/index.html"));
+#else
     EXPECT_EQ(HelpFile::besideProgram(QStringLiteral("/opt/pomira/bin")), QStringLiteral("/opt/pomira/share/pomira/help/index.html"));
+#endif
     const char* binaryDir = std::getenv("POMIRA_BINARY_DIR");
     ASSERT_NE(binaryDir, nullptr);
     QFile copy(HelpFile::besideProgram(QString::fromLocal8Bit(binaryDir) + QStringLiteral("/app")));

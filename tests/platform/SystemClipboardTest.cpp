@@ -2,6 +2,7 @@
 #include "platform/desktop/QtClipboard.h"
 
 #include "platform/text/CodePage.h"
+#include "tests/support/ClipboardLineBreaks.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -118,19 +119,12 @@ TEST(QtClipboard, LimitGivesAPrefixOfTheWholeText)
     }
 }
 
-// The line break that the system's other programs read from the clipboard.
-#ifdef _WIN32
-const QString otherProgramsBreak = QStringLiteral("\r\n");
-#else
-const QString otherProgramsBreak = QStringLiteral("\n");
-#endif
-
 TEST(QtClipboard, ReadsAndWritesTheSystemClipboard)
 {
     const CodePage cp932(CodePage::Kind::Cp932);
     QtClipboard service(cp932);
     service.setText("\x95\x5c\r\nx"); // 表
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("表") + otherProgramsBreak + u'x');
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), test::onClipboard(QStringLiteral("表\nx")));
     EXPECT_EQ(service.text(), "\x95\x5c\r\nx");
     EXPECT_EQ(service.text(2), "\x95\x5c");
     QImage image(2, 2, QImage::Format_RGB32);
@@ -165,8 +159,7 @@ TEST(QtClipboard, TextPutOnTheClipboardHasTheSystemsLineBreaksAndReadsBackWithCr
         service.setText(c.bytes);
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(data->data(QStringLiteral("text/plain")), QString::fromUtf8(c.plain).replace(u'\n', otherProgramsBreak).toUtf8())
-            << c.bytes;
+        EXPECT_EQ(data->data(QStringLiteral("text/plain")), test::onClipboard(QString::fromUtf8(c.plain)).toUtf8()) << c.bytes;
         EXPECT_EQ(service.text(), c.back) << c.bytes;
     }
     QGuiApplication::clipboard()->clear();

@@ -1,6 +1,10 @@
 // File names on Windows: the program's bytes are the UTF-8 of the wide-character names, so any
 // name reaches the file system whole, and boxes show the system's separator.
+#include "platform/desktop/DroppedFiles.h"
 #include "platform/desktop/FileSystemName.h"
+
+#include <QMimeData>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,18 @@ TEST(WinFileSystemName, DisplayIsTheSameInEitherCodePage)
     const std::string name = "C:/表/ソ.txt"; // second bytes 0x5C in CP932
     EXPECT_EQ(fileSystemDisplayName(name, cp932), QStringLiteral("C:\\表\\ソ.txt"));
     EXPECT_EQ(fileSystemDisplayName(name, utf8), QStringLiteral("C:\\表\\ソ.txt"));
+}
+
+TEST(WinFileSystemName, DroppedFilesFromExplorerAreTheirWholeNames)
+{
+    // Explorer's drops reach Qt as file URLs, with the drive or the share in them.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("C:/Users/山田/𠮷野家.txt")), QUrl(QStringLiteral("https://example.org/x")),
+                  QUrl::fromLocalFile(QStringLiteral("//server/共有/ﾒﾓ.txt"))});
+    EXPECT_EQ(droppedLocalFiles(data), (std::vector<std::string>{"C:/Users/山田/𠮷野家.txt", "//server/共有/ﾒﾓ.txt"}));
+    QMimeData text;
+    text.setText(QStringLiteral("C:/a.txt"));
+    EXPECT_TRUE(droppedLocalFiles(text).empty());
 }
 
 } // namespace

@@ -10,10 +10,7 @@
 
 namespace pomira::test {
 
-namespace {
-
-// The names here are the program's file-system names: bytes on Linux, UTF-8 on Windows.
-std::filesystem::path nativePath(const std::string& name)
+std::filesystem::path TempDir::nativePath(const std::string& name)
 {
 #ifdef _WIN32
     return std::filesystem::path(std::u8string(name.begin(), name.end()));
@@ -21,8 +18,6 @@ std::filesystem::path nativePath(const std::string& name)
     return name;
 #endif
 }
-
-} // namespace
 
 TempDir::TempDir()
 {

@@ -92,6 +92,10 @@ def wait_for(what, condition):
             return found
         time.sleep(0.2)
     check(False, what)
+    # What was on the screen instead.
+    for window, width, height in windows("."):
+        name = output(["xdotool", "getwindowname", window]).decode("utf-8", "replace").strip()
+        print("      window %s %dx%d: %s" % (window, width, height, name))
     finish()
 
 
@@ -171,6 +175,7 @@ before = {w[0] for w in windows(".")}
 run(["xdotool", "key", "ctrl+s"])
 dialog = wait_for("the Save As dialog opens", lambda: next((w for w in windows(".") if w[0] not in before), None))
 run(["xdotool", "windowactivate", "--sync", dialog[0]])
+time.sleep(1)  # the dialog gives its name field the focus once it has laid itself out
 run(["xdotool", "key", "ctrl+a"])
 target = documents + "/" + FILE_NAME
 run(["wine", os.path.abspath(args.type_text), "Z:" + target.replace("/", "\\")])

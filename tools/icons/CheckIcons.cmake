@@ -1,5 +1,5 @@
 # Regenerates the icon files into a scratch folder and fails when the committed ones differ.
-execute_process(COMMAND ${TOOL} ${OUT} RESULT_VARIABLE rc)
+execute_process(COMMAND ${RUN} ${TOOL} ${OUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pomira-icons failed")
 endif()

@@ -1,6 +1,6 @@
 # Runs pomira-screenshot at the scale factor of the environment and checks the pixel sizes.
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${TOOL} ${OUT}/window.png --size 400x300 --icon ${OUT}/icon.png RESULT_VARIABLE rc)
+execute_process(COMMAND ${RUN} ${TOOL} ${OUT}/window.png --size 400x300 --icon ${OUT}/icon.png RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pomira-screenshot failed")
 endif()
