@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the editor or the test suite.
 #   scripts/setup.sh run [FILE]   build and start the editor (FILE is opened)
-#   scripts/setup.sh test         build and run the whole test suite headless, again built with
-#                                 clang, and again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#                                 as root every run sees a default printer (a cupsd of their own),
-#                                 and a test that sends it a job fails the run
+#   scripts/setup.sh test         the whole test suite headless: the Linux part, then the Windows part
+#   scripts/setup.sh linux        the Linux part: built with gcc and run (in C.UTF-8, then again in
+#                                 ja_JP.UTF-8), again built with clang, and again under
+#                                 AddressSanitizer and UndefinedBehaviorSanitizer; as root every run
+#                                 sees a default printer (a cupsd of their own), and a test that
+#                                 sends it a job fails the run
+#   scripts/setup.sh windows      the Windows part: installs the cross toolchain, builds its
+#                                 libraries once (a cache in ~/.cache/pomira-windows), cross-builds
+#                                 the editor and its tests, runs them under wine and writes
+#                                 dist/pomira-<version>-win64.zip and dist/pomira-<version>-setup.exe
 #   scripts/setup.sh build        only install and build the editor (without the tests)
-#   scripts/setup.sh windows      install the Windows cross toolchain, build its libraries once (a
-#                                 cache in ~/.cache/pomira-windows), cross-build the editor and its
-#                                 tests, run them under wine and write dist/pomira-<version>-win64.zip
-#                                 and dist/pomira-<version>-setup.exe
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -60,6 +62,61 @@ generate_japanese_locale() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+linux_suite() {
+  install_missing run test
+  generate_japanese_locale
+  export QT_QPA_PLATFORM=offscreen
+  # The runs are in C.UTF-8 whatever the caller's locale, and once more in Japanese.
+  unset LC_ALL LC_CTYPE LC_MESSAGES LC_TIME LC_COLLATE LC_NUMERIC LANGUAGE
+  export LANG=C.UTF-8
+  # A desktop has a default printer: the tests run with one, so that none can reach it unasked.
+  cups_dir=$(mktemp -d "${TMPDIR:-/tmp}/pomira-cups-XXXXXX")
+  trap 'bash "$here/scripts/local-cups.sh" stop "$cups_dir" >/dev/null 2>&1 || true; rm -rf "$cups_dir"' EXIT
+  if [ "$(id -u)" -eq 0 ]; then
+    CUPS_SERVER=$(bash "$here/scripts/local-cups.sh" start "$cups_dir")
+    export CUPS_SERVER
+    echo "Default printer for the tests: $(lpstat -d) on $CUPS_SERVER"
+  else
+    echo "Not root: the tests run against this machine's own CUPS set-up"
+  fi
+  cmake --preset ci
+  cmake --build --preset ci -j "$jobs"
+  ctest --preset ci -j "$jobs"
+  ctest --preset japanese -j "$jobs"
+  # The same with clang, whose warnings differ from gcc's and are errors too; the package checks
+  # stay with the gcc build, the one shipped (glibc 2.36 fortifies none of its functions under clang).
+  cmake --preset clang
+  cmake --build --preset clang -j "$jobs"
+  ctest --preset clang -j "$jobs"
+  # Leaks fail the run, except the caches that libraries keep until exit on purpose (tests/lsan.supp).
+  export ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$here/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1
+  cmake --preset asan
+  cmake --build --preset asan -j "$jobs"
+  ctest --preset asan -j "$jobs"
+  if [ -n "${CUPS_SERVER:-}" ]; then
+    bash "$here/scripts/local-cups.sh" stop "$cups_dir"
+  fi
+}
+
+windows_suite() {
+  # The Windows toolchain: Debian's mingw-w64 and wine, and Qt, ICU, HarfBuzz and GoogleTest
+  # cross-built from Debian's sources once into a cache outside the checkout (scripts/windows/).
+  # Then the program and its tests for Windows (the windows preset), the tests under wine as on
+  # Japanese Windows (scripts/windows/run-tests.sh), and the packages in dist/.
+  install_missing run test windows
+  generate_japanese_locale
+  deps=$(bash scripts/windows/build-deps.sh)
+  export POMIRA_WINDOWS_DEPS=$deps
+  cmake --preset windows
+  cmake --build --preset windows -j "$jobs"
+  bash scripts/windows/run-tests.sh --build "$here/build/windows" --deps "$deps" -j "$jobs"
+  # The packages are the ones the tests made and installed (the packages test writes them).
+  mkdir -p "$here/dist"
+  cp build/windows/tests/windows/dist/pomira-*-win64.zip build/windows/tests/windows/dist/pomira-*-setup.exe "$here/dist/"
+  ls -l "$here"/dist/pomira-*
+}
+
+
 case "$what" in
   run)
     install_missing run
@@ -74,56 +131,23 @@ case "$what" in
     cmake --build --preset default -j "$jobs"
     ;;
   test)
-    install_missing run test
-    generate_japanese_locale
-    export QT_QPA_PLATFORM=offscreen
-    # The runs are in C.UTF-8 whatever the caller's locale, and once more in Japanese.
-    unset LC_ALL LC_CTYPE LC_MESSAGES LC_TIME LC_COLLATE LC_NUMERIC LANGUAGE
-    export LANG=C.UTF-8
-    # A desktop has a default printer: the tests run with one, so that none can reach it unasked.
-    cups_dir=$(mktemp -d "${TMPDIR:-/tmp}/pomira-cups-XXXXXX")
-    trap 'bash "$here/scripts/local-cups.sh" stop "$cups_dir" >/dev/null 2>&1 || true; rm -rf "$cups_dir"' EXIT
-    if [ "$(id -u)" -eq 0 ]; then
-      CUPS_SERVER=$(bash "$here/scripts/local-cups.sh" start "$cups_dir")
-      export CUPS_SERVER
-      echo "Default printer for the tests: $(lpstat -d) on $CUPS_SERVER"
-    else
-      echo "Not root: the tests run against this machine's own CUPS set-up"
-    fi
-    cmake --preset ci
-    cmake --build --preset ci -j "$jobs"
-    ctest --preset ci -j "$jobs"
-    ctest --preset japanese -j "$jobs"
-    # The same with clang, whose warnings differ from gcc's and are errors too; the package checks
-    # stay with the gcc build, the one shipped (glibc 2.36 fortifies none of its functions under clang).
-    cmake --preset clang
-    cmake --build --preset clang -j "$jobs"
-    ctest --preset clang -j "$jobs"
-    # Leaks fail the run, except the caches that libraries keep until exit on purpose (tests/lsan.supp).
-    export ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$here/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1
-    cmake --preset asan
-    cmake --build --preset asan -j "$jobs"
-    ctest --preset asan -j "$jobs"
-    if [ -n "${CUPS_SERVER:-}" ]; then
-      bash "$here/scripts/local-cups.sh" stop "$cups_dir"
-    fi
+    # Each part in a shell of its own: the Linux part's environment (offscreen Qt, the sanitizers'
+    # options, the test printer) is not the Windows part's.
+    started=$SECONDS
+    ( linux_suite )
+    echo "The Linux part took $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
+    started=$SECONDS
+    ( windows_suite )
+    echo "The Windows part took $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
+    ;;
+  linux)
+    linux_suite
     ;;
   windows)
-    # The Windows toolchain: Debian's mingw-w64 and wine, and Qt, ICU, HarfBuzz and GoogleTest
-    # cross-built from Debian's sources once into a cache outside the checkout (scripts/windows/).
-    # Then the program and its tests for Windows (the windows preset), the tests under wine as on
-    # Japanese Windows (scripts/windows/run-tests.sh), and the packages in dist/.
-    install_missing run test windows
-    generate_japanese_locale
-    deps=$(bash scripts/windows/build-deps.sh)
-    export POMIRA_WINDOWS_DEPS=$deps
-    cmake --preset windows
-    cmake --build --preset windows -j "$jobs"
-    bash scripts/windows/run-tests.sh --build "$here/build/windows" --deps "$deps" -j "$jobs"
-    bash scripts/windows/package.sh --build "$here/build/windows" --deps "$deps" --out "$here/dist"
+    windows_suite
     ;;
   *)
-    echo "usage: scripts/setup.sh run [FILE] | test | build | windows" >&2
+    echo "usage: scripts/setup.sh run [FILE] | test | linux | windows | build" >&2
     exit 2
     ;;
 esac
