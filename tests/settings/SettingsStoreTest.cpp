@@ -450,6 +450,24 @@ TEST_F(SettingsStoreTest, HiveLinkedToAFifoFailsTheCloseAndStaysAsItIs)
     EXPECT_TRUE(std::filesystem::is_symlink(hivePath));
 }
 
+TEST_F(SettingsStoreTest, HiveLinkedToAUsersFileElsewhereFailsTheCloseAndLeavesTheFileAlone)
+{
+    // The user's own file, which is no hive: never read, renamed or written.
+    TempDir elsewhere;
+    const std::string notes = elsewhere.write("notes.txt", "my notes");
+    std::filesystem::create_symlink(notes, hivePath);
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(texts(), Greeting);
+    messages.shown.clear();
+    EXPECT_FALSE(close());
+    store.tellKeptAside(application);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｷｰ Settings の作成に失敗しました."));
+    EXPECT_EQ(TempDir::read(notes), "my notes");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere.path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(hivePath));
+}
+
 TEST_F(SettingsStoreTest, FallbackReadsAndWritesTheRootSettingsKey)
 {
     FakeRegistryService registry;
