@@ -2,7 +2,7 @@
 # The real program on an X server of its own (Xvfb), keys sent through the server (XTEST) and timed
 # to the first damage of its window: Find Next from the find dialog's Return to the end of 1 GiB,
 # in turns with grep -c; typing at the start of 100 MB, with the part of the window each key
-# damages; Ctrl+End in single lines of 10 MB and 100 MB. Needs Xvfb and xdotool, and the data of
+# damages (in turns with SciTE where it is installed); Ctrl+End in single lines of 10 MB and 100 MB. Needs Xvfb and xdotool, and the data of
 # bench/run.sh; the program's settings go to a folder of their own.
 #   bench/window/run.sh [--preset NAME]
 set -euo pipefail
@@ -22,7 +22,7 @@ xvfb=$!
 program=
 trap '[ -n "$program" ] && kill $program 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 export DISPLAY=$display XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_CONFIG_HOME/pomira" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME/pomira" "$XDG_RUNTIME_DIR" "$work/home" && chmod 700 "$XDG_RUNTIME_DIR"
 # Not a first run: no greeting.
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarvix\\Pomira\\Settings]\r\n"First?"="0"\r\n' > "$XDG_CONFIG_HOME/pomira/hkcu.reg"
 sleep 1
@@ -34,6 +34,15 @@ start() {
   window=$(xdotool search --sync --onlyvisible --name "$(basename "$1") - ")
   xdotool windowsize --sync "$window" 1150 750 windowmove "$window" 0 0 windowfocus --sync "$window"
   sleep 1
+}
+# Starts a peer editor on FILE, with its settings in the work folder, the same size and place.
+start_peer() {
+  HOME=$work/home "$1" "$2" >/dev/null 2>&1 &
+  program=$!
+  window=$(xdotool search --sync --onlyvisible --pid "$program" | tail -1)
+  xdotool windowsize --sync "$window" 1150 750 windowmove "$window" 0 0 windowfocus --sync "$window"
+  # A large file loads after the window shows.
+  sleep 8
 }
 stop() { kill $program; wait $program 2>/dev/null || true; program=; }
 visible() { xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l; }
@@ -56,11 +65,23 @@ for i in 1 2 3 4 5; do
 done
 stop
 
-start "$data/ja-100m-crlf-utf8.txt"
-xdotool key ctrl+Home
-sleep 0.5
-echo "typing at the start of 100 MB → damage: $("$timer" "$window" a 200 30)"
-stop
+# With SciTE installed (Debian's scite), typing is timed in turns with it on the same file and
+# window size: its figures are the floor of this row.
+typing() {
+  xdotool key ctrl+Home
+  sleep 0.5
+  echo "typing at the start of 100 MB in $1 → damage: $("$timer" "$window" a 200 30)"
+}
+for turn in 1 2; do
+  start "$data/ja-100m-crlf-utf8.txt"
+  typing ﾎﾟﾐﾗ
+  stop
+  if command -v SciTE >/dev/null; then
+    start_peer SciTE "$data/ja-100m-crlf-utf8.txt"
+    typing SciTE
+    stop
+  fi
+done
 
 for size in 10m 100m; do
   start "$data/ja-$size-one-line-utf8.txt"
