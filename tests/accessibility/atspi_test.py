@@ -79,7 +79,10 @@ with DesktopSession() as session:
     # A selection made with the keys reads back.
     events.clear()
     keys("shift+Down", "shift+Down", "shift+Down")
-    wait_for(lambda: text.getNSelections() == 1 and tuple(text.getSelection(0)) == (3, 6), "Shift+Down thrice selects 3-6")
+    wait_for(lambda: text.getNSelections() == 1 and tuple(text.getSelection(0)) == (3, 6), "Shift+Down thrice selects 3-6",
+             describe=lambda: "selections %r, caret at %d, the editor %s the focus" % (
+                 [tuple(text.getSelection(i)) for i in range(text.getNSelections())], text.caretOffset,
+                 "has" if editor.getState().contains(pyatspi.STATE_FOCUSED) else "has not"))
     wait_for(lambda: from_editor("object:text-selection-changed"), "the selection change is heard")
     check(text.getText(3, 6) == "は猫で", "the selected text reads %r" % text.getText(3, 6))
 

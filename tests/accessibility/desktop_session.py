@@ -161,17 +161,25 @@ class DesktopSession:
                 self.context.iteration(False)
             time.sleep(0.01)
 
-    def wait_for(self, predicate, what, timeout=WAIT):
+    def wait_for(self, predicate, what, timeout=WAIT, describe=None):
+        """Polls `predicate` until it gives a true value, which it returns; on a timeout the run fails
+        with what `describe` tells of the state then (or the last error the predicate raised)."""
         deadline = time.time() + timeout
+        error = None
         while True:
             try:
                 value = predicate()
-            except Exception:  # an object that went while it was read: ask again
-                value = None
+            except Exception as e:  # an object that went while it was read: ask again
+                value, error = None, e
             if value:
                 return value
             if time.time() > deadline:
-                check(False, what + " (waited %d s)" % timeout)
+                detail = ""
+                try:
+                    detail = describe() if describe else ("last error: %r" % error if error else "")
+                except Exception as e:
+                    detail = "the state could not be read: %r" % e
+                check(False, what + " (waited %d s%s)" % (timeout, "; " + detail if detail else ""))
                 raise SystemExit(1)
             self.pump(0.1)
 
