@@ -44,13 +44,18 @@ QIcon swatch(const QColor& color)
     return QIcon(pixmap);
 }
 
-// The installed family spelled as `name` is, compared without regard to case.
+// The installed family that `name` names, as the family list spells it: compared without regard
+// to case, and also by the face's names in other languages (the list gives IPAゴシック in a
+// Japanese locale, where a user may still type IPAGothic).
 QString installedFamily(const QString& name)
 {
     for (const QString& family : QFontDatabase::families())
         if (family.compare(name, Qt::CaseInsensitive) == 0)
             return family;
-    return {};
+    if (name.isEmpty() || !QFontDatabase::hasFamily(name))
+        return {};
+    const QString listed = QFontInfo(QFont(name)).family();
+    return QFontDatabase::families().contains(listed) ? listed : QString();
 }
 
 } // namespace

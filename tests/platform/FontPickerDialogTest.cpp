@@ -112,6 +112,9 @@ TEST(FontDialogWindow, OkNeedsAnInstalledFaceAndAValidSize)
         {gothicName, "12", true},  {gothicName.toLower(), "9", true}, {QStringLiteral("No Such Face"), "12", false},
         {QString(), "12", false},  {gothicName, "", false},           {gothicName, "0", false},
         {gothicName, "1638", true}, {gothicName, "1639", false},      {gothicName, "x", false},
+        // A face's name in another language than the list's (in a Japanese locale the list
+        // says IPAゴシック): typed in either case.
+        {QStringLiteral("IPAGothic"), "12", true}, {QStringLiteral("ipaexmincho"), "12", true},
     };
     for (const Case& c : cases) {
         FontDialogWindow dialog(gothic(), formOptions());
@@ -121,8 +124,10 @@ TEST(FontDialogWindow, OkNeedsAnInstalledFaceAndAValidSize)
         EXPECT_EQ(dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled(), c.acceptable);
     }
     FontDialogWindow dialog(gothic(), formOptions());
-    dialog.familyBox()->setCurrentText(listed("IPAexMincho").toLower());
-    EXPECT_EQ(dialog.choice().name, listed("IPAexMincho"));
+    for (const QString& typed : {listed("IPAexMincho").toLower(), QStringLiteral("IPAexMincho"), QStringLiteral("ipaexmincho")}) {
+        dialog.familyBox()->setCurrentText(typed);
+        EXPECT_EQ(dialog.choice().name, listed("IPAexMincho")) << typed.toStdString();
+    }
 }
 
 TEST(FontDialogWindow, WithoutEffectsTheyStayAsTheyWere)
