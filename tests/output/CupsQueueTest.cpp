@@ -6,6 +6,7 @@
 #include "platform/printing/PrinterSetupWindow.h"
 #include "platform/printing/CupsPrinter.h"
 #include "platform/desktop/Application.h"
+#include "platform/QtInternals.h"
 #include "platform/printing/PrintDialog.h"
 #include "platform/printing/CurrentPrinter.h"
 #include "platform/printing/PrinterSetupDialog.h"
@@ -358,6 +359,13 @@ void signalParent(const char* what)
     std::getline(std::cin, answer);
 }
 
+// The print dialog's button that opens the printer's properties.
+QAbstractButton* propertiesButton(QDialog& dialog)
+{
+    auto* print = qobject_cast<QPrintDialog*>(&dialog);
+    return print ? QtInternals::printDialogPropertiesButton(*print) : nullptr;
+}
+
 int paperIndex(QComboBox& box, QPageSize::PageSizeId id)
 {
     const QString name = QPageSize(id).name();
@@ -426,7 +434,7 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
             confirmFirstModal(
                 [&](QDialog& pageSetup) {
                     QApplication::processEvents();
-                    if (auto* paper = pageSetup.findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+                    if (auto* paper = QtInternals::paperList(pageSetup))
                         setUpPaperShown = paper->currentText();
                 },
                 &dialog);
@@ -444,17 +452,17 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
         // A3 and two pages a sheet in the print dialog's own properties.
         QString paperShown;
         confirmFirstModal([&](QDialog& dialog) {
-            auto* properties = dialog.findChild<QAbstractButton*>(QStringLiteral("properties"));
+            auto* properties = propertiesButton(dialog);
             ASSERT_NE(properties, nullptr);
             confirmFirstModal(
                 [&](QDialog& propertiesDialog) {
-                    auto* paper = propertiesDialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                    auto* paper = QtInternals::paperList(propertiesDialog);
                     ASSERT_NE(paper, nullptr);
                     paperShown = paper->currentText();
                     const int a3 = paperIndex(*paper, QPageSize::A3);
                     ASSERT_GE(a3, 0);
                     paper->setCurrentIndex(a3);
-                    auto* perSheet = propertiesDialog.findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo"));
+                    auto* perSheet = QtInternals::pagesPerSheetList(propertiesDialog);
                     ASSERT_NE(perSheet, nullptr);
                     perSheet->setCurrentIndex(1);
                 },
@@ -468,11 +476,11 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
         // The next dialog opens on A3; its properties looked at and cancelled change nothing.
         paperShown.clear();
         confirmFirstModal([&](QDialog& dialog) {
-            auto* properties = dialog.findChild<QAbstractButton*>(QStringLiteral("properties"));
+            auto* properties = propertiesButton(dialog);
             ASSERT_NE(properties, nullptr);
             confirmFirstModal(
                 [&](QDialog& propertiesDialog) {
-                    if (auto* paper = propertiesDialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+                    if (auto* paper = QtInternals::paperList(propertiesDialog))
                         paperShown = paper->currentText();
                 },
                 &dialog, true);
@@ -484,11 +492,11 @@ TEST(CupsQueueChild, DISABLED_PrintsOnTheDefaultPrinterOfTheLocalServer)
         // Confirmed as they open, they keep both.
         QString perSheetShown;
         confirmFirstModal([&](QDialog& dialog) {
-            auto* properties = dialog.findChild<QAbstractButton*>(QStringLiteral("properties"));
+            auto* properties = propertiesButton(dialog);
             ASSERT_NE(properties, nullptr);
             confirmFirstModal(
                 [&](QDialog& propertiesDialog) {
-                    if (auto* perSheet = propertiesDialog.findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo")))
+                    if (auto* perSheet = QtInternals::pagesPerSheetList(propertiesDialog))
                         perSheetShown = perSheet->currentText();
                 },
                 &dialog);
