@@ -13,6 +13,7 @@
 # Exits 0 when every check passed, 1 on a failure, 77 (skipped) when the machine lacks what it needs.
 import argparse
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -110,6 +111,44 @@ def windows(title):
     return found
 
 
+def window_ink(window):
+    """The dark pixels of a window as a set of (x, y), and its size, from ImageMagick's import."""
+    ppm = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], env=env, capture_output=True,
+                         timeout=WAIT).stdout
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
+    if not header:
+        return set(), 0, 0
+    width, height = int(header.group(1)), int(header.group(2))
+    data = ppm[header.end():]
+    ink = set()
+    for y in range(height):
+        row = data[y * width * 3:(y + 1) * width * 3]
+        for x in range(width):
+            r, g, b = row[3 * x:3 * x + 3]
+            if r + g + b < 3 * 128:
+                ink.add((x, y))
+    return ink, width, height
+
+
+def text_columns(ink, width, height):
+    """The runs of ink across the right half of the window (the menus are at the left; the scroll
+    bar's arrows at the bottom are left out), right to left, each as (left, right, top, bottom):
+    one for each column of vertical text."""
+    area = [(x, y) for x, y in ink if x >= width // 2 and y < height - 30]
+    across = sorted({x for x, _ in area})
+    runs = []
+    for x in across:
+        if runs and x - runs[-1][1] <= 3:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    columns = []
+    for left, right in reversed(runs):
+        ys = [y for x, y in area if left <= x <= right]
+        columns.append((left, right, min(ys), max(ys)))
+    return columns
+
+
 def is_box(window):
     # A message box is small; the main window takes a share of the screen.
     return window[1] < 600 and window[2] < 300
@@ -168,6 +207,15 @@ run(["xdotool", "windowactivate", "--sync", main[0]])
 time.sleep(1)
 run(["wine", os.path.abspath(args.type_text)] + TEXT)
 time.sleep(1)
+
+# The two lines stand as two columns from the right edge leftwards, each top to bottom.
+ink, width, height = window_ink(main[0])
+columns = text_columns(ink, width, height)
+shown = ", ".join("%d-%d across, %d-%d down" % c for c in columns)
+check(len(columns) >= 2 and columns[0][0] > columns[1][1] and columns[0][1] > width * 0.8,
+      "the two lines show as columns from the right (%s)" % shown)
+check(len(columns) >= 2 and all(bottom - top > 3 * (right - left) for left, right, top, bottom in columns[:2]),
+      "each column runs down, taller than it is wide (%s)" % shown)
 
 # Ctrl+S on an untitled document is Save As. Its dialog is the one new window (its title is Qt's
 # translation, which a build folder's Qt may lack).
