@@ -123,8 +123,10 @@ class DesktopSession:
         os.close(w)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line(r, "the session bus")
         r, w = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
-                   pass_fds=[w])
+        # No key repeats: a key press whose release a busy machine delays past the repeat delay would
+        # come as several presses (-ardelay is in ms, 65535 the most it takes).
+        self.start(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+                    "-ardelay", "65535"], pass_fds=[w])
         os.close(w)
         self.env["DISPLAY"] = ":" + read_line(r, "Xvfb")
         self.start([LAUNCHER, "--launch-immediately"])
