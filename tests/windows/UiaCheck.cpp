@@ -202,7 +202,7 @@ void readAsScreenReader(HWND window, HWND editorWindow, const QString& title, co
         report(true, "the editor is a child of the window and an Edit");
     else
         missing("the window's children (" + std::to_string(found.size()) + " came back)", E_NOTIMPL);
-    // Wine 8 implements neither that step nor UiaNodeFromFocus (it aborts the caller): the editor
+    // Under wine 8 that step brings back nothing and UiaNodeFromFocus aborts its caller: the editor
     // has a window handle of its own here, which gives the same provider of Qt's.
     if (editor == nullptr && editorWindow != nullptr) {
         r = client.nodeFromHandle(editorWindow, &editor);
