@@ -62,7 +62,8 @@ public:
     std::optional<std::string> readAll(std::size_t limit) const;
     // Takes the file's exclusive advisory lock if nobody holds it; it goes with the handle.
     bool tryLock() const;
-    // True when the file is this user's own (on Windows, where each user has their own folders, always).
+    // True when the file is this user's own (on Windows: owned by the user, or by the owner the
+    // process gives its new files; always on a volume that records no owners).
     bool isOwnedByUser() const;
     // Flushes the file's data and size to the disk.
     bool flush(const WriteHooks& hooks = {}) const;

@@ -7,11 +7,13 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace pomira {
 
@@ -36,6 +38,30 @@ int openWide(const std::string& path, DWORD access, DWORD disposition, unsigned 
 }
 
 HANDLE handleOf(int fd) { return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+// The process's user, or the owner its new files get (the Administrators group when elevated).
+bool isProcessOwner(PSID owner)
+{
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    bool found = false;
+    for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+        DWORD size = 0;
+        ::GetTokenInformation(token, kind, nullptr, 0, &size);
+        std::vector<std::uint64_t> buffer(size / sizeof(std::uint64_t) + 1); // aligned for the pointers in it
+        if (size == 0 || !::GetTokenInformation(token, kind, buffer.data(), size, &size))
+            continue;
+        const PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                           : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+        if (::EqualSid(sid, owner)) {
+            found = true;
+            break;
+        }
+    }
+    ::CloseHandle(token);
+    return found;
+}
 
 } // namespace
 
@@ -191,7 +217,25 @@ bool FileHandle::tryLock() const
     return ::LockFileEx(handleOf(fd_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
 }
 
-bool FileHandle::isOwnedByUser() const { return fd_ >= 0; }
+bool FileHandle::isOwnedByUser() const
+{
+    const HANDLE file = handleOf(fd_);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    // A volume without security (FAT, exFAT) records no owner: every user's files look alike there.
+    DWORD flags = 0;
+    if (::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+        (flags & FILE_PERSISTENT_ACLS) == 0)
+        return true;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                          &descriptor) != ERROR_SUCCESS)
+        return false;
+    const bool own = owner != nullptr && isProcessOwner(owner);
+    ::LocalFree(descriptor);
+    return own;
+}
 
 bool FileHandle::flush(const WriteHooks& hooks) const
 {

@@ -17,7 +17,10 @@ struct FileStamp {
     std::int64_t mtimeNanoseconds = 0;
     bool operator==(const FileStamp&) const = default;
 
+#ifndef _WIN32
+    // Windows' stat has 32-bit sizes and no file index: stamps there come from the open file or the name.
     static FileStamp of(const struct stat& st);
+#endif
     // The open file's stamp; not known on an error.
     static FileStamp ofOpen(int fd);
     // The stamp of what `path` names, a link itself rather than what it points to.

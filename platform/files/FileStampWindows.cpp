@@ -1,4 +1,4 @@
-// File stamps from GetFileInformationByHandle: volume, file index, size, last write, links.
+// File stamps from GetFileInformationByHandle: volume, file index, size, last write.
 #include "platform/files/FileStamp.h"
 
 #include "platform/files/WideName.h"
@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <io.h>
-#include <sys/stat.h>
 
 namespace pomira {
 
@@ -30,17 +29,6 @@ FileStamp stampOf(HANDLE file)
 }
 
 } // namespace
-
-FileStamp FileStamp::of(const struct stat& st)
-{
-    FileStamp stamp;
-    stamp.known = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.mtimeSeconds = st.st_mtime;
-    return stamp;
-}
 
 FileStamp FileStamp::ofOpen(int fd) { return stampOf(reinterpret_cast<HANDLE>(::_get_osfhandle(fd))); }
 

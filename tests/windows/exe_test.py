@@ -91,8 +91,15 @@ def wait_for(what, condition):
         found = condition()
         if found:
             return found
+        # Without its X server (or once the program has ended) nothing more can show.
+        if xvfb.poll() is not None or program.poll() is not None:
+            break
         time.sleep(0.2)
     check(False, what)
+    if xvfb.poll() is not None:
+        print("      the X server ended (%s)" % xvfb.returncode)
+    if program.poll() is not None:
+        print("      the program ended (%s)" % program.returncode)
     # What was on the screen instead.
     for window, width, height in windows("."):
         name = output(["xdotool", "getwindowname", window]).decode("utf-8", "replace").strip()
@@ -107,7 +114,9 @@ def windows(title):
     for window in listed:
         geometry = output(["xdotool", "getwindowgeometry", "--shell", window]).decode()
         values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-        found.append((window, int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))))
+        # One that went between the two questions has no geometry, and would pass for a box.
+        if "WIDTH" in values and "HEIGHT" in values:
+            found.append((window, int(values["WIDTH"]), int(values["HEIGHT"])))
     return found
 
 
@@ -157,6 +166,9 @@ def is_box(window):
 def finish():
     run(["wineserver", "-k"])
     for process in reversed(started):
+        # A process already waited for may have handed its id on to another's group.
+        if process.poll() is not None:
+            continue
         try:
             os.killpg(process.pid, signal.SIGTERM)
             process.wait(timeout=10)
@@ -169,13 +181,22 @@ def finish():
 
 # The X server, on the first free display it finds.
 read_end, write_end = os.pipe()
-xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                         "-ardelay", "65535"],  # no key repeats on a busy machine
                         pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                         stderr=subprocess.DEVNULL, start_new_session=True)
 started.append(xvfb)
 os.close(write_end)
-display = os.read(read_end, 64).decode().strip()
+# Xvfb writes the number and the line's end in two writes, and dies of a pipe closed between them
+# ("Cannot write display number"): read up to the end of the line, then close.
+display = b""
+while not display.endswith(b"\n"):
+    chunk = os.read(read_end, 64)
+    if not chunk:
+        break
+    display += chunk
 os.close(read_end)
+display = display.decode().strip()
 if not display:
     check(False, "Xvfb started")
     finish()
