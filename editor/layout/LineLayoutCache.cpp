@@ -111,7 +111,6 @@ void LineLayoutCache::textChanged(const TextChange& change)
             dropIsland(e);
         }
     };
-    moved_ = true;
     if (change.linesInserted == 0 && change.linesRemoved == 0) {
         const auto found = lines_.find(change.firstLine);
         if (found != lines_.end())
@@ -563,6 +562,7 @@ bool LineLayoutCache::refine(int milliseconds)
 {
     QElapsedTimer clock;
     clock.start();
+    moved_ = false;
     for (auto& [line, e] : lines_) {
         while (e.islandOn && clock.elapsed() < milliseconds)
             if (!extend(line, e, false))

@@ -66,6 +66,7 @@ public:
     void textChanged(const TextChange& change);
 
     TextPos lineCount() const { return document_.lineCount(); }
+    TextPos lineLength(TextPos line) const { return document_.lineEnd(line) - document_.lineStart(line); }
     // All pieces of the line: lays the whole line out (and with it any island).
     int pieceCount(TextPos line);
     // Whether the line has a piece `piece` (lays out the pieces up to it).
@@ -122,7 +123,7 @@ public:
         tracked_ = column;
         trackedAlong_ = along;
     }
-    // True once after the tracked column moved or pieces that may be in view changed.
+    // True once after refine() moved the tracked column or changed pieces that may be in view.
     bool takeMoved() { return std::exchange(moved_, false); }
     // Whether some line has an island (refine() has work).
     bool hasIslands() const;
@@ -194,7 +195,6 @@ private:
     // The cut pieces' bytes and length down the column: estimates past them.
     double alongPerByte(const Entry& e) const;
     TextPos nearBytes() const { return static_cast<TextPos>(kNearPieces * pieceBytes_); }
-    TextPos lineLength(TextPos line) const { return document_.lineEnd(line) - document_.lineStart(line); }
     double tabStop() const;
     std::shared_ptr<LineLayout> layPiece(TextPos line, TextPos start, double along, TextPos* end, TextPos* reach);
     // A new piece from `start` (`along` down the column) laid out.

@@ -41,7 +41,12 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
     : QAbstractScrollArea(parent), document_(codePage), cache_(document_), columns_(document_),
       geometry_(document_, cache_, *viewport()), motion_(document_, cache_), ime_(document_, cache_, geometry_, *viewport()),
       bars_(*horizontalScrollBar(), *verticalScrollBar(), geometry_, cache_, columns_),
-      idle_(document_, columns_, [this] { return updateDepth_ > 0 || ime_.composing(); }, [this] { updateScrollBars(); }),
+      idle_(document_, columns_, cache_, [this] { return updateDepth_ > 0 || ime_.composing(); },
+            [this] {
+                updateScrollBars();
+                if (cache_.takeMoved())
+                    viewport()->update();
+            }),
       repaint_(*viewport()), drag_(geometry_, *viewport(), dragActions())
 {
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -53,6 +58,7 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     document_.addListener(this);
+    cache_.track(&geometry_.top, &geometry_.alongOffset);
 
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (bars_.updating())
@@ -61,6 +67,7 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
         updateDownBar();
         viewport()->update();
         updateMicroFocus();
+        idle_.wakeAfterInput();
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (bars_.updating())
@@ -69,6 +76,7 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
         updateDownBar();
         viewport()->update();
         updateMicroFocus();
+        idle_.wakeAfterInput();
     });
     applyFont();
 }
