@@ -229,6 +229,10 @@ bool LineLayoutCache::extend(TextPos line, Entry& e, bool keep)
             s.columnsBefore = e.pieces.back().columnsBefore + e.pieces.back().columns;
             e.pieces.push_back(std::move(s));
         }
+        // A piece whose tabs the shift moves is cut again: it must not stay where the next edit
+        // could join it to pieces cut before another.
+        if (taken < stale.size() && stale[taken].start == e.pieces.back().end)
+            ++taken;
         stale.erase(stale.begin(), stale.begin() + static_cast<std::ptrdiff_t>(taken));
         if (e.pieces.back().end >= length) {
             e.complete = true;
@@ -276,7 +280,7 @@ void LineLayoutCache::dropIsland(Entry& e)
     e.island.clear();
     e.islandOn = false;
     e.islandComplete = false;
-    e.islandFirst = kIslandPieces;
+    e.islandFirst = kIslandFirst;
 }
 
 double LineLayoutCache::alongPerByte(const Entry& e) const
@@ -287,29 +291,32 @@ double LineLayoutCache::alongPerByte(const Entry& e) const
     return fonts_->pixelSize() * 0.4;
 }
 
+void LineLayoutCache::shiftIsland(TextPos line, Entry& e, size_t from, double shift)
+{
+    if (from >= e.island.size() || shift == 0)
+        return;
+    // Without wrapping the view's distance down the columns goes with the island's text it shows.
+    if (!wraps() && tracked_ != nullptr && tracked_->line == line && trackedAlong_ != nullptr
+        && *trackedAlong_ >= e.island[from].along)
+        *trackedAlong_ += shift;
+    for (size_t i = from; i < e.island.size(); ++i)
+        e.island[i].along += shift;
+    e.islandAlong = e.island.front().along;
+    moved_ = true;
+}
+
 void LineLayoutCache::meetIsland(TextPos line, Entry& e)
 {
     if (!e.islandOn)
         return;
-    const Piece& last = e.pieces.back();
-    const TextPos end = last.end;
-    const double endAlong = last.along + last.length;
-    const bool tracking = tracked_ != nullptr && tracked_->line == line && tracked_->piece >= kIslandPieces;
+    const TextPos end = e.pieces.back().end;
+    const double endAlong = e.pieces.back().along + e.pieces.back().length;
     if (end < e.islandStart) {
         // Without wrapping the island stays below the pieces from the start, its distance
         // down the column estimated again (in whole tab stops, so that its tabs stay).
-        if (wraps())
-            return;
         const double want = endAlong + (e.islandStart - end) * alongPerByte(e);
-        if (e.islandAlong >= endAlong + (want - endAlong) / 2)
-            return;
-        const double shift = std::ceil((want - e.islandAlong) / tabStop()) * tabStop();
-        if (trackedAlong_ != nullptr && tracking)
-            *trackedAlong_ += shift;
-        for (Piece& p : e.island)
-            p.along += shift;
-        e.islandAlong += shift;
-        moved_ = true;
+        if (!wraps() && e.islandAlong < endAlong + (want - endAlong) / 2)
+            shiftIsland(line, e, 0, std::ceil((want - e.islandAlong) / tabStop()) * tabStop());
         return;
     }
     moved_ = true;
@@ -324,49 +331,58 @@ void LineLayoutCache::meetIsland(TextPos line, Entry& e)
     if (joins)
         while (dropped + taken < e.island.size() && !(e.island[dropped + taken].tabs && !tabsStay))
             ++taken;
-    // The tracked column: in a piece taken in, renumbered; in one dropped, moved to the column of
-    // the new last piece that shows its first character; after the taken ones, still an island.
-    if (tracking) {
+    // The tracked column: in a piece taken in, renumbered; in one dropped, the column that shows
+    // its first character from the start on (cut up to it below); after those, still an island's.
+    TextPos pending = -1;
+    if (tracked_ != nullptr && tracked_->line == line && tracked_->piece >= kIslandPieces) {
         const int index = tracked_->piece - e.islandFirst;
-        const auto chainBefore = static_cast<int>(e.pieces.size());
         if (index >= static_cast<int>(dropped) && index < static_cast<int>(dropped + taken)) {
-            tracked_->piece = chainBefore + index - static_cast<int>(dropped);
-            if (trackedAlong_ != nullptr && !wraps())
-                *trackedAlong_ += shift;
-        } else if (index < static_cast<int>(dropped) || joins) {
-            const int was = std::clamp(index, 0, static_cast<int>(e.island.size()) - 1);
-            const Piece& p = e.island[static_cast<size_t>(was)];
-            const TextPos pos = p.layout && wraps() && tracked_->column < p.layout->columnCount()
-                                  ? p.start + p.layout->columnStart(tracked_->column)
-                                  : p.start;
-            const int piece = chainBefore - 1;
-            const Piece& to = e.pieces.back();
-            int column = to.columns - 1;
-            if (wraps() && pos < to.end) {
-                const auto laidOut = layout(line, piece);
-                column = laidOut->cellColumn(laidOut->cellAt(static_cast<uint32_t>(pos - to.start)));
-            }
-            *tracked_ = {line, piece, std::max(0, column)};
+            tracked_->piece = static_cast<int>(e.pieces.size()) + index - static_cast<int>(dropped);
+        } else if (index < static_cast<int>(dropped)) {
+            const auto laidOut = layout(line, e.islandFirst + std::max(0, index));
+            const Piece& p = e.island[static_cast<size_t>(std::max(0, index))];
+            pending = wraps() && tracked_->column < laidOut->columnCount() ? p.start + laidOut->columnStart(tracked_->column)
+                                                                           : p.start;
+            *tracked_ = {line, static_cast<int>(e.pieces.size()) - 1, 0};
         }
     }
     if (joins) {
+        shiftIsland(line, e, dropped + taken, std::round(shift / tabStop()) * tabStop() - shift);
+        shiftIsland(line, e, dropped, shift);
         for (size_t i = dropped; i < dropped + taken; ++i) {
             Piece& s = e.island[i];
-            s.along += shift;
             s.columnsBefore = e.pieces.back().columnsBefore + e.pieces.back().columns;
             e.pieces.push_back(std::move(s));
         }
         e.complete = e.pieces.back().end >= lineLength(line);
-        dropIsland(e);
-        return;
+        // Pieces kept from before an edit that the island's now stand for.
+        const TextPos reached = e.pieces.back().end;
+        e.stale.erase(std::remove_if(e.stale.begin(), e.stale.end(), [&](const Piece& p) { return p.start <= reached; }),
+                      e.stale.end());
+        // From a piece whose tabs the shift would move on, the island stays (moved in whole tab
+        // stops), for the next cut to replace.
+        dropped += taken;
     }
     e.island.erase(e.island.begin(), e.island.begin() + static_cast<std::ptrdiff_t>(dropped));
     e.islandFirst += static_cast<int>(dropped);
     if (e.island.empty() || e.complete) {
         dropIsland(e);
-        return;
+    } else {
+        renumberIsland(e);
+        // Without wrapping the rest stays below the pieces from the start.
+        const Piece& now = e.pieces.back();
+        if (!wraps() && e.islandAlong < now.along + now.length)
+            shiftIsland(line, e, 0, std::ceil((now.along + now.length - e.islandAlong) / tabStop()) * tabStop());
     }
-    renumberIsland(e);
+    if (pending >= 0) {
+        while (e.pieces.back().end <= pending && extend(line, e)) {
+        }
+        const int piece = pieceByStart(e.pieces, pending);
+        const auto laidOut = layout(line, piece);
+        const auto offset = static_cast<uint32_t>(std::min(pending, e.pieces[static_cast<size_t>(piece)].end)
+                                                  - e.pieces[static_cast<size_t>(piece)].start);
+        *tracked_ = {line, piece, wraps() ? std::min(laidOut->cellColumn(laidOut->cellAt(offset)), laidOut->columnCount() - 1) : 0};
+    }
 }
 
 void LineLayoutCache::makeIsland(TextPos line, Entry& e, TextPos offset)
@@ -385,13 +401,13 @@ void LineLayoutCache::makeIsland(TextPos line, Entry& e, TextPos offset)
                                                                   document_.codePage(), wraps()));
     e.islandOn = true;
     e.islandStart = start;
-    e.islandFirst = kIslandPieces;
+    e.islandFirst = kIslandFirst;
     if (!wraps()) {
         const double endAlong = last.along + last.length;
         e.islandAlong = endAlong + std::ceil((start - last.end) * alongPerByte(e) / tabStop()) * tabStop();
     }
     if (tracking)
-        *tracked_ = {line, kIslandPieces, 0};
+        *tracked_ = {line, kIslandFirst, 0};
     moved_ = true;
 }
 
@@ -431,13 +447,24 @@ void LineLayoutCache::growIslandBack(TextPos line, Entry& e, TextPos offset)
     const bool tracking = tracked_ != nullptr && tracked_->line == line && tracked_->piece >= e.islandFirst;
     TextPos trackedPos = -1;
     if (tracking && !joins) {
-        const Piece* p = find(e, tracked_->piece);
-        if (p != nullptr)
-            trackedPos = p->layout && wraps() && tracked_->column < p->layout->columnCount()
-                           ? p->start + p->layout->columnStart(tracked_->column)
-                           : p->start;
+        if (const Piece* p = find(e, tracked_->piece)) {
+            const auto laidOut = layout(line, tracked_->piece);
+            trackedPos = wraps() && tracked_->column < laidOut->columnCount() ? p->start + laidOut->columnStart(tracked_->column)
+                                                                              : p->start;
+        }
     }
     const auto added = static_cast<int>(front.size());
+    if (!wraps() && !joins && trackedAlong_ != nullptr && tracked_ != nullptr && tracked_->line == line
+        && *trackedAlong_ >= e.islandAlong) {
+        // The view down the old island's text: moved by how far the new pieces put that text.
+        const int at = pieceByStart(front, e.islandStart);
+        const Piece& p = front[static_cast<size_t>(at)];
+        TextPos end = 0, reach = 0;
+        const auto laidOut = p.layout ? p.layout : layPiece(line, p.start, p.along, &end, &reach);
+        const int cell = laidOut->cellAt(static_cast<uint32_t>(e.islandStart - p.start));
+        const double newAlong = p.along + (cell < laidOut->cellCount() ? laidOut->cellAlong(cell) : laidOut->columnLength(0));
+        *trackedAlong_ += newAlong - e.islandAlong;
+    }
     if (joins) {
         for (Piece& p : e.island)
             front.push_back(std::move(p));
@@ -454,8 +481,9 @@ void LineLayoutCache::growIslandBack(TextPos line, Entry& e, TextPos offset)
         while (e.island.back().end <= trackedPos && extendIsland(line, e)) {
         }
         const int index = pieceByStart(e.island, trackedPos);
+        const auto laidOut = layout(line, e.islandFirst + index);
         const Piece& p = e.island[static_cast<size_t>(index)];
-        const int column = wraps() && p.layout ? p.layout->cellColumn(p.layout->cellAt(static_cast<uint32_t>(trackedPos - p.start))) : 0;
+        const int column = wraps() ? laidOut->cellColumn(laidOut->cellAt(static_cast<uint32_t>(trackedPos - p.start))) : 0;
         *tracked_ = {line, e.islandFirst + index, column};
     }
 }
@@ -558,16 +586,18 @@ bool LineLayoutCache::hasIslands() const
     return std::any_of(lines_.begin(), lines_.end(), [](const auto& line) { return line.second.islandOn; });
 }
 
-bool LineLayoutCache::refine(int milliseconds)
+bool LineLayoutCache::refine(int milliseconds, int pieces)
 {
     QElapsedTimer clock;
     clock.start();
     moved_ = false;
     for (auto& [line, e] : lines_) {
-        while (e.islandOn && clock.elapsed() < milliseconds)
+        while (e.islandOn && pieces > 0 && clock.elapsed() < milliseconds) {
+            --pieces;
             if (!extend(line, e, false))
                 dropIsland(e);
-        if (clock.elapsed() >= milliseconds)
+        }
+        if (pieces <= 0 || clock.elapsed() >= milliseconds)
             break;
     }
     return hasIslands();
@@ -654,9 +684,24 @@ std::shared_ptr<LineLayout> LineLayoutCache::layout(TextPos line, int p)
     const int index = clampPiece(entry(line), p);
     Piece& at = *find(entry(line), index);
     if (!at.layout) {
-        TextPos end = 0, reach = 0;
-        auto laidOut = layPiece(line, at.start, at.along, &end, &reach);
-        // layPiece may have forgotten every layout, but never moves the pieces.
+        // Laid out again from the bytes its layout depends on, as it was cut (a new cut might end
+        // elsewhere after an edit past those bytes).
+        const TextPos start = at.start, end = at.end;
+        const TextPos to = std::min(at.reach, lineLength(line));
+        LayoutOptions options = options_;
+        options.startAlong = wraps() ? 0 : at.along;
+        if (laidOut_ >= kMaxLayouts)
+            for (auto& [number, e] : lines_) {
+                for (auto& p : e.pieces)
+                    p.layout.reset();
+                for (auto& p : e.island)
+                    p.layout.reset();
+            }
+        laidOut_ = laidOut_ >= kMaxLayouts ? 1 : laidOut_ + 1;
+        auto laidOut = VerticalLayout::layout(document_.text(document_.lineStart(line) + start, to - start),
+                                              document_.codePage(), fonts_, options, shaper_);
+        if (end < to)
+            laidOut->keepCells(laidOut->cellAt(static_cast<uint32_t>(end - start)));
         find(entry(line), index)->layout = laidOut;
         return laidOut;
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -127,10 +128,17 @@ public:
     bool takeMoved() { return std::exchange(moved_, false); }
     // Whether some line has an island (refine() has work).
     bool hasIslands() const;
-    // Cuts pieces from line starts towards islands for up to `milliseconds`; false when no island is left.
-    bool refine(int milliseconds);
+    // Cuts pieces from line starts towards islands for up to `milliseconds` (and at most `pieces`
+    // pieces); false when no island is left.
+    bool refine(int milliseconds, int pieces = std::numeric_limits<int>::max());
     // Whether the piece is cut from the line's start on (its columns' numbers are known).
     bool exact(TextPos line, int piece);
+    // How many pieces of the line are cut from its start on so far (none when it is not cached).
+    int exactPieces(TextPos line) const
+    {
+        const auto found = lines_.find(line);
+        return found == lines_.end() ? 0 : static_cast<int>(found->second.pieces.size());
+    }
     // The columns of the line before `column`, estimated in an island, where the line would have
     // about `lineColumns` (wrapping on).
     std::int64_t columnsBefore(const ColumnRef& column, std::int64_t lineColumns);
@@ -142,8 +150,10 @@ public:
     // Lines and laid-out pieces kept before the cache starts over.
     static constexpr size_t kMaxLines = 4096;
     static constexpr size_t kMaxLayouts = 1024;
-    // The number of an island's first piece when it is made (it goes down as the island grows back).
+    // Island pieces are numbered from here on, from kIslandFirst when the island is made (going
+    // down as it grows back).
     static constexpr int kIslandPieces = 1 << 29;
+    static constexpr int kIslandFirst = 1 << 30;
     // A place this many pieces past those cut gets an island; nearer ones are cut up to.
     static constexpr int kNearPieces = 16;
 
@@ -167,7 +177,7 @@ private:
         bool islandOn = false;     // an island is there (its pieces may all be gone after an edit)
         TextPos islandStart = 0;   // where its first piece starts
         double islandAlong = 0;    // wrapping off: how far down the column, estimated
-        int islandFirst = kIslandPieces; // the number of island[0]
+        int islandFirst = kIslandFirst; // the number of island[0]
         bool islandComplete = false;     // the island reaches the line's end
     };
     Entry& entry(TextPos line);
@@ -182,6 +192,8 @@ private:
     // The island grown back to hold `offset` (or replaced when that is far).
     void growIslandBack(TextPos line, Entry& e, TextPos offset);
     void dropIsland(Entry& e);
+    // Moves the island's pieces from `from` on `shift` down the column.
+    void shiftIsland(TextPos line, Entry& e, size_t from, double shift);
     // The island pieces' counts of columns before them, from island[0].
     static void renumberIsland(Entry& e);
     // The piece numbered `piece`; null when there is none.
