@@ -19,20 +19,6 @@ namespace {
 constexpr int kLeadPieces = 4;
 constexpr int kBackPieces = 2;
 
-template <typename Pieces, typename Key>
-int pieceByStart(const Pieces& pieces, Key offset)
-{
-    const auto it = std::upper_bound(pieces.begin(), pieces.end(), offset, [](Key o, const auto& p) { return o < p.start; });
-    return std::max(0, static_cast<int>(it - pieces.begin()) - 1);
-}
-
-template <typename Pieces>
-int pieceByAlong(const Pieces& pieces, double along)
-{
-    const auto it = std::upper_bound(pieces.begin(), pieces.end(), along, [](double a, const auto& p) { return a < p.along; });
-    return std::max(0, static_cast<int>(it - pieces.begin()) - 1);
-}
-
 } // namespace
 
 void LineLayoutCache::setFonts(std::shared_ptr<FontSet> fonts)
@@ -65,52 +51,7 @@ void LineLayoutCache::textChanged(const TextChange& change)
     const TextPos at = change.position - document_.lineStart(change.firstLine);
     const TextPos removedEnd = at + change.removedLength;
     const TextPos delta = change.insertedLength - change.removedLength;
-    // Pieces whose layout ends before the change stay; pieces after it (with wrapping on, those
-    // that start a column) wait to be taken back by a new cut that meets one of them.
-    const auto trim = [&](Entry& e, bool keepAfter) {
-        size_t keep = 0;
-        while (keep < e.pieces.size() && e.pieces[keep].reach <= at)
-            ++keep;
-        std::vector<Piece> stale;
-        const auto sortOut = [&](Piece& p) {
-            if (p.reach <= at) {
-                stale.push_back(std::move(p));
-            } else if (keepAfter && p.start >= removedEnd) {
-                p.start += delta;
-                p.end += delta;
-                p.reach += delta;
-                stale.push_back(std::move(p));
-            }
-        };
-        for (size_t i = keep; i < e.pieces.size(); ++i)
-            sortOut(e.pieces[i]);
-        for (auto& p : e.stale)
-            sortOut(p);
-        e.pieces.resize(keep);
-        std::sort(stale.begin(), stale.end(), [](const Piece& a, const Piece& b) { return a.start < b.start; });
-        e.stale = std::move(stale);
-        e.complete = false;
-        // An island after the change moves with its text; one the change reaches keeps the
-        // pieces before it and is cut again from there.
-        if (!e.islandOn)
-            return;
-        if (e.islandStart >= removedEnd && keepAfter) {
-            e.islandStart += delta;
-            for (Piece& p : e.island) {
-                p.start += delta;
-                p.end += delta;
-                p.reach += delta;
-            }
-        } else if (e.islandStart < at) {
-            size_t kept = 0;
-            while (kept < e.island.size() && e.island[kept].reach <= at)
-                ++kept;
-            e.island.resize(kept);
-            e.islandComplete = false;
-        } else {
-            dropIsland(e);
-        }
-    };
+    const auto trim = [&](Entry& e, bool keepAfter) { e.trim(at, removedEnd, delta, keepAfter); };
     if (change.linesInserted == 0 && change.linesRemoved == 0) {
         const auto found = lines_.find(change.firstLine);
         if (found != lines_.end())
@@ -148,8 +89,7 @@ LineLayoutCache::Entry& LineLayoutCache::entry(TextPos line)
     return found->second;
 }
 
-std::shared_ptr<LineLayout> LineLayoutCache::layPiece(TextPos line, TextPos start, double along, TextPos* end,
-                                                      TextPos* reach)
+void LineLayoutCache::countLayout()
 {
     if (laidOut_ >= kMaxLayouts) {
         // Long lines scrolled through: forget their layouts, keep their pieces.
@@ -162,6 +102,12 @@ std::shared_ptr<LineLayout> LineLayoutCache::layPiece(TextPos line, TextPos star
         laidOut_ = 0;
     }
     ++laidOut_;
+}
+
+std::shared_ptr<LineLayout> LineLayoutCache::layPiece(TextPos line, TextPos start, double along, TextPos* end,
+                                                      TextPos* reach)
+{
+    countLayout();
     const TextPos lineStart = document_.lineStart(line);
     const TextPos length = lineLength(line);
     LayoutOptions options = options_;
@@ -262,35 +208,6 @@ bool LineLayoutCache::extendIsland(TextPos line, Entry& e)
     return true;
 }
 
-void LineLayoutCache::renumberIsland(Entry& e)
-{
-    int before = 0;
-    for (Piece& p : e.island) {
-        p.columnsBefore = before;
-        before += p.columns;
-    }
-    if (!e.island.empty()) {
-        e.islandStart = e.island.front().start;
-        e.islandAlong = e.island.front().along;
-    }
-}
-
-void LineLayoutCache::dropIsland(Entry& e)
-{
-    e.island.clear();
-    e.islandOn = false;
-    e.islandComplete = false;
-    e.islandFirst = kIslandFirst;
-}
-
-double LineLayoutCache::alongPerByte(const Entry& e) const
-{
-    const Piece& last = e.pieces.back();
-    if (last.end > 0 && last.along + last.length > 0)
-        return (last.along + last.length) / static_cast<double>(last.end);
-    return fonts_->pixelSize() * 0.4;
-}
-
 void LineLayoutCache::shiftIsland(TextPos line, Entry& e, size_t from, double shift)
 {
     if (from >= e.island.size() || shift == 0)
@@ -314,7 +231,7 @@ void LineLayoutCache::meetIsland(TextPos line, Entry& e)
     if (end < e.islandStart) {
         // Without wrapping the island stays below the pieces from the start, its distance
         // down the column estimated again (in whole tab stops, so that its tabs stay).
-        const double want = endAlong + (e.islandStart - end) * alongPerByte(e);
+        const double want = endAlong + (e.islandStart - end) * e.alongPerByte(fonts_->pixelSize());
         if (!wraps() && e.islandAlong < endAlong + (want - endAlong) / 2)
             shiftIsland(line, e, 0, std::ceil((want - e.islandAlong) / tabStop()) * tabStop());
         return;
@@ -334,7 +251,7 @@ void LineLayoutCache::meetIsland(TextPos line, Entry& e)
     // The tracked column: in a piece taken in, renumbered; in one dropped, the column that shows
     // its first character from the start on (cut up to it below); after those, still an island's.
     TextPos pending = -1;
-    if (tracked_ != nullptr && tracked_->line == line && tracked_->piece >= kIslandPieces) {
+    if (tracked_ != nullptr && tracked_->line == line && tracked_->piece >= LinePieces::kIslandPieces) {
         const int index = tracked_->piece - e.islandFirst;
         if (index >= static_cast<int>(dropped) && index < static_cast<int>(dropped + taken)) {
             tracked_->piece = static_cast<int>(e.pieces.size()) + index - static_cast<int>(dropped);
@@ -366,9 +283,9 @@ void LineLayoutCache::meetIsland(TextPos line, Entry& e)
     e.island.erase(e.island.begin(), e.island.begin() + static_cast<std::ptrdiff_t>(dropped));
     e.islandFirst += static_cast<int>(dropped);
     if (e.island.empty() || e.complete) {
-        dropIsland(e);
+        e.dropIsland();
     } else {
-        renumberIsland(e);
+        e.renumberIsland();
         // Without wrapping the rest stays below the pieces from the start.
         const Piece& now = e.pieces.back();
         if (!wraps() && e.islandAlong < now.along + now.length)
@@ -377,7 +294,7 @@ void LineLayoutCache::meetIsland(TextPos line, Entry& e)
     if (pending >= 0) {
         while (e.pieces.back().end <= pending && extend(line, e)) {
         }
-        const int piece = pieceByStart(e.pieces, pending);
+        const int piece = LinePieces::byStart(e.pieces, pending);
         const auto laidOut = layout(line, piece);
         const auto offset = static_cast<uint32_t>(std::min(pending, e.pieces[static_cast<size_t>(piece)].end)
                                                   - e.pieces[static_cast<size_t>(piece)].start);
@@ -387,8 +304,8 @@ void LineLayoutCache::meetIsland(TextPos line, Entry& e)
 
 void LineLayoutCache::makeIsland(TextPos line, Entry& e, TextPos offset)
 {
-    const bool tracking = tracked_ != nullptr && tracked_->line == line && tracked_->piece >= kIslandPieces;
-    dropIsland(e);
+    const bool tracking = tracked_ != nullptr && tracked_->line == line && tracked_->piece >= LinePieces::kIslandPieces;
+    e.dropIsland();
     const Piece& last = e.pieces.back();
     const TextPos lineStart = document_.lineStart(line);
     const TextPos target = std::max(last.end, offset - kLeadPieces * static_cast<TextPos>(pieceBytes_));
@@ -401,13 +318,13 @@ void LineLayoutCache::makeIsland(TextPos line, Entry& e, TextPos offset)
                                                                   document_.codePage(), wraps()));
     e.islandOn = true;
     e.islandStart = start;
-    e.islandFirst = kIslandFirst;
+    e.islandFirst = LinePieces::kIslandFirst;
     if (!wraps()) {
         const double endAlong = last.along + last.length;
-        e.islandAlong = endAlong + std::ceil((start - last.end) * alongPerByte(e) / tabStop()) * tabStop();
+        e.islandAlong = endAlong + std::ceil((start - last.end) * e.alongPerByte(fonts_->pixelSize()) / tabStop()) * tabStop();
     }
     if (tracking)
-        *tracked_ = {line, kIslandFirst, 0};
+        *tracked_ = {line, LinePieces::kIslandFirst, 0};
     moved_ = true;
 }
 
@@ -430,8 +347,8 @@ void LineLayoutCache::growIslandBack(TextPos line, Entry& e, TextPos offset)
     double along = 0;
     if (!wraps()) {
         const double endAlong = e.pieces.back().along + e.pieces.back().length;
-        along = e.islandAlong - std::ceil((e.islandStart - start) * alongPerByte(e) / tabStop()) * tabStop();
-        along = std::max(along, endAlong + std::ceil((start - chainEnd) * alongPerByte(e) / 2 / tabStop()) * tabStop());
+        along = e.islandAlong - std::ceil((e.islandStart - start) * e.alongPerByte(fonts_->pixelSize()) / tabStop()) * tabStop();
+        along = std::max(along, endAlong + std::ceil((start - chainEnd) * e.alongPerByte(fonts_->pixelSize()) / 2 / tabStop()) * tabStop());
     }
     std::vector<Piece> front;
     while (front.empty() || front.back().end < e.islandStart) {
@@ -447,7 +364,7 @@ void LineLayoutCache::growIslandBack(TextPos line, Entry& e, TextPos offset)
     const bool tracking = tracked_ != nullptr && tracked_->line == line && tracked_->piece >= e.islandFirst;
     TextPos trackedPos = -1;
     if (tracking && !joins) {
-        if (const Piece* p = find(e, tracked_->piece)) {
+        if (const Piece* p = e.find(tracked_->piece)) {
             const auto laidOut = layout(line, tracked_->piece);
             trackedPos = wraps() && tracked_->column < laidOut->columnCount() ? p->start + laidOut->columnStart(tracked_->column)
                                                                               : p->start;
@@ -457,7 +374,7 @@ void LineLayoutCache::growIslandBack(TextPos line, Entry& e, TextPos offset)
     if (!wraps() && !joins && trackedAlong_ != nullptr && tracked_ != nullptr && tracked_->line == line
         && *trackedAlong_ >= e.islandAlong) {
         // The view down the old island's text: moved by how far the new pieces put that text.
-        const int at = pieceByStart(front, e.islandStart);
+        const int at = LinePieces::byStart(front, e.islandStart);
         const Piece& p = front[static_cast<size_t>(at)];
         TextPos end = 0, reach = 0;
         const auto laidOut = p.layout ? p.layout : layPiece(line, p.start, p.along, &end, &reach);
@@ -475,12 +392,12 @@ void LineLayoutCache::growIslandBack(TextPos line, Entry& e, TextPos offset)
         e.islandComplete = e.island.back().end >= lineLength(line);
         e.islandFirst -= added;
     }
-    renumberIsland(e);
+    e.renumberIsland();
     moved_ = true;
     if (trackedPos >= 0) {
         while (e.island.back().end <= trackedPos && extendIsland(line, e)) {
         }
-        const int index = pieceByStart(e.island, trackedPos);
+        const int index = LinePieces::byStart(e.island, trackedPos);
         const auto laidOut = layout(line, e.islandFirst + index);
         const Piece& p = e.island[static_cast<size_t>(index)];
         const int column = wraps() ? laidOut->cellColumn(laidOut->cellAt(static_cast<uint32_t>(trackedPos - p.start))) : 0;
@@ -488,33 +405,18 @@ void LineLayoutCache::growIslandBack(TextPos line, Entry& e, TextPos offset)
     }
 }
 
-LineLayoutCache::Piece* LineLayoutCache::find(Entry& e, int piece)
-{
-    if (piece < kIslandPieces)
-        return piece >= 0 && piece < static_cast<int>(e.pieces.size()) ? &e.pieces[static_cast<size_t>(piece)] : nullptr;
-    const int index = piece - e.islandFirst;
-    return e.islandOn && index >= 0 && index < static_cast<int>(e.island.size()) ? &e.island[static_cast<size_t>(index)] : nullptr;
-}
-
-int LineLayoutCache::clampPiece(const Entry& e, int piece)
-{
-    if (piece >= kIslandPieces && e.islandOn && !e.island.empty())
-        return std::clamp(piece, e.islandFirst, e.islandFirst + static_cast<int>(e.island.size()) - 1);
-    return std::clamp(piece, 0, static_cast<int>(e.pieces.size()) - 1);
-}
-
 int LineLayoutCache::locate(TextPos line, Entry& e, TextPos offset)
 {
     while (true) {
         const TextPos chainEnd = e.pieces.back().end;
         if (offset < chainEnd || e.complete)
-            return pieceByStart(e.pieces, offset);
+            return LinePieces::byStart(e.pieces, offset);
         if (e.islandOn && offset >= e.islandStart) {
             while ((e.island.empty() || e.island.back().end <= offset) && extendIsland(line, e)) {
             }
             if (!e.island.empty())
-                return e.islandFirst + pieceByStart(e.island, offset);
-            dropIsland(e);
+                return e.islandFirst + LinePieces::byStart(e.island, offset);
+            e.dropIsland();
             continue;
         }
         if (offset - chainEnd <= nearBytes())
@@ -532,16 +434,16 @@ int LineLayoutCache::locateAlong(TextPos line, Entry& e, double along)
         const Piece& last = e.pieces.back();
         const double endAlong = last.along + last.length;
         if (along < endAlong || e.complete)
-            return pieceByAlong(e.pieces, along);
+            return LinePieces::byAlong(e.pieces, along);
         if (e.islandOn && along >= e.islandAlong) {
             while ((e.island.empty() || e.island.back().along + e.island.back().length <= along) && extendIsland(line, e)) {
             }
             if (!e.island.empty())
-                return e.islandFirst + pieceByAlong(e.island, along);
-            dropIsland(e);
+                return e.islandFirst + LinePieces::byAlong(e.island, along);
+            e.dropIsland();
             continue;
         }
-        const double perByte = alongPerByte(e);
+        const double perByte = e.alongPerByte(fonts_->pixelSize());
         const TextPos length = lineLength(line);
         const auto offset = std::min(length, last.end + static_cast<TextPos>((along - endAlong) / perByte));
         if (offset - last.end <= nearBytes())
@@ -557,7 +459,7 @@ const LineLayoutCache::Piece& LineLayoutCache::piece(TextPos line, int piece)
 {
     hasPiece(line, piece);
     Entry& e = entry(line);
-    return *find(e, clampPiece(e, piece));
+    return *e.find(e.clamp(piece));
 }
 
 int LineLayoutCache::pieceCount(TextPos line)
@@ -571,14 +473,14 @@ int LineLayoutCache::pieceCount(TextPos line)
 bool LineLayoutCache::hasPiece(TextPos line, int piece)
 {
     Entry& e = entry(line);
-    if (piece < kIslandPieces) {
+    if (piece < LinePieces::kIslandPieces) {
         while (static_cast<int>(e.pieces.size()) <= piece && extend(line, e)) {
         }
         return piece >= 0 && piece < static_cast<int>(e.pieces.size());
     }
     while (e.islandOn && piece - e.islandFirst >= static_cast<int>(e.island.size()) && extendIsland(line, e)) {
     }
-    return find(e, piece) != nullptr;
+    return e.find(piece) != nullptr;
 }
 
 bool LineLayoutCache::hasIslands() const
@@ -595,7 +497,7 @@ bool LineLayoutCache::refine(int milliseconds, int pieces)
         while (e.islandOn && pieces > 0 && clock.elapsed() < milliseconds) {
             --pieces;
             if (!extend(line, e, false))
-                dropIsland(e);
+                e.dropIsland();
         }
         if (pieces <= 0 || clock.elapsed() >= milliseconds)
             break;
@@ -603,15 +505,13 @@ bool LineLayoutCache::refine(int milliseconds, int pieces)
     return hasIslands();
 }
 
-bool LineLayoutCache::exact(TextPos, int piece) { return piece < kIslandPieces; }
-
 std::int64_t LineLayoutCache::columnsBefore(const ColumnRef& column, std::int64_t lineColumns)
 {
     Entry& e = entry(column.line);
     hasPiece(column.line, column.piece);
-    const int index = clampPiece(e, column.piece);
-    const Piece& p = *find(e, index);
-    if (index < kIslandPieces)
+    const int index = e.clamp(column.piece);
+    const Piece& p = *e.find(index);
+    if (index < LinePieces::kIslandPieces)
         return p.columnsBefore + column.column;
     const Piece& last = e.pieces.back();
     const TextPos length = std::max<TextPos>(1, lineLength(column.line));
@@ -653,7 +553,7 @@ double LineLayoutCache::alongExtent(TextPos line)
     const double endAlong = last.along + last.length;
     if (e.complete)
         return endAlong;
-    const double perByte = alongPerByte(e);
+    const double perByte = e.alongPerByte(fonts_->pixelSize());
     const TextPos length = lineLength(line);
     double extent = endAlong + (length - last.end) * perByte;
     if (e.islandOn && !e.island.empty()) {
@@ -663,10 +563,6 @@ double LineLayoutCache::alongExtent(TextPos line)
     }
     return extent;
 }
-
-TextPos LineLayoutCache::pieceStart(TextPos line, int p) { return piece(line, p).start; }
-
-TextPos LineLayoutCache::pieceEnd(TextPos line, int p) { return piece(line, p).end; }
 
 double LineLayoutCache::pieceAlong(TextPos line, int p) { return wraps() ? 0 : piece(line, p).along; }
 
@@ -681,8 +577,8 @@ std::string LineLayoutCache::pieceText(TextPos line, int p)
 std::shared_ptr<LineLayout> LineLayoutCache::layout(TextPos line, int p)
 {
     hasPiece(line, p);
-    const int index = clampPiece(entry(line), p);
-    Piece& at = *find(entry(line), index);
+    const int index = entry(line).clamp(p);
+    Piece& at = *entry(line).find(index);
     if (!at.layout) {
         // Laid out again from the bytes its layout depends on, as it was cut (a new cut might end
         // elsewhere after an edit past those bytes).
@@ -690,19 +586,12 @@ std::shared_ptr<LineLayout> LineLayoutCache::layout(TextPos line, int p)
         const TextPos to = std::min(at.reach, lineLength(line));
         LayoutOptions options = options_;
         options.startAlong = wraps() ? 0 : at.along;
-        if (laidOut_ >= kMaxLayouts)
-            for (auto& [number, e] : lines_) {
-                for (auto& p : e.pieces)
-                    p.layout.reset();
-                for (auto& p : e.island)
-                    p.layout.reset();
-            }
-        laidOut_ = laidOut_ >= kMaxLayouts ? 1 : laidOut_ + 1;
+        countLayout();
         auto laidOut = VerticalLayout::layout(document_.text(document_.lineStart(line) + start, to - start),
                                               document_.codePage(), fonts_, options, shaper_);
         if (end < to)
             laidOut->keepCells(laidOut->cellAt(static_cast<uint32_t>(end - start)));
-        find(entry(line), index)->layout = laidOut;
+        entry(line).find(index)->layout = laidOut;
         return laidOut;
     }
     return at.layout;
@@ -746,12 +635,12 @@ bool LineLayoutCache::previous(ColumnRef& ref)
             return true;
         }
         Entry& e = entry(ref.line);
-        if ((ref.piece > 0 && ref.piece < kIslandPieces) || (ref.piece >= kIslandPieces && ref.piece > e.islandFirst)) {
+        if ((ref.piece > 0 && ref.piece < LinePieces::kIslandPieces) || (ref.piece >= LinePieces::kIslandPieces && ref.piece > e.islandFirst)) {
             --ref.piece;
             ref.column = layout(ref.line, ref.piece)->columnCount() - 1;
             return true;
         }
-        if (ref.piece >= kIslandPieces && e.islandOn) {
+        if (ref.piece >= LinePieces::kIslandPieces && e.islandOn) {
             // Before an island's first column: the column that holds the character before it,
             // cut from the line's start when that is near, else from a start further back.
             const TextPos start = pieceStart(ref.line, ref.piece);
@@ -784,7 +673,7 @@ ColumnRef LineLayoutCache::columnOf(TextPos pos, Affinity affinity)
     int piece = pieceOf(line, offset);
     if (!wraps())
         return {line, piece, 0};
-    const bool hasBefore = piece < kIslandPieces ? piece > 0 : piece > entry(line).islandFirst;
+    const bool hasBefore = piece < LinePieces::kIslandPieces ? piece > 0 : piece > entry(line).islandFirst;
     if (affinity == Affinity::Upstream && hasBefore && pieceStart(line, piece) == offset) {
         --piece;
         return {line, piece, layout(line, piece)->columnCount() - 1};
@@ -801,7 +690,7 @@ ColumnRef LineLayoutCache::segmentAt(const ColumnRef& column, double along, doub
     }
     Entry& e = entry(column.line);
     const int piece = locateAlong(column.line, e, along);
-    *base = find(e, piece)->along;
+    *base = e.find(piece)->along;
     return {column.line, piece, 0};
 }
 

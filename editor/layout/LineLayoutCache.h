@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/layout/LineLayout.h"
+#include "editor/layout/LinePieces.h"
 #include "editor/layout/PieceCutter.h"
 #include "editor/layout/Shaper.h"
 #include "editor/layout/VerticalLayout.h"
@@ -80,8 +81,8 @@ public:
         return column.column + 1 == layout.columnCount() && lastPiece(column.line, column.piece);
     }
     // Byte offsets from the line's start.
-    TextPos pieceStart(TextPos line, int piece);
-    TextPos pieceEnd(TextPos line, int piece);
+    TextPos pieceStart(TextPos line, int p) { return piece(line, p).start; }
+    TextPos pieceEnd(TextPos line, int p) { return piece(line, p).end; }
     // With wrapping off: how far down the line's column the piece starts.
     double pieceAlong(TextPos line, int piece);
     int pieceOf(TextPos line, TextPos offset);
@@ -132,7 +133,7 @@ public:
     // pieces); false when no island is left.
     bool refine(int milliseconds, int pieces = std::numeric_limits<int>::max());
     // Whether the piece is cut from the line's start on (its columns' numbers are known).
-    bool exact(TextPos line, int piece);
+    bool exact(TextPos, int piece) const { return piece < kIslandPieces; }
     // How many pieces of the line are cut from its start on so far (none when it is not cached).
     int exactPieces(TextPos line) const
     {
@@ -150,36 +151,14 @@ public:
     // Lines and laid-out pieces kept before the cache starts over.
     static constexpr size_t kMaxLines = 4096;
     static constexpr size_t kMaxLayouts = 1024;
-    // Island pieces are numbered from here on, from kIslandFirst when the island is made (going
-    // down as it grows back).
-    static constexpr int kIslandPieces = 1 << 29;
-    static constexpr int kIslandFirst = 1 << 30;
+    // Island pieces are numbered from here on.
+    static constexpr int kIslandPieces = LinePieces::kIslandPieces;
     // A place this many pieces past those cut gets an island; nearer ones are cut up to.
     static constexpr int kNearPieces = 16;
 
 private:
-    struct Piece {
-        TextPos start;
-        TextPos end;
-        TextPos reach;  // an edit before here changes the piece
-        double along;   // wrapping off: where the piece starts down the column
-        double length;  // wrapping off: how far down the column it reaches from there
-        bool tabs;      // its cells depend on `along`
-        int columns;    // wrapping on: its columns
-        int columnsBefore; // wrapping on: the columns before it from the start of its run of pieces
-        std::shared_ptr<LineLayout> layout;
-    };
-    struct Entry {
-        std::vector<Piece> pieces; // cut from the line's start on
-        std::vector<Piece> stale;  // pieces after an edit, taken back when a new cut meets one
-        bool complete = false;     // pieces reach the line's end
-        std::vector<Piece> island; // cut from a place far past `pieces`
-        bool islandOn = false;     // an island is there (its pieces may all be gone after an edit)
-        TextPos islandStart = 0;   // where its first piece starts
-        double islandAlong = 0;    // wrapping off: how far down the column, estimated
-        int islandFirst = kIslandFirst; // the number of island[0]
-        bool islandComplete = false;     // the island reaches the line's end
-    };
+    using Piece = LinePiece;
+    using Entry = LinePieces;
     Entry& entry(TextPos line);
     // Cuts the next piece; false when the line is complete. `keep`: the piece keeps its layout.
     bool extend(TextPos line, Entry& e, bool keep = true);
@@ -191,23 +170,16 @@ private:
     void makeIsland(TextPos line, Entry& e, TextPos offset);
     // The island grown back to hold `offset` (or replaced when that is far).
     void growIslandBack(TextPos line, Entry& e, TextPos offset);
-    void dropIsland(Entry& e);
     // Moves the island's pieces from `from` on `shift` down the column.
     void shiftIsland(TextPos line, Entry& e, size_t from, double shift);
-    // The island pieces' counts of columns before them, from island[0].
-    static void renumberIsland(Entry& e);
-    // The piece numbered `piece`; null when there is none.
-    static Piece* find(Entry& e, int piece);
-    // The nearest piece to `piece` that exists.
-    static int clampPiece(const Entry& e, int piece);
     // The piece that holds `offset`, cut as near as it takes (or an island).
     int locate(TextPos line, Entry& e, TextPos offset);
     // With wrapping off: the piece that shows `along`, cut as near as it takes (or an island).
     int locateAlong(TextPos line, Entry& e, double along);
-    // The cut pieces' bytes and length down the column: estimates past them.
-    double alongPerByte(const Entry& e) const;
     TextPos nearBytes() const { return static_cast<TextPos>(kNearPieces * pieceBytes_); }
     double tabStop() const;
+    // One more layout kept; past kMaxLayouts every piece's is forgotten (never the pieces).
+    void countLayout();
     std::shared_ptr<LineLayout> layPiece(TextPos line, TextPos start, double along, TextPos* end, TextPos* reach);
     // A new piece from `start` (`along` down the column) laid out.
     Piece cut(TextPos line, TextPos start, double along);

@@ -16,7 +16,7 @@ constexpr TextPos kGapStepBytes = 1 << 20;
 } // namespace
 
 IdleScheduler::IdleScheduler(TextDocument& document, ColumnIndex& columns, LineLayoutCache& cache,
-                             std::function<bool()> editing, std::function<void()> refined)
+                             std::function<bool()> editing, std::function<void(bool)> refined)
     : document_(document), columns_(columns), cache_(cache), editing_(std::move(editing)), refined_(std::move(refined))
 {
 }
@@ -65,10 +65,10 @@ void IdleScheduler::runSlice()
         }
     } else if (!refineDone_) {
         refineDone_ = !columns_.refine(kSliceMs);
-        refined_();
+        refined_(false);
     } else if (cache_.hasIslands()) {
         cache_.refine(kSliceMs);
-        refined_();
+        refined_(cache_.takeMoved());
     }
     gapTurn_ = !gapTurn_;
     if (!refining() && !gapWaits())

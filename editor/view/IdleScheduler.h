@@ -18,10 +18,10 @@ namespace pomira {
 class IdleScheduler : public QObject {
 public:
     // `editing` is true while the gap must stay where it is (a bulk update, a composition);
-    // `refined` runs after each refinement slice (the scroll bars follow the estimates, the view
-    // repaints when a long line's pieces in view were replaced).
+    // `refined` runs after each refinement slice (the scroll bars follow the estimates), told
+    // whether a long line's pieces that may be in view were cut again from its start.
     IdleScheduler(TextDocument& document, ColumnIndex& columns, LineLayoutCache& cache, std::function<bool()> editing,
-                  std::function<void()> refined);
+                  std::function<void(bool)> refined);
 
     // The column count has work again: slices run from now on until nothing waits (already
     // running: no change).
@@ -51,7 +51,7 @@ private:
     ColumnIndex& columns_;
     LineLayoutCache& cache_;
     std::function<bool()> editing_;
-    std::function<void()> refined_;
+    std::function<void(bool)> refined_;
     QBasicTimer timer_;
     bool resting_ = false;    // the timer waits out the rest after input before the next slice
     bool refineDone_ = false; // the refinement has nothing left until the next change
