@@ -53,6 +53,21 @@ void ColumnScrollBars::setDown(bool wrap, int viewportHeight)
     v->setEnabled(v->maximum() > 0);
 }
 
+double ColumnScrollBars::alongAtEnd(int viewportHeight)
+{
+    double end = 0;
+    ColumnRef column = geometry_.top;
+    for (int slot = 0; geometry_.columnCentre(slot) + geometry_.columnPitch() / 2 >= 0; ++slot) {
+        double base = 0;
+        cache_.segmentAt(column, cache_.alongExtent(column.line), &base);
+        end = std::max(end, cache_.alongExtent(column.line));
+        if (!cache_.next(column))
+            break;
+    }
+    extendDown(end + geometry_.emSize());
+    return std::max(0.0, end + geometry_.emSize() - (viewportHeight - geometry_.topMargin() - geometry_.emSize()));
+}
+
 ColumnRef ColumnScrollBars::columnAt(int value) const
 {
     // At the bar's end: the text's last page, however far the estimate of the columns is off.

@@ -65,7 +65,7 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (bars_.updating())
             return;
-        geometry_.alongOffset = value;
+        geometry_.alongOffset = value > 0 && value >= verticalScrollBar()->maximum() ? bars_.alongAtEnd(viewport()->height()) : value;
         barMoved();
     });
     applyFont();
