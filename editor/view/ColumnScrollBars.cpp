@@ -71,7 +71,7 @@ double ColumnScrollBars::alongAtEnd(int viewportHeight)
 ColumnRef ColumnScrollBars::columnAt(int value) const
 {
     // At the bar's end: the text's last page, however far the estimate of the columns is off.
-    if (value > 0 && value >= across_.maximum()) {
+    if (cache_.wraps() && value > 0 && value >= across_.maximum()) {
         ColumnRef column = cache_.last(cache_.lineCount() - 1);
         for (int i = 1; i < geometry_.fullColumns(); ++i)
             if (!cache_.previous(column))
