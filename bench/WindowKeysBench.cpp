@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,7 +163,9 @@ BENCHMARK(BM_WindowTypingStart100MB)->ArgName("wrap")->Arg(1)->Arg(0)->Iteration
 
 // Far jumps in a single line through the window, each in a window of its own that has laid out
 // nothing but the line's start: Ctrl+End, then Ctrl+Home back, and (in another window) the
-// scroll bar's jump to its far end; the time from the key (or the jump) to the first paint.
+// scroll bar's jump to its far end; the time from the key (or the jump) to the first paint, five
+// windows each. The 100 MB line's figures are set beside the 10 MB line's (run before them): a far
+// jump must not take longer in a longer line.
 void BM_WindowFarJumpSingleLine(benchmark::State& state)
 {
     const bool large = state.range(0) != 0;
@@ -170,34 +173,51 @@ void BM_WindowFarJumpSingleLine(benchmark::State& state)
     const std::string path = dataFileOrSkip(state, large ? "ja-100m-one-line-utf8.txt" : "ja-10m-one-line-utf8.txt");
     if (path.empty())
         return;
-    double end = -1, home = -1, bar = -1;
+    constexpr int kWindows = 5;
+    std::vector<double> end, home, bar;
     for (auto _ : state) {
-        {
-            ProgramWindow w(path, wrap);
-            if (!w.problem().empty()) {
-                state.SkipWithError(w.problem().c_str());
-                return;
+        for (int i = 0; i < kWindows; ++i) {
+            {
+                ProgramWindow w(path, wrap);
+                if (!w.problem().empty()) {
+                    state.SkipWithError(w.problem().c_str());
+                    return;
+                }
+                w.settle();
+                end.push_back(w.press(Qt::Key_End, Qt::ControlModifier));
+                if (w.edit()->selectionStart() != w.edit()->document().length())
+                    state.SkipWithError("Ctrl+End did not reach the end");
+                home.push_back(w.press(Qt::Key_Home, Qt::ControlModifier));
             }
+            ProgramWindow w(path, wrap);
             w.settle();
-            end = w.press(Qt::Key_End, Qt::ControlModifier);
-            if (w.edit()->selectionStart() != w.edit()->document().length())
-                state.SkipWithError("Ctrl+End did not reach the end");
-            w.settle();
-            home = w.press(Qt::Key_Home, Qt::ControlModifier);
+            QScrollBar* scroll = wrap ? w.edit()->horizontalScrollBar() : w.edit()->verticalScrollBar();
+            bar.push_back(w.untilPainted([&] { scroll->triggerAction(QAbstractSlider::SliderToMaximum); }));
+            if (w.edit()->cellRect(w.edit()->document().prevCharStart(w.edit()->document().length())).isEmpty())
+                state.SkipWithError("the scroll bar's end does not show the line's end");
         }
-        ProgramWindow w(path, wrap);
-        w.settle();
-        QScrollBar* scroll = wrap ? w.edit()->horizontalScrollBar() : w.edit()->verticalScrollBar();
-        bar = w.untilPainted([&] { scroll->triggerAction(QAbstractSlider::SliderToMaximum); });
     }
     const std::string size = large ? "100 MB" : "10 MB";
-    state.counters["ctrl_end_ms"] = end;
-    state.counters["ctrl_home_ms"] = home;
-    state.counters["scroll_bar_ms"] = bar;
-    for (const auto& [what, ms] : {std::pair<const char*, double>{"Ctrl+End", end}, {"Ctrl+Home after it", home},
-                                   {"the scroll bar's jump to its end", bar}})
+    // The 10 MB line's medians, by what and wrap, for the 100 MB line's growth.
+    static std::map<std::string, double> tenMegabytes;
+    for (const auto& [what, ms] : {std::pair<const char*, std::vector<double>*>{"Ctrl+End", &end}, {"Ctrl+Home after it", &home},
+                                   {"the scroll bar's jump to its end", &bar}}) {
+        const Percentiles p = percentilesOf(*ms);
+        state.counters[std::string(what) + " p50 ms"] = p.p50;
         reportFigure({std::string(what) + " → first paint, " + size + " single line (window)" + wrapText(wrap),
-                      format("%.1f ms", ms), "", "", "≤ 100 ms", ms <= 100});
+                      format("p50 %.1f / max %.1f ms (%d windows)", p.p50, p.max, kWindows), "", "", "≤ 100 ms",
+                      p.max <= 100});
+        const std::string key = std::string(what) + wrapText(wrap);
+        if (!large) {
+            tenMegabytes[key] = p.p50;
+        } else if (const auto found = tenMegabytes.find(key); found != tenMegabytes.end()) {
+            // Within a millisecond the figures are the timer's and the event loop's: no growth.
+            const double growth = p.p50 / found->second;
+            reportFigure({std::string(what) + " growth 10 MB → 100 MB single line (window)" + wrapText(wrap),
+                          format("time × %.2f for size × 10 (medians %.1f → %.1f ms)", growth, found->second, p.p50),
+                          "", "", "not growing (≤ 1.5 × or ≤ 1 ms more)", growth <= 1.5 || p.p50 - found->second <= 1});
+        }
+    }
 }
 BENCHMARK(BM_WindowFarJumpSingleLine)->ArgNames({"100MB", "wrap"})->ArgsProduct({{0, 1}, {1, 0}})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -174,26 +174,11 @@ bool ColumnGeometry::scrollToShow(const Place& place, bool wrap)
 
 double ColumnGeometry::alongExtentInView() const
 {
-    const double em = emSize();
-    const double from = alongOffset - topMargin() - em;
-    const double to = alongOffset - topMargin() + viewport_.height() + em;
+    // Each line in view is one column: its length, estimated past the pieces cut of a long one.
     double extent = 0;
     ColumnRef column = top;
     for (int slot = 0; columnCentre(slot) + columnPitch() / 2 >= 0; ++slot) {
-        // The column is the whole line and runs on through its pieces.
-        double base = 0;
-        ColumnRef piece = cache_.segmentAt(column, from, &base);
-        while (true) {
-            const auto layout = cache_.layout(piece.line, piece.piece);
-            if (piece.column < layout->columnCount())
-                extent = std::max(extent, base + layout->columnLength(piece.column) + em);
-            if (!cache_.hasPiece(piece.line, piece.piece + 1))
-                break;
-            ++piece.piece;
-            base = cache_.pieceAlong(piece.line, piece.piece);
-            if (base > to)
-                break;
-        }
+        extent = std::max(extent, cache_.alongExtent(column.line) + emSize());
         if (!cache_.next(column))
             break;
     }

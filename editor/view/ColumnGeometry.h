@@ -79,8 +79,8 @@ public:
     // Scrolls as little as it takes to show the cell at `place`: its column among the whole
     // columns in view and, with wrapping off, the cell down the column. True when it scrolled.
     bool scrollToShow(const Place& place, bool wrap);
-    // With wrapping off: how far down the longest column in view reaches, an em to spare, as far
-    // as its pieces in view tell.
+    // With wrapping off: how far down the longest column in view reaches, an em to spare
+    // (estimated in a long line past the pieces cut).
     double alongExtentInView() const;
 
 private:

@@ -33,9 +33,8 @@ void ColumnScrollBars::setAcross()
     h->setRange(0, hmax);
     h->setPageStep(full);
     h->setSingleStep(1);
-    const std::int64_t estimatePerPiece = columns_.estimate(static_cast<TextPos>(VerticalLayout::kPieceBytes));
-    h->setValue(static_cast<int>(std::clamp<std::int64_t>(
-        columns_.columnsBefore(top.line) + top.piece * estimatePerPiece + top.column, 0, hmax)));
+    const std::int64_t inLine = cache_.wraps() ? cache_.columnsBefore(top, columns_.estimate(cache_.lineLength(top.line))) : 0;
+    h->setValue(static_cast<int>(std::clamp<std::int64_t>(columns_.columnsBefore(top.line) + inLine, 0, hmax)));
     h->setEnabled(hmax > 0);
 }
 
@@ -54,18 +53,36 @@ void ColumnScrollBars::setDown(bool wrap, int viewportHeight)
     v->setEnabled(v->maximum() > 0);
 }
 
+double ColumnScrollBars::alongAtEnd(int viewportHeight)
+{
+    double end = 0;
+    ColumnRef column = geometry_.top;
+    for (int slot = 0; geometry_.columnCentre(slot) + geometry_.columnPitch() / 2 >= 0; ++slot) {
+        double base = 0;
+        cache_.segmentAt(column, cache_.alongExtent(column.line), &base);
+        end = std::max(end, cache_.alongExtent(column.line));
+        if (!cache_.next(column))
+            break;
+    }
+    extendDown(end + geometry_.emSize());
+    return std::max(0.0, end + geometry_.emSize() - (viewportHeight - geometry_.topMargin() - geometry_.emSize()));
+}
+
 ColumnRef ColumnScrollBars::columnAt(int value) const
 {
+    // At the bar's end: the text's last page, however far the estimate of the columns is off.
+    if (cache_.wraps() && value > 0 && value >= across_.maximum()) {
+        ColumnRef column = cache_.last(cache_.lineCount() - 1);
+        for (int i = 1; i < geometry_.fullColumns(); ++i)
+            if (!cache_.previous(column))
+                break;
+        return column;
+    }
     std::int64_t before = 0;
     const TextPos line = columns_.lineAt(value, &before);
-    ColumnRef column{line, 0, 0};
-    for (std::int64_t i = before; i < value; ++i) {
-        ColumnRef next = column;
-        if (!cache_.next(next) || next.line != line)
-            break;
-        column = next;
-    }
-    return column;
+    if (!cache_.wraps())
+        return {line, 0, 0};
+    return cache_.columnNumbered(line, value - before, columns_.estimate(cache_.lineLength(line)));
 }
 
 } // namespace pomira

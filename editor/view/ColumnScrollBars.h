@@ -32,6 +32,9 @@ public:
     bool updating() const { return updating_; }
     // The column that value `value` of the bar across the columns stands for.
     ColumnRef columnAt(int value) const;
+    // With wrapping off, the bar down the columns at its end: how far down the view goes for the
+    // end of the longest line in view to show (a long one laid out near its end for it).
+    double alongAtEnd(int viewportHeight);
 
 private:
     void setAcross();

@@ -15,9 +15,9 @@ constexpr int kRestMs = 150;
 constexpr TextPos kGapStepBytes = 1 << 20;
 } // namespace
 
-IdleScheduler::IdleScheduler(TextDocument& document, ColumnIndex& columns, std::function<bool()> editing,
-                             std::function<void()> refined)
-    : document_(document), columns_(columns), editing_(std::move(editing)), refined_(std::move(refined))
+IdleScheduler::IdleScheduler(TextDocument& document, ColumnIndex& columns, LineLayoutCache& cache,
+                             std::function<bool()> editing, std::function<void(bool)> refined)
+    : document_(document), columns_(columns), cache_(cache), editing_(std::move(editing)), refined_(std::move(refined))
 {
 }
 
@@ -36,7 +36,7 @@ void IdleScheduler::rest()
 
 void IdleScheduler::wakeAfterInput()
 {
-    if (timer_.isActive() || (refineDone_ && !gapWaits()))
+    if (timer_.isActive() || (!refining() && !gapWaits()))
         return;
     rest();
 }
@@ -59,16 +59,19 @@ void IdleScheduler::timerEvent(QTimerEvent* event)
 
 void IdleScheduler::runSlice()
 {
-    if (gapWaits() && (gapTurn_ || refineDone_)) {
+    if (gapWaits() && (gapTurn_ || !refining())) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSliceMs);
         while (!document_.prepareForEditAt(document_.editPosition(), kGapStepBytes) && std::chrono::steady_clock::now() < end) {
         }
     } else if (!refineDone_) {
         refineDone_ = !columns_.refine(kSliceMs);
-        refined_();
+        refined_(false);
+    } else if (cache_.hasIslands()) {
+        cache_.refine(kSliceMs);
+        refined_(cache_.takeMoved());
     }
     gapTurn_ = !gapTurn_;
-    if (refineDone_ && !gapWaits())
+    if (!refining() && !gapWaits())
         timer_.stop();
 }
 

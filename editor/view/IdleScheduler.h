@@ -1,7 +1,8 @@
-// The view's idle work in short slices: refining the column count's estimates and moving the text's gap to the next edit.
+// The view's idle work in short slices: refining the column count's estimates, laying long lines out from their starts towards the places jumped to, and moving the text's gap to the next edit.
 #pragma once
 
 #include "editor/layout/ColumnIndex.h"
+#include "editor/layout/LineLayoutCache.h"
 #include "editor/text/TextDocument.h"
 
 #include <QBasicTimer>
@@ -17,9 +18,10 @@ namespace pomira {
 class IdleScheduler : public QObject {
 public:
     // `editing` is true while the gap must stay where it is (a bulk update, a composition);
-    // `refined` runs after each refinement slice (the scroll bars follow the estimates).
-    IdleScheduler(TextDocument& document, ColumnIndex& columns, std::function<bool()> editing,
-                  std::function<void()> refined);
+    // `refined` runs after each refinement slice (the scroll bars follow the estimates), told
+    // whether a long line's pieces that may be in view were cut again from its start.
+    IdleScheduler(TextDocument& document, ColumnIndex& columns, LineLayoutCache& cache, std::function<bool()> editing,
+                  std::function<void(bool)> refined);
 
     // The column count has work again: slices run from now on until nothing waits (already
     // running: no change).
@@ -42,10 +44,14 @@ protected:
 private:
     void runSlice();
 
+    // Refinement left: the column count's, or a long line's pieces towards an island.
+    bool refining() const { return !refineDone_ || cache_.hasIslands(); }
+
     TextDocument& document_;
     ColumnIndex& columns_;
+    LineLayoutCache& cache_;
     std::function<bool()> editing_;
-    std::function<void()> refined_;
+    std::function<void(bool)> refined_;
     QBasicTimer timer_;
     bool resting_ = false;    // the timer waits out the rest after input before the next slice
     bool refineDone_ = false; // the refinement has nothing left until the next change

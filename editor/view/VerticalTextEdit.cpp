@@ -41,7 +41,8 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
     : QAbstractScrollArea(parent), document_(codePage), cache_(document_), columns_(document_),
       geometry_(document_, cache_, *viewport()), motion_(document_, cache_), ime_(document_, cache_, geometry_, *viewport()),
       bars_(*horizontalScrollBar(), *verticalScrollBar(), geometry_, cache_, columns_),
-      idle_(document_, columns_, [this] { return updateDepth_ > 0 || ime_.composing(); }, [this] { updateScrollBars(); }),
+      idle_(document_, columns_, cache_, [this] { return updateDepth_ > 0 || ime_.composing(); },
+            [this](bool moved) { updateScrollBars(); if (moved) viewport()->update(); }),
       repaint_(*viewport()), drag_(geometry_, *viewport(), dragActions())
 {
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -53,22 +54,19 @@ VerticalTextEdit::VerticalTextEdit(QWidget* parent, const CodePage& codePage)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     document_.addListener(this);
+    cache_.track(&geometry_.top, &geometry_.alongOffset);
 
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (bars_.updating())
             return;
         geometry_.top = bars_.columnAt(value);
-        updateDownBar();
-        viewport()->update();
-        updateMicroFocus();
+        barMoved();
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (bars_.updating())
             return;
-        geometry_.alongOffset = value;
-        updateDownBar();
-        viewport()->update();
-        updateMicroFocus();
+        geometry_.alongOffset = value > 0 && value >= verticalScrollBar()->maximum() ? bars_.alongAtEnd(viewport()->height()) : value;
+        barMoved();
     });
     applyFont();
 }
@@ -236,10 +234,13 @@ void VerticalTextEdit::updateScrollBars()
         bars_.update(wordWrap_, viewport()->height());
 }
 
-void VerticalTextEdit::updateDownBar()
+void VerticalTextEdit::barMoved()
 {
     if (updateDepth_ == 0 && !wordWrap_)
         bars_.updateDown(wordWrap_, viewport()->height());
+    viewport()->update();
+    updateMicroFocus();
+    idle_.wakeAfterInput();
 }
 
 // ---- Painting
@@ -296,7 +297,6 @@ void VerticalTextEdit::textChanged(const TextChange& change)
         return whole ? geometry_.editedColumns(change, painted.band, painted.columns) : std::nullopt;
     });
 }
-
 
 void VerticalTextEdit::selectionChanged()
 {

@@ -157,9 +157,9 @@ private:
     void relayout();
     QColor textColour() const;
     void updateScrollBars();
-    // With wrapping off, while the user moves a bar: the bar down the columns follows what comes
-    // into view.
-    void updateDownBar();
+    // The user moved a bar: with wrapping off the bar down the columns follows what comes into
+    // view; idle work goes on after a rest.
+    void barMoved();
 
     // Caret and selection
     // Whether a caret move selects from the anchor or leaves a caret alone.
