@@ -16,11 +16,18 @@ cmake --build --preset "$preset" -j 4 --target pomira pomira_key_to_screen >/dev
 timer=$build/bench/pomira_key_to_screen
 
 work=$(mktemp -d)
-display=:$(( 90 + RANDOM % 9 ))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# The X server on the first free display, which it names once it listens (with the line's end).
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 program=
 trap '[ -n "$program" ] && kill $program 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+  [ "$(wc -l < "$work/display")" -ge 1 ] && break
+  kill -0 $xvfb 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ "$(wc -l < "$work/display")" -ge 1 ] || { echo "Xvfb named no display" >&2; exit 1; }
+display=:$(head -1 "$work/display")
 export DISPLAY=$display XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME/pomira" "$XDG_RUNTIME_DIR" "$work/home" && chmod 700 "$XDG_RUNTIME_DIR"
 # Not a first run: no greeting.
