@@ -8,13 +8,62 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 
 namespace pomira::test {
 
+namespace {
+
+// Copies of programs in a folder that everyone may enter: a build inside root's home (0700, as
+// a clone in /root is) is out of nobody's reach. Removed when the test program ends.
+class ReachableCopies {
+public:
+    ~ReachableCopies()
+    {
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::string of(const std::string& program)
+    {
+        auto found = copies_.find(program);
+        if (found != copies_.end())
+            return found->second;
+        if (folder_.empty()) {
+            const char* tmp = std::getenv("TMPDIR");
+            std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pomira-programs-XXXXXX";
+            if (::mkdtemp(pattern.data()) == nullptr)
+                return program;
+            folder_ = pattern;
+            std::filesystem::permissions(folder_, std::filesystem::perms(0755));
+        }
+        const std::filesystem::path copy = folder_ / std::filesystem::path(program).filename();
+        std::error_code error;
+        std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing, error);
+        if (error)
+            return program;
+        std::filesystem::permissions(copy, std::filesystem::perms(0755), error);
+        return copies_[program] = copy.string();
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::map<std::string, std::string> copies_;
+};
+
+} // namespace
+
 ProgramRun runWithoutRootRights(std::vector<std::string> argv, bool andErrors)
 {
     ProgramRun run;
+    if (::geteuid() == 0 && !argv.empty()) {
+        static ReachableCopies copies;
+        argv[0] = copies.of(argv[0]);
+    }
     int out[2];
     if (::pipe(out) != 0) {
         run.printed = "pipe failed";
