@@ -302,6 +302,17 @@ void LineLayoutCache::meetIsland(TextPos line, Entry& e)
     }
 }
 
+TextPos LineLayoutCache::columnStartBefore(TextPos lineStart, TextPos chainEnd, TextPos target) const
+{
+    TextPos from = std::max(chainEnd, target - static_cast<TextPos>(pieceBytes_));
+    while (from < target && !document_.isCharStart(lineStart + from))
+        ++from;
+    if (target <= from)
+        return from;
+    return from + static_cast<TextPos>(PieceCutter::freeStart(document_.text(lineStart + from, target - from),
+                                                             document_.codePage(), wraps()));
+}
+
 void LineLayoutCache::makeIsland(TextPos line, Entry& e, TextPos offset)
 {
     const bool tracking = tracked_ != nullptr && tracked_->line == line && tracked_->piece >= LinePieces::kIslandPieces;
@@ -309,13 +320,7 @@ void LineLayoutCache::makeIsland(TextPos line, Entry& e, TextPos offset)
     const Piece& last = e.pieces.back();
     const TextPos lineStart = document_.lineStart(line);
     const TextPos target = std::max(last.end, offset - kLeadPieces * static_cast<TextPos>(pieceBytes_));
-    TextPos from = std::max(last.end, target - static_cast<TextPos>(pieceBytes_));
-    while (from < target && !document_.isCharStart(lineStart + from))
-        ++from;
-    TextPos start = from;
-    if (target > from)
-        start = from + static_cast<TextPos>(PieceCutter::freeStart(document_.text(lineStart + from, target - from),
-                                                                  document_.codePage(), wraps()));
+    const TextPos start = columnStartBefore(lineStart, last.end, target);
     e.islandOn = true;
     e.islandStart = start;
     e.islandFirst = LinePieces::kIslandFirst;
@@ -337,13 +342,7 @@ void LineLayoutCache::growIslandBack(TextPos line, Entry& e, TextPos offset)
     const TextPos lineStart = document_.lineStart(line);
     const TextPos chainEnd = e.pieces.back().end;
     const TextPos target = std::max(chainEnd, offset - kBackPieces * static_cast<TextPos>(pieceBytes_));
-    TextPos from = std::max(chainEnd, target - static_cast<TextPos>(pieceBytes_));
-    while (from < target && !document_.isCharStart(lineStart + from))
-        ++from;
-    TextPos start = from;
-    if (target > from)
-        start = from + static_cast<TextPos>(PieceCutter::freeStart(document_.text(lineStart + from, target - from),
-                                                                  document_.codePage(), wraps()));
+    const TextPos start = columnStartBefore(lineStart, chainEnd, target);
     double along = 0;
     if (!wraps()) {
         const double endAlong = e.pieces.back().along + e.pieces.back().length;

@@ -166,6 +166,8 @@ private:
     bool extendIsland(TextPos line, Entry& e);
     // After the pieces from the start grew: takes in, or replaces, the island pieces they reach.
     void meetIsland(TextPos line, Entry& e);
+    // Where a column may start at `target` or up to a piece before it, not before `chainEnd`.
+    TextPos columnStartBefore(TextPos lineStart, TextPos chainEnd, TextPos target) const;
     // A new island whose pieces reach `offset` from a start before it.
     void makeIsland(TextPos line, Entry& e, TextPos offset);
     // The island grown back to hold `offset` (or replaced when that is far).

@@ -3,6 +3,7 @@
 #include "editor/layout/LineLayoutCache.h"
 #include "editor/layout/Shaper.h"
 #include "platform/text/CodePage.h"
+#include "tests/editor/CacheListener.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,7 @@
 namespace pomira {
 namespace {
 
-class Forward : public TextDocument::Listener {
-public:
-    explicit Forward(LineLayoutCache& cache) : cache_(cache) {}
-    void textChanged(const TextChange& change) override { cache_.textChanged(change); }
-    void documentReset() override { cache_.clear(); }
-
-private:
-    LineLayoutCache& cache_;
-};
+using Forward = test::CacheListener;
 
 std::string wordsLine(std::mt19937& random, const CodePage& cp, size_t bytes)
 {
