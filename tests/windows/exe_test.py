@@ -21,6 +21,9 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source folder
+from x_server import start_x_server  # noqa: E402
+
 SKIP = 77
 WAIT = 90  # seconds for anything to happen; polled, so a fast machine waits far less
 TITLE = "ﾎﾟﾐﾗ"
@@ -180,27 +183,12 @@ def finish():
 
 
 # The X server, on the first free display it finds.
-read_end, write_end = os.pipe()
-xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                         "-ardelay", "65535"],  # no key repeats on a busy machine
-                        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                        stderr=subprocess.DEVNULL, start_new_session=True)
+xvfb, display = start_x_server()
 started.append(xvfb)
-os.close(write_end)
-# Xvfb writes the number and the line's end in two writes, and dies of a pipe closed between them
-# ("Cannot write display number"): read up to the end of the line, then close.
-display = b""
-while not display.endswith(b"\n"):
-    chunk = os.read(read_end, 64)
-    if not chunk:
-        break
-    display += chunk
-os.close(read_end)
-display = display.decode().strip()
 if not display:
     check(False, "Xvfb started")
     finish()
-env["DISPLAY"] = ":" + display
+env["DISPLAY"] = display
 
 # A prefix of its own that reports Windows 10, with the server and wine's helpers started first.
 run(["wineboot", "--init"])
