@@ -98,6 +98,19 @@ linux_suite() {
   fi
 }
 
+# The Windows libraries are built from Debian's source packages, which apt lists only with a
+# deb-src entry. scripts/windows/build-deps.sh makes one from a deb822 debian.sources; a machine
+# whose entries are one-line ones in /etc/apt/sources.list gets the same lines as deb-src here.
+add_debian_source_lines() {
+  grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/ && return 0
+  [ -f /etc/apt/sources.list.d/debian.sources ] && return 0
+  grep -qs '^deb ' /etc/apt/sources.list || return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Adding /etc/apt/sources.list.d/pomira-deb-src.list (Debian's source packages)"
+  sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${sudo[@]}" tee /etc/apt/sources.list.d/pomira-deb-src.list >/dev/null
+}
+
 windows_suite() {
   # The Windows toolchain: Debian's mingw-w64 and wine, and Qt, ICU, HarfBuzz and GoogleTest
   # cross-built from Debian's sources once into a cache outside the checkout (scripts/windows/).
@@ -105,6 +118,7 @@ windows_suite() {
   # Japanese Windows (scripts/windows/run-tests.sh), and the packages in dist/.
   install_missing run test windows
   generate_japanese_locale
+  add_debian_source_lines
   deps=$(bash scripts/windows/build-deps.sh)
   export POMIRA_WINDOWS_DEPS=$deps
   cmake --preset windows
